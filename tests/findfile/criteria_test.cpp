@@ -14,6 +14,7 @@ TEST(AttributeCriteria, DefaultsReadAsEveryMemberButDirectory)
 }
 
 struct AttributeCase {
+    const char* name;
     TFileAttributes set;
     std::uint32_t flags;
 };
@@ -31,9 +32,12 @@ TEST_P(AttributeMapping, WritesAndReadsBack)
 
 INSTANTIATE_TEST_SUITE_P(
     Sets, AttributeMapping,
-    testing::Values(AttributeCase{{ffDirectory}, 0x10}, AttributeCase{{ffArchive}, 0x20},
-                    AttributeCase{{ffReadonly, ffSystem}, 0x05}, AttributeCase{{}, 0},
-                    AttributeCase{{ffArchive, ffReadonly, ffHidden, ffSystem, ffDirectory}, 0x37}));
+    testing::Values(AttributeCase{"DirectoryAlone", {ffDirectory}, 0x10},
+                    AttributeCase{"ArchiveAlone", {ffArchive}, 0x20},
+                    AttributeCase{"ReadonlyAndSystem", {ffReadonly, ffSystem}, 0x05},
+                    AttributeCase{"Empty", {}, 0},
+                    AttributeCase{"AllFive", {ffArchive, ffReadonly, ffHidden, ffSystem, ffDirectory}, 0x37}),
+    [](const testing::TestParamInfo<AttributeCase>& info) { return std::string(info.param.name); });
 
 TEST(AttributeCriteria, BitsWithoutMemberAreNotRead)
 {
