@@ -361,7 +361,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SpecCase{"OtherName", "img/logo.png", false},
                     SpecCase{"NameMask", "img/*.GIF", true},
                     SpecCase{"BackslashIsNotASeparator", R"(img\logo.gif)", false},
-                    SpecCase{"LongerThanFolder", "/x/site/img/logo.gif", false}),
+                    SpecCase{"LongerThanFolder", "/x/site/img/logo.gif", false},
+                    SpecCase{"ShareFormIsPartOfThePath", "//*/logo.gif", false}),
     CaseName<SpecCase>);
 
 TEST(FileSpecMatches, PosixFolderNamedLikeADrive)
