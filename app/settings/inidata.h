@@ -19,10 +19,12 @@ public:
     struct TKey {
         std::string Name;
         std::string Value;
+        bool operator==(const TKey&) const = default;
     };
     struct TSection {
         std::string Name;
         std::vector<TKey> Keys;
+        bool operator==(const TSection&) const = default;
     };
 
     // Lines end in LF or CR LF and are trimmed; empty lines, lines starting with ";", key lines
