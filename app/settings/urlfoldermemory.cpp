@@ -36,7 +36,8 @@ std::string TUrlFolderMemory::FolderFor(std::string_view url) const
     }
     if (!text)
         return {};
-    const std::string* folder = TIniData::Parse(*text).Find(url, FolderKey);
+    const TIniData data = TIniData::Parse(*text);
+    const std::string* folder = data.Find(url, FolderKey);
     return folder ? folder->substr(0, MaxFolderLength) : std::string();
 }
 

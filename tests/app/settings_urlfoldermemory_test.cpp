@@ -1,0 +1,112 @@
+#include "settings_tempdir.h"
+#include "urlfoldermemory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace settings {
+namespace {
+
+using testing::TTempDir;
+using Strings = std::vector<std::string>;
+
+class UrlFolderMemoryTest : public ::testing::Test {
+protected:
+    TTempDir dir;
+    std::string file = dir.File("conf.ini");
+    TUrlFolderMemory memory{file};
+};
+
+TEST_F(UrlFolderMemoryTest, RememberWritesAtOnceAndReplacesTheOlderFolder)
+{
+    Strings urls;
+    RememberUrl(urls, "http://a.example/", "/srv/a", memory);
+    EXPECT_EQ(testing::ReadBytes(file), "[http://a.example/]\r\nfolder=/srv/a\r\n\r\n");
+    RememberUrl(urls, "http://b.example/", "/srv/b", memory);
+    RememberUrl(urls, "http://a.example/", "/srv/a2", memory);
+
+    EXPECT_EQ(urls, (Strings{"http://a.example/", "http://b.example/"}));
+    EXPECT_EQ(testing::ReadBytes(file),
+              "[http://a.example/]\r\nfolder=/srv/a2\r\n\r\n[http://b.example/]\r\nfolder=/srv/b\r\n\r\n");
+    EXPECT_EQ(testing::CountEntries(dir.Path()), 1);
+}
+
+TEST_F(UrlFolderMemoryTest, AUrlDifferingOnlyInCaseSharesTheEntry)
+{
+    Strings urls{"http://Shop.example/"};
+    memory.Remember("http://Shop.example/", "/srv/shop");
+    RememberUrl(urls, "HTTP://shop.EXAMPLE/", "/srv/shop2", memory);
+
+    EXPECT_EQ(urls, Strings{"http://Shop.example/"});
+    EXPECT_EQ(memory.FolderFor("http://shop.example/"), "/srv/shop2");
+    EXPECT_EQ(testing::ReadBytes(file), "[http://Shop.example/]\r\nfolder=/srv/shop2\r\n\r\n");
+    EXPECT_EQ(IndexOfUrl(urls, "HTTP://SHOP.EXAMPLE/"), 0);
+    EXPECT_EQ(IndexOfUrl(urls, "http://shop.example"), -1);
+}
+
+TEST_F(UrlFolderMemoryTest, TypingAUrlEmptiesTheFolderOnceTheTextNamesNoEntry)
+{
+    testing::WriteBytes(file, "[h]\nfolder=/srv/h\n[http://site/]\nfolder=/srv/site\n");
+    const std::string url = "http://site/";
+    for (std::size_t typed = 1; typed <= url.size(); ++typed) {
+        const auto text = url.substr(0, typed);
+        const std::string expected = typed == 1 ? "/srv/h" : typed == url.size() ? "/srv/site" : "";
+        EXPECT_EQ(memory.FolderFor(text), expected) << text;
+    }
+}
+
+TEST_F(UrlFolderMemoryTest, MissingOrUnreadableFileGivesAnEmptyFolder)
+{
+    EXPECT_EQ(memory.FolderFor("http://site/"), "");
+    std::filesystem::create_directory(file);
+    EXPECT_EQ(memory.FolderFor("http://site/"), "");
+}
+
+TEST_F(UrlFolderMemoryTest, AFolderIsReadBackWithAtMost2047Bytes)
+{
+    const std::string longFolder = "/" + std::string(3000, 'f');
+    memory.Remember("u", longFolder);
+    EXPECT_EQ(memory.FolderFor("u"), longFolder.substr(0, 2047));
+}
+
+TEST_F(UrlFolderMemoryTest, UnwritableFileIsReportedWithItsFullPathAndLeftAsItWas)
+{
+    const auto expectUnableToWrite = [](const TUrlFolderMemory& m, const std::string& fullPath) {
+        try {
+            m.Remember("http://site/", "/srv/site");
+            ADD_FAILURE() << "no error for " << fullPath;
+        } catch (const EIniWriteError& e) {
+            EXPECT_EQ(std::string(e.what()), "Unable to write to " + fullPath);
+        }
+    };
+
+    expectUnableToWrite(TUrlFolderMemory(dir.File("missing/conf.ini")), dir.File("missing/conf.ini"));
+
+    testing::WriteBytes(file, "[old]\r\nfolder=/srv/old\r\n\r\n");
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    expectUnableToWrite(memory, file);
+    EXPECT_EQ(testing::ReadBytes(file), "[old]\r\nfolder=/srv/old\r\n\r\n");
+
+    // A relative name is reported as the absolute path it stands for.
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::create_directory(dir.File("sub"));
+    std::filesystem::current_path(dir.Path());
+    try {
+        expectUnableToWrite(TUrlFolderMemory("sub/missing/conf.ini"), dir.File("sub/missing/conf.ini"));
+    } catch (...) {
+        std::filesystem::current_path(cwd);
+        throw;
+    }
+    std::filesystem::current_path(cwd);
+}
+
+TEST_F(UrlFolderMemoryTest, AnUnreadableFileIsNeverReplaced)
+{
+    std::filesystem::create_directory(file);
+    EXPECT_THROW(memory.Remember("http://site/", "/srv/site"), EIniWriteError);
+    EXPECT_TRUE(std::filesystem::is_directory(file));
+}
+
+}  // namespace
+}  // namespace settings
