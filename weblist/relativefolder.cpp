@@ -13,15 +13,15 @@ struct CanonicalPath {
     std::vector<std::string> pieces;
 };
 
-char Separator(FolderStyle style) { return style == FolderStyle::Windows ? '\\' : '/'; }
+char Separator(PathStyle style) { return style == PathStyle::Windows ? '\\' : '/'; }
 
-bool HasDrive(std::string_view path, FolderStyle style)
+bool HasDrive(std::string_view path, PathStyle style)
 {
-    return style == FolderStyle::Windows && path.size() >= 2 && path[1] == ':' &&
+    return style == PathStyle::Windows && path.size() >= 2 && path[1] == ':' &&
            std::isalpha(static_cast<unsigned char>(path[0]));
 }
 
-CanonicalPath Canonical(std::string_view path, FolderStyle style)
+CanonicalPath Canonical(std::string_view path, PathStyle style)
 {
     CanonicalPath result;
     if (HasDrive(path, style)) {
@@ -46,11 +46,11 @@ CanonicalPath Canonical(std::string_view path, FolderStyle style)
     return result;
 }
 
-bool SameName(std::string_view a, std::string_view b, FolderStyle style)
+bool SameName(std::string_view a, std::string_view b, PathStyle style)
 {
     if (a.size() != b.size())
         return false;
-    if (style == FolderStyle::Posix)
+    if (style == PathStyle::Posix)
         return a == b;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
@@ -72,13 +72,13 @@ std::string Join(const std::vector<std::string>& pieces, std::size_t from, char 
 
 }  // namespace
 
-std::string RelativeFolder(std::string_view Target, std::string_view Base, FolderStyle style)
+std::string RelativeFolder(std::string_view Target, std::string_view Base, PathStyle style)
 {
     const char sep = Separator(style);
     const CanonicalPath target = Canonical(Target, style);
     const CanonicalPath base = Canonical(Base, style);
 
-    if (!target.drive.empty() && !SameName(target.drive, base.drive, FolderStyle::Windows)) {
+    if (!target.drive.empty() && !SameName(target.drive, base.drive, PathStyle::Windows)) {
         const std::string rest = Join(target.pieces, 0, sep);
         return rest.empty() ? target.drive + sep : target.drive + sep + rest;
     }

@@ -97,7 +97,7 @@ private slots:
         QFETCH(QString, base);
         QFETCH(bool, windows);
         QFETCH(QString, expected);
-        const auto style = windows ? FolderStyle::Windows : FolderStyle::Posix;
+        const auto style = windows ? PathStyle::Windows : PathStyle::Posix;
         QCOMPARE(QString::fromStdString(RelativeFolder(target.toStdString(), base.toStdString(), style)), expected);
     }
 
