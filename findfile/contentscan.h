@@ -1,0 +1,23 @@
+// The phrase search inside one file, for the content criterion.
+#pragma once
+
+#include "chartables.h"
+
+#include <cstddef>
+#include <string>
+
+namespace findfile {
+
+// Files are read in blocks of this many bytes.
+inline constexpr std::size_t kScanBlockSize = 61440;
+
+// Whether the file holds Phrase at some position, its bytes folded through CaseTable first
+// (Phrase is given folded already). With WholeWord the raw bytes on both sides of the match
+// must be delimiters; the start and the end of the file count as delimiters.
+// Only regular files are read; anything else is refused without being opened for reading.
+// Throws std::system_error when the file cannot be opened or read, std::invalid_argument
+// for an empty phrase.
+bool SearchInFile(const std::string& FileName, const std::string& Phrase, const ByteTable& CaseTable,
+                  bool WholeWord);
+
+}  // namespace findfile

@@ -1,0 +1,106 @@
+#include "filetime.h"
+
+#include <cmath>
+#include <ctime>
+
+namespace findfile {
+
+namespace {
+
+constexpr std::int64_t kTicksPerSecond = 10'000'000;      // file time ticks are 100 ns
+constexpr std::int64_t kTicksPerMillisecond = 10'000;
+constexpr std::int64_t kUnixEpochInFileTimeSeconds = 11'644'473'600;  // 1601-01-01 to 1970-01-01
+constexpr std::int64_t kSecondsPerDay = 86'400;
+constexpr std::int64_t kUnixEpochDay = 25'569;             // 1970-01-01 counted from 1899-12-30
+constexpr double kMillisecondsPerDay = 86'400'000.0;
+
+constexpr std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
+{
+    const std::int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// Seconds east of UTC in force at the given moment; 0 when the zone data cannot say.
+long LocalOffsetAt(std::int64_t unixSeconds)
+{
+    const auto t = static_cast<std::time_t>(unixSeconds);
+    std::tm fields{};
+    if (!localtime_r(&t, &fields))
+        return 0;
+    return fields.tm_gmtoff;
+}
+
+// A TDateTime stores days before 1899-12-30 as a negative day with the time of day subtracted,
+// so the plain fraction of such a value runs backwards. These give the time of day and the
+// moment in an order that holds on both sides of day 0.
+double TimeOfDay(TDateTime v)
+{
+    return std::fabs(v - std::trunc(v));
+}
+
+double Moment(TDateTime v)
+{
+    return std::trunc(v) + TimeOfDay(v);
+}
+
+enum class BoundKind { Date, TimeOfDay, DateAndTime };
+
+BoundKind KindOf(TDateTime bound)
+{
+    if (TimeOfDay(bound) == 0)
+        return BoundKind::Date;
+    if (std::trunc(bound) == 0)
+        return BoundKind::TimeOfDay;
+    return BoundKind::DateAndTime;
+}
+
+// The part of Value that the bound speaks about, and the bound in the same terms.
+struct Comparable {
+    double value;
+    double bound;
+};
+
+Comparable ComparableFor(TDateTime value, TDateTime bound)
+{
+    switch (KindOf(bound)) {
+    case BoundKind::Date:
+        return {std::trunc(value), bound};
+    case BoundKind::TimeOfDay:
+        return {TimeOfDay(value), TimeOfDay(bound)};
+    case BoundKind::DateAndTime:
+        break;
+    }
+    return {Moment(value), Moment(bound)};
+}
+
+}  // namespace
+
+TDateTime FileTimeToLocalDateTime(const TFileTime& FileTime)
+{
+    const std::int64_t utcSeconds = FloorDiv(FileTime, kTicksPerSecond) - kUnixEpochInFileTimeSeconds;
+    const std::int64_t milliseconds = (FileTime - FloorDiv(FileTime, kTicksPerSecond) * kTicksPerSecond) /
+                                      kTicksPerMillisecond;
+    const std::int64_t localSeconds = utcSeconds + LocalOffsetAt(utcSeconds);
+
+    const std::int64_t day = FloorDiv(localSeconds, kSecondsPerDay) + kUnixEpochDay;
+    const std::int64_t secondOfDay = localSeconds - FloorDiv(localSeconds, kSecondsPerDay) * kSecondsPerDay;
+    const double timeOfDay = static_cast<double>(secondOfDay * 1000 + milliseconds) / kMillisecondsPerDay;
+    return day >= 0 ? static_cast<double>(day) + timeOfDay : static_cast<double>(day) - timeOfDay;
+}
+
+bool IsInTimeRange(TDateTime Value, TDateTime Before, TDateTime After)
+{
+    if (Before != 0) {
+        const auto c = ComparableFor(Value, Before);
+        if (c.value > c.bound)
+            return false;
+    }
+    if (After != 0) {
+        const auto c = ComparableFor(Value, After);
+        if (c.value < c.bound)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace findfile

@@ -1,0 +1,108 @@
+#include "filetests_support.h"
+#include "filetime.h"
+
+#include <gtest/gtest.h>
+
+namespace findfile {
+namespace {
+
+using testing_support::kCentralEurope;
+using testing_support::kUsEastern;
+using testing_support::ScopedTimeZone;
+
+constexpr std::int64_t kTicksPerSecond = 10'000'000;
+constexpr std::int64_t kUnixEpochInFileTimeSeconds = 11'644'473'600;
+
+constexpr TFileTime FromUnix(std::int64_t seconds, std::int64_t extraTicks = 0)
+{
+    return (seconds + kUnixEpochInFileTimeSeconds) * kTicksPerSecond + extraTicks;
+}
+
+constexpr double Hours(double h) { return h / 24.0; }
+
+struct ConversionCase {
+    const char* name;
+    const char* zone;
+    TFileTime stamp;
+    TDateTime expected;
+};
+
+void PrintTo(const ConversionCase& c, std::ostream* out) { *out << c.name; }
+
+class FileTimeConversion : public testing::TestWithParam<ConversionCase> {};
+
+TEST_P(FileTimeConversion, GivesLocalDateTime)
+{
+    const auto& c = GetParam();
+    ScopedTimeZone zone(c.zone);
+    EXPECT_DOUBLE_EQ(FileTimeToLocalDateTime(c.stamp), c.expected);
+}
+
+// 2024-01-15 is day 45306, 2024-07-15 day 45488; 12:00 UTC on each.
+INSTANTIATE_TEST_SUITE_P(
+    Stamps, FileTimeConversion,
+    testing::Values(
+        ConversionCase{"Utc", "UTC0", FromUnix(1705320000), 45306 + Hours(12)},
+        ConversionCase{"WinterInCentralEurope", kCentralEurope, FromUnix(1705320000), 45306 + Hours(13)},
+        // The stamp's own daylight saving counts, whatever the date of the search.
+        ConversionCase{"SummerInCentralEurope", kCentralEurope, FromUnix(1721044800), 45488 + Hours(14)},
+        ConversionCase{"WestOfUtcFallsOnDayBefore", kUsEastern, FromUnix(1705320000 - 14 * 3600),
+                       45305 + Hours(17)},
+        ConversionCase{"MillisecondsKept", "UTC0", FromUnix(1705320000, 1'234'567),
+                       45306 + Hours(12) + 123.0 / 86'400'000.0},
+        ConversionCase{"DayZeroMidnight", "UTC0", FromUnix(-25569LL * 86400), 0.0},
+        // Before 1899-12-30 the day is negative and the time of day is subtracted.
+        ConversionCase{"BeforeDayZero", "UTC0", FromUnix(-25570LL * 86400 + 6 * 3600), -1.25},
+        ConversionCase{"FirstFileTime", "UTC0", 0, -109205.0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct RangeCase {
+    const char* name;
+    TDateTime value;
+    TDateTime before;
+    TDateTime after;
+    bool expected;
+};
+
+void PrintTo(const RangeCase& c, std::ostream* out) { *out << c.name; }
+
+class TimeRange : public testing::TestWithParam<RangeCase> {};
+
+TEST_P(TimeRange, Decides)
+{
+    const auto& c = GetParam();
+    EXPECT_EQ(IsInTimeRange(c.value, c.before, c.after), c.expected);
+}
+
+constexpr TDateTime kDay = 45306;
+constexpr TDateTime kNoon = kDay + 0.5;
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, TimeRange,
+    testing::Values(
+        RangeCase{"NoBounds", kNoon, 0, 0, true},
+        RangeCase{"DateBeforeIncludesItsDay", kDay + 0.99, kDay, 0, true},
+        RangeCase{"DateBeforeExcludesNextDay", kDay + 1.01, kDay, 0, false},
+        RangeCase{"DateAfterIncludesItsDay", kDay + 0.01, 0, kDay, true},
+        RangeCase{"DateAfterExcludesDayBefore", kDay - 0.01, 0, kDay, false},
+        RangeCase{"TimeOfDayBeforeOnAnyDate", kDay - 300 + Hours(5), Hours(6), 0, true},
+        RangeCase{"TimeOfDayBeforeFails", kDay + Hours(7), Hours(6), 0, false},
+        RangeCase{"TimeOfDayAfter", kDay + 900 + Hours(19), 0, Hours(18), true},
+        RangeCase{"TimeOfDayAfterFails", kDay + Hours(17), 0, Hours(18), false},
+        RangeCase{"AcrossMidnightPassesNothingLate", kDay + Hours(23), Hours(6), Hours(18), false},
+        RangeCase{"AcrossMidnightPassesNothingEarly", kDay + Hours(1), Hours(6), Hours(18), false},
+        RangeCase{"MomentBeforeInclusive", kNoon, kNoon, 0, true},
+        RangeCase{"MomentBeforeFails", kNoon + 1e-6, kNoon, 0, false},
+        RangeCase{"MomentAfterInclusive", kNoon, 0, kNoon, true},
+        RangeCase{"MomentAfterFails", kNoon - 1e-6, 0, kNoon, false},
+        RangeCase{"MomentWithin", kNoon, kNoon + 1, kNoon - 1, true},
+        // Before day zero the stored fraction runs backwards; the time of day still counts forward.
+        RangeCase{"OldStampTimeOfDayBefore", -1.25, Hours(12), 0, true},
+        RangeCase{"OldStampTimeOfDayAfter", -1.25, 0, Hours(12), false},
+        RangeCase{"OldStampMomentBeforeLaterSameDay", -1.25, -1.5, 0, true},
+        RangeCase{"OldStampMomentAfterLaterSameDay", -1.25, 0, -1.5, false},
+        RangeCase{"OldStampDateBounds", -1.25, -1, -1, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace findfile
