@@ -1,0 +1,115 @@
+#include "commonmap.h"
+
+#include "buildtexts.h"
+#include "linereader.h"
+#include "pagetitle.h"
+#include "urlescape.h"
+
+namespace sitemap {
+
+namespace {
+
+// Lines 3 to 27 of the built-in head; lines 1 and 2 carry the site title.
+constexpr std::string_view kHeadAfterTitle[] = {
+    R"(<meta http-equiv="Content-Type" content="text/html; charset=utf-8">)",
+    R"(<style type="text/css">)",
+    "body, p, div, input, select, td, th, h1, h2, h3, li {",
+    "\tfont-family: Verdana, Tahoma, Arial, Helvetica, sans-serif;",
+    "\tcolor: #000000;",
+    "}",
+    "h1 {",
+    "\tfont-size: 20px;",
+    "}",
+    "p, li {",
+    "\tfont-size: 10px;",
+    "}",
+    ".footer {",
+    "\tdisplay: block;",
+    "\ttext-align: center;",
+    "\tcolor: #c4a25e;",
+    "}",
+    ".footerLink {",
+    "\tcolor: #c4a25e;",
+    "\tfont-weight: bold;",
+    "}",
+    "</style>",
+    "</head>",
+    "<body>",
+    "<h1>Sitemap</h1>",
+};
+
+constexpr const char* kHeadTemplate = "header.html";
+constexpr const char* kFooterTemplate = "footer.html";
+
+// Copies the template's lines; false when there is no such file.
+bool CopyTemplate(const std::string& path, LineWriter& out)
+{
+    if (!IsExistingFile(path))
+        return false;
+    LineReader reader(path);
+    std::string line;
+    while (reader.ReadLine(line))
+        out.WriteLine(line);
+    return true;
+}
+
+void WriteBuiltInFooter(LineWriter& out)
+{
+    const std::string home(HomePageUrl);
+    out.WriteLine("\t\t<p class=\"footer\">");
+    out.WriteLine("\t\t\tThis sitemap has been produced by");
+    out.WriteLine("\t\t\t<a class=\"footerLink\" href=\"" + home + "\" title=\"" + std::string(FooterCreditTitle) +
+                  "\">");
+    out.WriteLine("\t\t\tBrindle</a> &copy; " + std::string(FooterNotice) + "<br><a class=\"footerLink\" href=\"" +
+                  home + "\" title=\"" + std::string(FooterSecondTitle) + "\">" + std::string(FooterSecondText) +
+                  "</a>");
+    out.WriteLine("\t\t</p>");
+    out.WriteLine("\t</body>");
+    out.WriteLine("</html>");
+}
+
+}  // namespace
+
+CommonMapWriter::CommonMapWriter(RunValues values, std::string programFolder)
+    : values_(std::move(values)), programFolder_(std::move(programFolder)), escapedBaseUrl_(HtmlEscape(values_.baseUrl))
+{
+}
+
+void CommonMapWriter::Head(LineWriter& out)
+{
+    if (!CopyTemplate(programFolder_ + kHeadTemplate, out)) {
+        out.WriteLine("<html><head>");
+        out.WriteLine("<title>" + SiteTitle(values_.siteFolder) + " Site Map</title>");
+        for (auto line : kHeadAfterTitle)
+            out.WriteLine(line);
+    }
+    out.WriteLine("<ul>");
+}
+
+void CommonMapWriter::Entry(LineWriter& out, const Row& row, const std::string& rowPath)
+{
+    const std::string title = GetPageTitle(values_.siteFolder + rowPath);
+    out.Write("<li><a href=\"");
+    out.Write(escapedBaseUrl_);
+    out.Write(HtmlEscape(PercentEncodePath(rowPath)));
+    out.Write("\">");
+    out.Write(title.empty() ? HtmlEscape(row.caption) : title);
+    out.WriteLine("</a></li>");
+}
+
+void CommonMapWriter::Tail(LineWriter& out)
+{
+    out.WriteLine("</ul>");
+    if (!CopyTemplate(programFolder_ + kFooterTemplate, out))
+        WriteBuiltInFooter(out);
+}
+
+std::string SiteTitle(const std::string& siteFolder)
+{
+    const std::string html = siteFolder + "index.html";
+    if (IsExistingFile(html))
+        return GetPageTitle(html);
+    return GetPageTitle(siteFolder + "index.htm");
+}
+
+}  // namespace sitemap

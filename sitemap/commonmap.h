@@ -1,0 +1,35 @@
+// The common sitemap: an HTML page that links every row under its page title.
+#pragma once
+
+#include "mapwriter.h"
+#include "run.h"
+
+#include <string>
+
+namespace sitemap {
+
+class CommonMapWriter : public MapWriter {
+public:
+    // Uses "header.html" and "footer.html" of programFolder when they exist.
+    CommonMapWriter(RunValues values, std::string programFolder);
+
+    // The head (template or the built-in 27 lines titled with SiteTitle) and "<ul>".
+    void Head(LineWriter& out) override;
+    // One list line: the link is the base URL and the percent-encoded row path, HTML-escaped;
+    // its text is the page's title as the page holds it, or the HTML-escaped caption when
+    // the page has none.
+    void Entry(LineWriter& out, const Row& row, const std::string& rowPath) override;
+    // "</ul>" and the footer (template or the built-in 7 lines).
+    void Tail(LineWriter& out) override;
+
+private:
+    RunValues values_;
+    std::string programFolder_;
+    std::string escapedBaseUrl_;
+};
+
+// The title of siteFolder + "index.html" when that file exists, otherwise of
+// siteFolder + "index.htm" (empty when that is missing too).
+std::string SiteTitle(const std::string& siteFolder);
+
+}  // namespace sitemap

@@ -1,0 +1,44 @@
+// A buffered text file writer that ends every line with CR LF and reports every failure
+// as a FileError naming the file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace sitemap {
+
+class LineWriter {
+public:
+    // Creates the file or cuts it to nothing.
+    static LineWriter Create(const std::string& path);
+    // Takes over an open descriptor (e.g. from mkstemp); path is used in error texts.
+    LineWriter(int fd, std::string path);
+
+    LineWriter(LineWriter&& other) noexcept;
+    LineWriter& operator=(LineWriter&&) = delete;
+    LineWriter(const LineWriter&) = delete;
+    LineWriter& operator=(const LineWriter&) = delete;
+    // Flushes what was written so far and closes, ignoring errors: a file left by a
+    // failed run keeps everything up to the failure.
+    ~LineWriter();
+
+    void WriteLine(std::string_view text);
+    // Appends text without a line end; the next WriteLine finishes the line.
+    void Write(std::string_view text);
+    // Forces the data to the disk (used before a rename makes the file visible).
+    void Sync();
+    // Flushes and closes, raising FileError on failure. Further writes are an error.
+    void Close();
+
+    bool IsOpen() const { return fd_ >= 0; }
+    const std::string& path() const { return path_; }
+
+private:
+    void Flush();
+
+    int fd_;
+    std::string path_;
+    std::string buffer_;
+};
+
+}  // namespace sitemap

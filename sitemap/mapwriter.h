@@ -1,0 +1,26 @@
+// What the writer frame asks of a map format: its head, one entry per row, its tail.
+#pragma once
+
+#include "linewriter.h"
+
+#include <string>
+
+namespace sitemap {
+
+// One found file as the run walks it: raw bytes, exactly as the search reported them.
+struct Row {
+    std::string caption;         // the file's name
+    std::string relativeFolder;  // its folder below the site folder, "/" between names;
+                                 // empty for a file directly in the site folder
+};
+
+class MapWriter {
+public:
+    virtual ~MapWriter() = default;
+    virtual void Head(LineWriter& out) = 0;
+    // Called only for rows whose row path is not empty.
+    virtual void Entry(LineWriter& out, const Row& row, const std::string& rowPath) = 0;
+    virtual void Tail(LineWriter& out) = 0;
+};
+
+}  // namespace sitemap

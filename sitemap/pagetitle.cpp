@@ -1,0 +1,45 @@
+#include "pagetitle.h"
+
+#include "linereader.h"
+#include "textutil.h"
+
+namespace sitemap {
+
+namespace {
+
+constexpr std::string_view kOpenTag = "<title>";
+constexpr std::string_view kCloseTag = "</title>";
+
+}  // namespace
+
+std::string GetPageTitle(const std::string& fileName)
+{
+    if (!IsExistingFile(fileName))
+        return {};
+    LineReader reader(fileName);
+    std::string line;
+    std::string next;
+    while (reader.ReadLine(line)) {
+        const std::size_t open = FindNoCase(line, kOpenTag);
+        if (open == std::string::npos)
+            continue;
+        std::string_view rest = std::string_view(line).substr(open + kOpenTag.size());
+        const std::size_t close = FindNoCase(rest, kCloseTag);
+        if (close != std::string_view::npos)
+            return std::string(TrimBlanks(rest.substr(0, close)));
+        // The closing tag may stand on the following line; past the end that line is empty.
+        if (!reader.ReadLine(next))
+            next.clear();
+        const std::size_t closeNext = FindNoCase(next, kCloseTag);
+        if (closeNext != std::string::npos) {
+            std::string joined(rest);
+            joined += ' ';
+            joined.append(next, 0, closeNext);
+            return std::string(TrimBlanks(joined));
+        }
+        // Neither line closes the element: give it up and go on after the second line.
+    }
+    return {};
+}
+
+}  // namespace sitemap

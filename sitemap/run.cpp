@@ -1,0 +1,124 @@
+#include "run.h"
+
+#include "atomicfile.h"
+#include "commonmap.h"
+#include "googlemap.h"
+#include "textutil.h"
+
+#include <cstdlib>
+
+namespace sitemap {
+
+std::optional<std::string> MissingInputMessage(std::string_view folderText, std::string_view urlText)
+{
+    if (folderText.empty())
+        return "Enter the path to the local Web site folder !";
+    if (urlText.empty())
+        return "Enter the Web Site URL !";
+    return std::nullopt;
+}
+
+std::string NormaliseSiteFolder(std::string_view folderText)
+{
+    std::string folder(folderText);
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+std::string NormaliseBaseUrl(std::string_view urlText)
+{
+    std::string url;
+    const std::string lower = AsciiLower(urlText);
+    if (lower.find("http://") == std::string::npos && lower.find("https://") == std::string::npos)
+        url = "http://";
+    url += urlText;
+    if (url.back() != '/')
+        url += '/';
+    return url;
+}
+
+std::string ZoneDesignator(int zoneHours)
+{
+    std::string digits = std::to_string(std::abs(zoneHours));
+    if (zoneHours > -10 && zoneHours < 10)
+        digits.insert(0, 1, '0');
+    return (zoneHours > -1 ? "+" : "-") + digits + ":00";
+}
+
+RunValues MakeRunValues(std::string_view folderText, std::string_view urlText, int zoneHours)
+{
+    return RunValues{NormaliseSiteFolder(folderText), NormaliseBaseUrl(urlText), zoneHours,
+                     ZoneDesignator(zoneHours)};
+}
+
+std::string RowPath(const Row& row)
+{
+    if (row.relativeFolder.empty())
+        return std::string(TrimBlanks(row.caption));
+    std::string path = row.relativeFolder;
+    path += '/';
+    path += row.caption;
+    return std::string(TrimBlanks(path));
+}
+
+const MapTraits& TraitsOf(MapKind kind)
+{
+    static const MapTraits google{"sitemaptemp.xml", "Google Site Map: ", "Save Google Site Map file", "xml", 1,
+                                  "sitemap.xml"};
+    static const MapTraits common{"sitemaptemp.html", "Common Site Map: ", "Save Common Site Map file", "html", 2,
+                                  "sitemap.html"};
+    return kind == MapKind::Google ? google : common;
+}
+
+std::string ProgressText(MapKind kind, std::size_t done, std::size_t total)
+{
+    std::string text(TraitsOf(kind).progressLabel);
+    text += std::to_string(done);
+    text += " of ";
+    text += std::to_string(total);
+    return text;
+}
+
+std::unique_ptr<MapWriter> MakeWriter(MapKind kind, const RunValues& values, const std::string& programFolder,
+                                      std::function<bool()> lastModTicked)
+{
+    if (kind == MapKind::Google)
+        return std::make_unique<GoogleMapWriter>(values, programFolder, std::move(lastModTicked));
+    return std::make_unique<CommonMapWriter>(values, programFolder);
+}
+
+void WriteMap(MapWriter& writer, LineWriter& out, std::span<const Row> rows, const WalkHooks& hooks)
+{
+    writer.Head(out);
+    const std::size_t total = rows.size();
+    for (std::size_t i = 0; i < total; ++i) {
+        if (hooks.stopRequested && hooks.stopRequested())
+            break;
+        const std::string path = RowPath(rows[i]);
+        if (!path.empty())
+            writer.Entry(out, rows[i], path);
+        if (hooks.progress)
+            hooks.progress(i + 1, total);
+    }
+    writer.Tail(out);
+}
+
+std::string WriteTemporaryMap(MapKind kind, MapWriter& writer, const std::string& programFolder,
+                              std::span<const Row> rows, const WalkHooks& hooks)
+{
+    std::string path = programFolder + std::string(TraitsOf(kind).temporaryName);
+    LineWriter out = LineWriter::Create(path);
+    WriteMap(writer, out, rows, hooks);
+    out.Close();
+    return path;
+}
+
+void WriteMapFile(MapWriter& writer, const std::string& target, std::span<const Row> rows, const WalkHooks& hooks)
+{
+    AtomicFile file(target);
+    WriteMap(writer, file.writer(), rows, hooks);
+    file.Commit();
+}
+
+}  // namespace sitemap

@@ -1,0 +1,93 @@
+// The generation run without its windows: the values a run computes once and hands to both
+// writers, the path of a row, and the writer frame that walks the rows into a file.
+//
+// A desktop run does, per selected map:
+//   auto values = sitemap::MakeRunValues(folderText, urlText, zone);
+//   auto writer = sitemap::MakeWriter(kind, values, sitemap::ProgramFolder(), lastModTicked);
+//   auto temp = sitemap::WriteTemporaryMap(kind, *writer, sitemap::ProgramFolder(), rows, hooks);
+//   ... ask for a name, then sitemap::CopyMapFile(temp, chosen);
+// The command line writes straight to the target with WriteMapFile.
+#pragma once
+
+#include "mapwriter.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace sitemap {
+
+// The message for the first missing input ("...!"), or nothing when both are given.
+// Texts of blanks count as given.
+std::optional<std::string> MissingInputMessage(std::string_view folderText, std::string_view urlText);
+
+// Appends "/" unless the folder already ends in one.
+std::string NormaliseSiteFolder(std::string_view folderText);
+
+// Puts "http://" in front unless the URL holds "http://" or "https://" anywhere (any letter
+// case), then appends "/" unless it ends in one. Nothing else changes.
+std::string NormaliseBaseUrl(std::string_view urlText);
+
+// Sign, two digits and ":00": 3 gives "+03:00", -10 gives "-10:00".
+std::string ZoneDesignator(int zoneHours);
+
+struct RunValues {
+    std::string siteFolder;      // ends in "/"; pages are read as siteFolder + row path
+    std::string baseUrl;         // holds a scheme, ends in "/"
+    int zoneHours = 0;           // -12 to 13
+    std::string zoneDesignator;  // ZoneDesignator(zoneHours)
+};
+
+RunValues MakeRunValues(std::string_view folderText, std::string_view urlText, int zoneHours);
+
+// relativeFolder + "/" + caption (the caption alone for an empty folder), trimmed of blanks
+// and control characters at both ends. Empty means the row gives no entry in either map.
+std::string RowPath(const Row& row);
+
+enum class MapKind { Google, Common };
+
+// The fixed values of each map that the run and its save dialog use.
+struct MapTraits {
+    std::string_view temporaryName;  // in the program folder
+    std::string_view progressLabel;  // "Google Site Map: "
+    std::string_view saveTitle;
+    std::string_view defaultExt;
+    int filterIndex;                 // 1 = XML, 2 = HTML
+    std::string_view fileName;       // the name offered for saving
+};
+
+const MapTraits& TraitsOf(MapKind kind);
+
+// "Google Site Map: 7 of 120".
+std::string ProgressText(MapKind kind, std::size_t done, std::size_t total);
+
+// The writer of one map. lastModTicked is asked before every Google entry whether it gets a
+// lastmod line (the desktop box may change during a run); an empty function means no.
+std::unique_ptr<MapWriter> MakeWriter(MapKind kind, const RunValues& values, const std::string& programFolder,
+                                      std::function<bool()> lastModTicked = {});
+
+struct WalkHooks {
+    // Tested before every row; true leaves the walk (the tail is still written).
+    std::function<bool()> stopRequested;
+    // After every row, also one that gave no entry: rows done so far and all rows.
+    std::function<void(std::size_t done, std::size_t total)> progress;
+};
+
+// Head, one entry per row with a non-empty row path, tail. Errors travel as FileError.
+void WriteMap(MapWriter& writer, LineWriter& out, std::span<const Row> rows, const WalkHooks& hooks = {});
+
+// The desktop frame: writes the map to its temporary file in the program folder (created or
+// cut to nothing) and returns that file's path. The file is left there. On an error the file
+// is closed with what was written so far and the error travels on.
+std::string WriteTemporaryMap(MapKind kind, MapWriter& writer, const std::string& programFolder,
+                              std::span<const Row> rows, const WalkHooks& hooks = {});
+
+// Writes the map into target atomically: a failure leaves target as it was.
+void WriteMapFile(MapWriter& writer, const std::string& target, std::span<const Row> rows,
+                  const WalkHooks& hooks = {});
+
+}  // namespace sitemap

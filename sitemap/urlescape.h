@@ -1,0 +1,21 @@
+// Escaping of the texts the maps hold: percent-encoding of a path inside a URL, and the
+// character entities of XML and HTML.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace sitemap {
+
+// Percent-encodes (upper-case hex) every byte that is not an RFC 3986 path character:
+// letters, digits, "-._~", "!$&'()*+,;=", ":@" and "/" stay; spaces, "%", "#", "?",
+// backslashes, control bytes and every byte from 0x80 are encoded.
+std::string PercentEncodePath(std::string_view path);
+
+// Replaces & < > " ' by &amp; &lt; &gt; &quot; &apos;.
+std::string XmlEscape(std::string_view text);
+
+// Replaces & < > " ' by &amp; &lt; &gt; &quot; &#39; (HTML 4 has no &apos;).
+std::string HtmlEscape(std::string_view text);
+
+}  // namespace sitemap

@@ -1,0 +1,98 @@
+#include "pagetitle.h"
+
+#include "commonmap.h"
+#include "fileerror.h"
+#include "sitemaptestsupport.h"
+
+#include <gtest/gtest.h>
+
+namespace sitemap {
+namespace {
+
+using testing::ScratchFolder;
+using testing::WriteFile;
+
+struct TitleCase {
+    const char* name;
+    std::string page;
+    std::string title;
+};
+
+void PrintTo(const TitleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+
+class PageTitle : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(PageTitle, Read)
+{
+    ScratchFolder dir;
+    WriteFile(dir / "page.html", GetParam().page);
+    EXPECT_EQ(GetPageTitle(dir / "page.html"), GetParam().title);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, PageTitle,
+    ::testing::Values(
+        TitleCase{"OneLine", "<html><head><title>Home page</title></head>\r\n", "Home page"},
+        TitleCase{"CapitalTags", "<HTML><HEAD><TITLE>My Site</TITLE></HEAD>\r\n", "My Site"},
+        TitleCase{"MixedCaseTags", "<Title>Mixed</tItLe>", "Mixed"},
+        TitleCase{"TrimmedBlanksAndTabs", "<title> \t Spaced  out \t</title>", "Spaced  out"},
+        TitleCase{"ClosingOnNextLine", "<head><title>\r\nHome</title></head>\r\n", "Home"},
+        TitleCase{"TwoLinesJoinedByBlank", "<title>First part\r\nsecond part</title>\r\n", "First part second part"},
+        TitleCase{"LfOnlyLineEnds", "<title>First part\nsecond part</title>\n", "First part second part"},
+        TitleCase{"ThreeLinesGivenUp", "<title>One\r\ntwo\r\nthree</title>\r\n", ""},
+        TitleCase{"LaterTitleAfterGivenUp", "<title>One\r\ntwo\r\nthree</title>\r\n<title>Later</title>\r\n", "Later"},
+        TitleCase{"OpeningOnSkippedLineIgnored", "<title>One\r\n<title>two\r\n<title>Third</title>\r\n", "Third"},
+        TitleCase{"AttributeInTag", "<title lang=\"en\">Not found</title>\r\n", ""},
+        TitleCase{"BlankInsideTag", "<title >Not found</title>\r\n", ""},
+        TitleCase{"EmptyTitle", "<title></title>\r\n<title>Second</title>\r\n", ""},
+        TitleCase{"NoTitle", "<html><body>Nothing here</body></html>\r\n", ""},
+        TitleCase{"EmptyFile", "", ""},
+        TitleCase{"OpeningAtEndOfFile", "<html>\r\n<title>Unclosed", ""},
+        TitleCase{"EntitiesKept", "<title>Fish &amp; Chips &lt;3</title>", "Fish &amp; Chips &lt;3"},
+        TitleCase{"FirstClosingTagCuts", "<title>A</title>B</title>", "A"},
+        TitleCase{"TextBeforeTagDropped", "junk <title>Real</title>", "Real"},
+        TitleCase{"Utf8Kept", "<title>Caf\xc3\xa9</title>", "Caf\xc3\xa9"},
+        TitleCase{"LoneCrAtEnd", "<title>Tail\r", ""},
+        TitleCase{"LongLineAcrossBuffers", std::string(40000, 'x') + "<title>Far</title>", "Far"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PageTitleFile, MissingOrNotAFileGivesEmpty)
+{
+    ScratchFolder dir;
+    std::filesystem::create_directory(dir / "folder.html");
+    EXPECT_EQ(GetPageTitle(dir / "absent.html"), "");
+    EXPECT_EQ(GetPageTitle(dir / "folder.html"), "");
+    EXPECT_EQ(GetPageTitle(""), "");
+    ASSERT_EQ(::mkfifo((dir / "fifo.html").c_str(), 0644), 0);
+    EXPECT_EQ(GetPageTitle(dir / "fifo.html"), "") << "a FIFO is not opened: it could block";
+}
+
+TEST(PageTitleFile, UnreadablePageRaisesNamingIt)
+{
+    ScratchFolder dir;
+    // /proc/self/mem is a regular file whose first page cannot be read: a read error even as root.
+    std::filesystem::create_symlink("/proc/self/mem", dir / "broken.html");
+    try {
+        GetPageTitle(dir / "broken.html");
+        FAIL() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.path(), dir / "broken.html");
+    }
+}
+
+TEST(SiteTitle, IndexHtmlBeforeIndexHtm)
+{
+    ScratchFolder site;
+    EXPECT_EQ(SiteTitle(site.str()), "");
+    WriteFile(site / "index.htm", "<title>From htm</title>");
+    EXPECT_EQ(SiteTitle(site.str()), "From htm");
+    WriteFile(site / "index.html", "<p>no title</p>");
+    EXPECT_EQ(SiteTitle(site.str()), "") << "index.html exists, so index.htm is not read";
+}
+
+}  // namespace
+}  // namespace sitemap

@@ -1,0 +1,299 @@
+#include "run.h"
+
+#include "atomicfile.h"
+#include "fileerror.h"
+#include "sitemaptestsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace sitemap {
+namespace {
+
+using testing::ReadFile;
+using testing::ScratchFolder;
+using testing::WriteFile;
+
+struct TextCase {
+    const char* name;
+    const char* input;
+    const char* expected;
+};
+
+void PrintTo(const TextCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+
+std::string CaseName(const ::testing::TestParamInfo<TextCase>& info)
+{
+    return info.param.name;
+}
+
+class SiteFolder : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(SiteFolder, Normalises)
+{
+    EXPECT_EQ(NormaliseSiteFolder(GetParam().input), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SiteFolder,
+                         ::testing::Values(TextCase{"EndsInSeparator", "/srv/site/", "/srv/site/"},
+                                           TextCase{"NoSeparator", "/srv/site", "/srv/site/"},
+                                           TextCase{"Relative", "site", "site/"},
+                                           TextCase{"BlanksKept", "  ", "  /"},
+                                           TextCase{"BackslashIsAName", "/srv/site\\", "/srv/site\\/"}),
+                         CaseName);
+
+class BaseUrl : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(BaseUrl, Normalises)
+{
+    EXPECT_EQ(NormaliseBaseUrl(GetParam().input), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BaseUrl,
+    ::testing::Values(TextCase{"NoScheme", "www.example.com", "http://www.example.com/"},
+                      TextCase{"SchemeAndSlash", "http://example.com/", "http://example.com/"},
+                      TextCase{"CapitalSchemeKept", "HTTP://Example.COM", "HTTP://Example.COM/"},
+                      TextCase{"SchemeInsideCounts", "proxy/http://example.com", "proxy/http://example.com/"},
+                      TextCase{"HttpsGetsNoHttp", "https://example.com", "https://example.com/"},
+                      TextCase{"CapitalHttps", "HTTPS://Example.com/a", "HTTPS://Example.com/a/"},
+                      TextCase{"MixedCaseHttps", "hTtPs://example.com/", "hTtPs://example.com/"},
+                      TextCase{"OtherSchemeGetsHttp", "ftp://example.com", "http://ftp://example.com/"},
+                      TextCase{"PathKept", "example.com/My Site", "http://example.com/My Site/"}),
+    CaseName);
+
+struct ZoneCase {
+    const char* name;
+    int hours;
+    const char* designator;
+};
+
+void PrintTo(const ZoneCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+
+class Zone : public ::testing::TestWithParam<ZoneCase> {};
+
+TEST_P(Zone, Designator)
+{
+    EXPECT_EQ(ZoneDesignator(GetParam().hours), GetParam().designator);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, Zone,
+                         ::testing::Values(ZoneCase{"Minus12", -12, "-12:00"}, ZoneCase{"Minus10", -10, "-10:00"},
+                                           ZoneCase{"Minus9", -9, "-09:00"}, ZoneCase{"Minus1", -1, "-01:00"},
+                                           ZoneCase{"Zero", 0, "+00:00"}, ZoneCase{"Plus3", 3, "+03:00"},
+                                           ZoneCase{"Plus9", 9, "+09:00"}, ZoneCase{"Plus10", 10, "+10:00"},
+                                           ZoneCase{"Plus13", 13, "+13:00"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct RowCase {
+    const char* name;
+    Row row;
+    const char* path;
+};
+
+void PrintTo(const RowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+
+class RowPaths : public ::testing::TestWithParam<RowCase> {};
+
+TEST_P(RowPaths, Derived)
+{
+    EXPECT_EQ(RowPath(GetParam().row), GetParam().path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RowPaths,
+    ::testing::Values(RowCase{"SiteFolderFile", {"index.html", ""}, "index.html"},
+                      RowCase{"ThreeFolders", {"c.htm", "a/b/c"}, "a/b/c/c.htm"},
+                      RowCase{"BlankCaption", {"   ", ""}, ""},
+                      RowCase{"ControlCharsTrimmed", {"\tpage.html\r", ""}, "page.html"},
+                      RowCase{"TrimsWholePath", {"page.html ", " docs"}, "docs/page.html"},
+                      RowCase{"InnerBlanksKept", {"my page.html", "old docs"}, "old docs/my page.html"},
+                      RowCase{"BlankCaptionInFolder", {" ", "docs"}, "docs/"},
+                      RowCase{"BackslashKept", {"a\\b.html", ""}, "a\\b.html"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RunInputs, FirstMissingInputNamed)
+{
+    EXPECT_EQ(MissingInputMessage("", ""), "Enter the path to the local Web site folder !");
+    EXPECT_EQ(MissingInputMessage("", "example.com"), "Enter the path to the local Web site folder !");
+    EXPECT_EQ(MissingInputMessage("/srv", ""), "Enter the Web Site URL !");
+    EXPECT_EQ(MissingInputMessage(" ", " "), std::nullopt);
+}
+
+TEST(RunValues, ComputedTogether)
+{
+    const RunValues v = MakeRunValues("/srv/site", "example.com", -5);
+    EXPECT_EQ(v.siteFolder, "/srv/site/");
+    EXPECT_EQ(v.baseUrl, "http://example.com/");
+    EXPECT_EQ(v.zoneHours, -5);
+    EXPECT_EQ(v.zoneDesignator, "-05:00");
+}
+
+TEST(Progress, TextAndTraits)
+{
+    EXPECT_EQ(ProgressText(MapKind::Google, 7, 120), "Google Site Map: 7 of 120");
+    EXPECT_EQ(ProgressText(MapKind::Common, 1, 1), "Common Site Map: 1 of 1");
+    EXPECT_EQ(TraitsOf(MapKind::Google).temporaryName, "sitemaptemp.xml");
+    EXPECT_EQ(TraitsOf(MapKind::Common).temporaryName, "sitemaptemp.html");
+    EXPECT_EQ(TraitsOf(MapKind::Google).fileName, "sitemap.xml");
+    EXPECT_EQ(TraitsOf(MapKind::Common).fileName, "sitemap.html");
+}
+
+// Records what the frame hands to a writer.
+class RecordingWriter : public MapWriter {
+public:
+    void Head(LineWriter& out) override { out.WriteLine("head"); }
+    void Entry(LineWriter& out, const Row& row, const std::string& rowPath) override
+    {
+        out.WriteLine(row.caption + "=" + rowPath);
+        if (failOn == row.caption)
+            throw FileError("Cannot read the time stamp of", rowPath, ENOENT);
+    }
+    void Tail(LineWriter& out) override { out.WriteLine("tail"); }
+    std::string failOn;
+};
+
+const std::vector<Row> kRows = {{"a.html", ""}, {" ", ""}, {"b.html", "x"}, {"c.html", "x/y"}};
+
+TEST(WriterFrame, WalksRowsWithProgressAndSkipsEmptyPaths)
+{
+    ScratchFolder home;
+    RecordingWriter writer;
+    std::vector<std::string> progress;
+    WalkHooks hooks;
+    hooks.progress = [&](std::size_t done, std::size_t total) {
+        progress.push_back(ProgressText(MapKind::Google, done, total));
+    };
+    const std::string temp = WriteTemporaryMap(MapKind::Google, writer, home.str(), kRows, hooks);
+    EXPECT_EQ(temp, home / "sitemaptemp.xml");
+    EXPECT_EQ(ReadFile(temp), "head\r\na.html=a.html\r\nb.html=x/b.html\r\nc.html=x/y/c.html\r\ntail\r\n");
+    EXPECT_EQ(progress, (std::vector<std::string>{"Google Site Map: 1 of 4", "Google Site Map: 2 of 4",
+                                                   "Google Site Map: 3 of 4", "Google Site Map: 4 of 4"}));
+}
+
+TEST(WriterFrame, StopLeavesWalkButWritesTail)
+{
+    ScratchFolder home;
+    RecordingWriter writer;
+    int tests = 0;
+    std::size_t lastProgress = 0;
+    WalkHooks hooks;
+    hooks.stopRequested = [&] { return ++tests > 2; };  // stop before the third row
+    hooks.progress = [&](std::size_t done, std::size_t) { lastProgress = done; };
+    const std::string temp = WriteTemporaryMap(MapKind::Common, writer, home.str(), kRows, hooks);
+    EXPECT_EQ(ReadFile(temp), "head\r\na.html=a.html\r\ntail\r\n");
+    EXPECT_EQ(lastProgress, 2u);
+    EXPECT_EQ(tests, 3);
+}
+
+TEST(WriterFrame, ErrorKeepsWhatWasWrittenInTemporaryFile)
+{
+    ScratchFolder home;
+    WriteFile(home / "sitemaptemp.xml", "old contents that must go");
+    RecordingWriter writer;
+    writer.failOn = "b.html";
+    EXPECT_THROW(WriteTemporaryMap(MapKind::Google, writer, home.str(), kRows), FileError);
+    EXPECT_EQ(ReadFile(home / "sitemaptemp.xml"), "head\r\na.html=a.html\r\nb.html=x/b.html\r\n");
+}
+
+TEST(WriterFrame, UnwritableTemporaryFileNamed)
+{
+    ScratchFolder home;
+    RecordingWriter writer;
+    try {
+        WriteTemporaryMap(MapKind::Google, writer, home / "missing/", kRows);
+        FAIL() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.path(), home / "missing/sitemaptemp.xml");
+        EXPECT_NE(std::string(e.what()).find("sitemaptemp.xml"), std::string::npos) << e.what();
+    }
+}
+
+TEST(WriterFrame, FullDiskReported)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    ScratchFolder home;
+    std::filesystem::create_symlink("/dev/full", home / "sitemaptemp.xml");
+    RecordingWriter writer;
+    EXPECT_THROW(WriteTemporaryMap(MapKind::Google, writer, home.str(), kRows), FileError);
+}
+
+TEST(MapFile, WrittenAtomically)
+{
+    ScratchFolder out;
+    WriteFile(out / "sitemap.xml", "previous map");
+    RecordingWriter writer;
+    WriteMapFile(writer, out / "sitemap.xml", kRows);
+    EXPECT_EQ(ReadFile(out / "sitemap.xml"), "head\r\na.html=a.html\r\nb.html=x/b.html\r\nc.html=x/y/c.html\r\ntail\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.str()), {}), 1) << "temporary file left";
+}
+
+TEST(MapFile, FailureLeavesTargetAndNoTemporaryFile)
+{
+    ScratchFolder out;
+    WriteFile(out / "sitemap.xml", "previous map");
+    RecordingWriter writer;
+    writer.failOn = "b.html";
+    EXPECT_THROW(WriteMapFile(writer, out / "sitemap.xml", kRows), FileError);
+    EXPECT_EQ(ReadFile(out / "sitemap.xml"), "previous map");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.str()), {}), 1) << "temporary file left";
+}
+
+TEST(MapFile, MissingOutputFolderNamesTheFile)
+{
+    ScratchFolder out;
+    RecordingWriter writer;
+    try {
+        WriteMapFile(writer, out / "nowhere/sitemap.xml", kRows);
+        FAIL() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.path(), out / "nowhere/sitemap.xml");
+        EXPECT_EQ(e.errorNumber(), ENOENT);
+    }
+}
+
+TEST(CopyMap, ReplacesTargetWhole)
+{
+    ScratchFolder dir;
+    const std::string big(200 * 1024, 'x');  // more than one copy buffer
+    WriteFile(dir / "sitemaptemp.xml", big);
+    WriteFile(dir / "sitemap.xml", "old");
+    CopyMapFile(dir / "sitemaptemp.xml", dir / "sitemap.xml");
+    EXPECT_EQ(ReadFile(dir / "sitemap.xml"), big);
+    EXPECT_EQ(ReadFile(dir / "sitemaptemp.xml"), big) << "the temporary map stays";
+    struct stat st;
+    ASSERT_EQ(::stat((dir / "sitemap.xml").c_str(), &st), 0);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << "a map must be readable like any new file";
+}
+
+TEST(CopyMap, FailuresReportedAndTargetKept)
+{
+    ScratchFolder dir;
+    WriteFile(dir / "sitemaptemp.xml", "new");
+    WriteFile(dir / "sitemap.xml", "old");
+    EXPECT_THROW(CopyMapFile(dir / "absent.xml", dir / "sitemap.xml"), FileError);
+    EXPECT_THROW(CopyMapFile(dir / "sitemaptemp.xml", dir / "missing/sitemap.xml"), FileError);
+    std::filesystem::create_directory(dir / "folder.xml");
+    EXPECT_THROW(CopyMapFile(dir / "sitemaptemp.xml", dir / "folder.xml"), FileError) << "a folder is no target";
+    EXPECT_EQ(ReadFile(dir / "sitemap.xml"), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.str()), {}), 3) << "temporary file left";
+}
+
+}  // namespace
+}  // namespace sitemap

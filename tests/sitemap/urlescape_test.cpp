@@ -1,0 +1,52 @@
+#include "urlescape.h"
+
+#include <gtest/gtest.h>
+
+namespace sitemap {
+namespace {
+
+struct EscapeCase {
+    const char* name;
+    std::string input;
+    std::string encoded;
+};
+
+void PrintTo(const EscapeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+
+class PathEncoding : public ::testing::TestWithParam<EscapeCase> {};
+
+TEST_P(PathEncoding, Encodes)
+{
+    EXPECT_EQ(PercentEncodePath(GetParam().input), GetParam().encoded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PathEncoding,
+    ::testing::Values(
+        EscapeCase{"PlainPathUntouched", "docs/guide/intro-1_2.~x.htm", "docs/guide/intro-1_2.~x.htm"},
+        EscapeCase{"SubDelimsAndColonAtKept", "!$&'()*+,;=:@", "!$&'()*+,;=:@"},
+        EscapeCase{"Space", "my page.html", "my%20page.html"},
+        EscapeCase{"PercentHashQuestion", "100%#1?.html", "100%25%231%3F.html"},
+        EscapeCase{"Backslash", "a\\b.html", "a%5Cb.html"},
+        EscapeCase{"QuoteAndAngles", "\"<a>\".html", "%22%3Ca%3E%22.html"},
+        EscapeCase{"ControlBytes", std::string("a\x01\x7f\tb", 5), "a%01%7F%09b"},
+        EscapeCase{"NulByte", std::string("a\0b", 3), "a%00b"},
+        EscapeCase{"Utf8UpperHex", "caf\xc3\xa9.html", "caf%C3%A9.html"},
+        EscapeCase{"HighBytes", "\x80\xff", "%80%FF"},
+        EscapeCase{"Brackets", "[x]{y}|^`", "%5Bx%5D%7By%7D%7C%5E%60"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MarkupEscaping, XmlAndHtml)
+{
+    EXPECT_EQ(XmlEscape("a&b<c>d\"e'f"), "a&amp;b&lt;c&gt;d&quot;e&apos;f");
+    EXPECT_EQ(HtmlEscape("a&b<c>d\"e'f"), "a&amp;b&lt;c&gt;d&quot;e&#39;f");
+    EXPECT_EQ(XmlEscape("&amp;"), "&amp;amp;") << "text is escaped as it stands";
+    EXPECT_EQ(XmlEscape("caf\xc3\xa9"), "caf\xc3\xa9");
+}
+
+}  // namespace
+}  // namespace sitemap
