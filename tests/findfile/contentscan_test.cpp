@@ -6,6 +6,8 @@
 
 #include <random>
 
+#include <unistd.h>
+
 namespace findfile {
 namespace {
 
@@ -93,6 +95,17 @@ TEST(SearchInFile, RefusesEmptyPhraseAndMissingFile)
     EXPECT_THROW(SearchInFile("/nonexistent/brindle", "x", LowerCaseTable, false), std::system_error);
     ScratchFolder folder;
     EXPECT_THROW(SearchInFile(folder.Path(""), "x", LowerCaseTable, false), std::system_error);
+}
+
+// Sparse files: the phrase sits in the first block, the rest is a hole that costs no disk.
+TEST(SearchInFile, HugeFilesAreNotJudgedByTruncatedSize)
+{
+    ScratchFolder folder;
+    for (const std::uint64_t size : {(std::uint64_t{1} << 31) + 10, (std::uint64_t{1} << 32) + 2}) {
+        const auto file = folder.Write("huge.bin", "sitemap here");
+        ASSERT_EQ(::truncate(file.c_str(), static_cast<off_t>(size)), 0);
+        EXPECT_TRUE(SearchInFile(file, "sitemap", LowerCaseTable, true)) << size;
+    }
 }
 
 // ---- randomised comparison with a search over the whole file at once
