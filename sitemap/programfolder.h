@@ -5,8 +5,22 @@
 
 namespace sitemap {
 
-// BRINDLE_HOME when it is set and not empty, otherwise the folder of the running
-// executable; always ending in "/".
+// BRINDLE_HOME when it is set and not empty; otherwise the folder of the running executable when
+// the program may write there; otherwise (an installed program) its folder in the user's
+// configuration, created when first needed. Always ends in "/".
 std::string ProgramFolder();
+
+// What the choice depends on, gathered so that it can be made without touching the environment.
+struct ProgramFolderInputs {
+    std::string brindleHome;    // BRINDLE_HOME, empty when unset
+    std::string exeFolder;      // folder of the running executable, empty when unknown
+    bool exeFolderWritable = false;
+    std::string xdgConfigHome;  // XDG_CONFIG_HOME, empty when unset
+    std::string home;           // the user's home folder
+};
+
+// The folder ProgramFolder() gives for these inputs, ending in "/". The user's configuration
+// folder is $XDG_CONFIG_HOME/brindle when that is an absolute path, else $HOME/.config/brindle.
+std::string ChooseProgramFolder(const ProgramFolderInputs& inputs);
 
 }  // namespace sitemap
