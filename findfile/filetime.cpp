@@ -77,13 +77,14 @@ Comparable ComparableFor(TDateTime value, TDateTime bound)
 
 TDateTime FileTimeToLocalDateTime(const TFileTime& FileTime)
 {
-    const std::int64_t utcSeconds = FloorDiv(FileTime, kTicksPerSecond) - kUnixEpochInFileTimeSeconds;
-    const std::int64_t milliseconds = (FileTime - FloorDiv(FileTime, kTicksPerSecond) * kTicksPerSecond) /
-                                      kTicksPerMillisecond;
+    const std::int64_t fileSeconds = FloorDiv(FileTime, kTicksPerSecond);
+    const std::int64_t milliseconds = (FileTime - fileSeconds * kTicksPerSecond) / kTicksPerMillisecond;
+    const std::int64_t utcSeconds = fileSeconds - kUnixEpochInFileTimeSeconds;
     const std::int64_t localSeconds = utcSeconds + LocalOffsetAt(utcSeconds);
 
-    const std::int64_t day = FloorDiv(localSeconds, kSecondsPerDay) + kUnixEpochDay;
-    const std::int64_t secondOfDay = localSeconds - FloorDiv(localSeconds, kSecondsPerDay) * kSecondsPerDay;
+    const std::int64_t localDays = FloorDiv(localSeconds, kSecondsPerDay);
+    const std::int64_t day = localDays + kUnixEpochDay;
+    const std::int64_t secondOfDay = localSeconds - localDays * kSecondsPerDay;
     const double timeOfDay = static_cast<double>(secondOfDay * 1000 + milliseconds) / kMillisecondsPerDay;
     return day >= 0 ? static_cast<double>(day) + timeOfDay : static_cast<double>(day) - timeOfDay;
 }
