@@ -18,7 +18,7 @@ deps:
 run: deps
 	cmake --preset dev
 	cmake --build --preset dev
-	./build/dev/cli/brindle-cli --help
+	./build/dev/app/brindle
 
 test: deps
 	cmake --preset test

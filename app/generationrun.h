@@ -1,0 +1,40 @@
+// The generation run's Qt side: for each selected map, the writer frame of the sitemap core,
+// a message-loop turn now and then so Stop and repaints get through, the save dialog and
+// the copy of the temporary file.
+#pragma once
+
+#include "userprompts.h"
+
+#include <run.h>
+
+#include <QString>
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+
+// What the run asks of the window while it writes.
+class TRunHost {
+public:
+    virtual ~TRunHost() = default;
+    // Tested before every row: true ends the walk of the map being written.
+    virtual bool StopRequested() const = 0;
+    // The "Site Map Type " choice: 0 Google, 1 common, 2 both. Read again before each map.
+    virtual int MapTypeIndex() const = 0;
+    // Whether Google entries get their "last modification" tag; asked for every entry.
+    virtual bool LastModTicked() const = 0;
+    virtual void ShowProgress(const QString& text, std::size_t done, std::size_t total) = 0;
+    virtual std::optional<QString> AskSaveFileName(const TSaveFileRequest& request) = 0;
+    // A copy to the chosen file failed; the run goes on with the next map.
+    virtual void ReportCopyFailure(const QString& text) = 0;
+};
+
+// Writes the selected maps of rows (in list order) with values, through temporary files in
+// programFolder. A file error ends the run by travelling on; the open file is closed first.
+void WriteSelectedMaps(TRunHost& host, const sitemap::RunValues& values, std::span<const sitemap::Row> rows,
+                       const std::string& programFolder);
+
+// Writes one map and offers it for saving.
+void WriteAndOfferMap(TRunHost& host, sitemap::MapKind kind, const sitemap::RunValues& values,
+                      std::span<const sitemap::Row> rows, const std::string& programFolder);

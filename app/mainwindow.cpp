@@ -1,0 +1,421 @@
+#include "mainwindow.h"
+
+#include "about.h"
+#include "buildconstants.h"
+#include "errorbox.h"
+#include "linklabel.h"
+#include "userprompts.h"
+
+#include <foundfilesmodel.h>
+#include <programfolder.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <vector>
+
+namespace {
+
+QByteArray LocalBytes(const QString& text) { return QFile::encodeName(text); }
+
+// A file URL built from the name's own bytes, so a name that is not valid UTF-8 reaches
+// the desktop intact.
+QUrl FileUrl(const std::string& path)
+{
+    return QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/"));
+}
+
+QAction* Command(QObject* owner, const char* name, const QString& caption, const QString& hint,
+                 QStyle::StandardPixmap picture)
+{
+    auto* action = new QAction(qApp->style()->standardIcon(picture), caption, owner);
+    action->setObjectName(QLatin1String(name));
+    // The hint shows on the toolbar only: the status bar belongs to the generation run.
+    action->setToolTip(hint);
+    return action;
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(std::shared_ptr<TUserPrompts> prompts, QWidget* parent)
+    : QMainWindow(parent), prompts_(prompts ? std::move(prompts) : std::make_shared<TDesktopPrompts>())
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Brindle"));
+    CreateCommands();
+    CreateMenus();
+    CreateToolBar();
+    setCentralWidget(CreateControls());
+
+    JvStatusBar1 = new QStatusBar(this);
+    JvStatusBar1->setObjectName(QStringLiteral("JvStatusBar1"));
+    // The one simple panel; a label of its own, as menu hovering clears the bar's messages.
+    statusText_ = new QLabel(JvStatusBar1);
+    statusText_->setObjectName(QStringLiteral("StatusText"));
+    JvStatusBar1->addWidget(statusText_, 1);
+    runProgress_ = new QProgressBar(JvStatusBar1);
+    runProgress_->setObjectName(QStringLiteral("RunProgress"));
+    runProgress_->setAccessibleName(QStringLiteral("Generation progress"));
+    runProgress_->setMaximumWidth(160);
+    runProgress_->hide();
+    JvStatusBar1->addPermanentWidget(runProgress_);
+    setStatusBar(JvStatusBar1);
+
+    setMinimumSize(455, 415);
+    resize(539, 361 + menuBar()->sizeHint().height() + 30);
+    move(280, 391);
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::CreateCommands()
+{
+    cmdStart = Command(this, "cmdStart", QStringLiteral("Start"), QStringLiteral("Start generate"),
+                       QStyle::SP_MediaPlay);
+    cmdStop = Command(this, "cmdStop", QStringLiteral("Stop"), QStringLiteral("Stop generate"),
+                      QStyle::SP_MediaStop);
+    cmdAbout = Command(this, "cmdAbout", QStringLiteral("About ..."), QStringLiteral("Show info about the program "),
+                       QStyle::SP_MessageBoxInformation);
+    cmdWeb = Command(this, "cmdWeb", QStringLiteral("Web page"), QStringLiteral("Go to home page"),
+                     QStyle::SP_DirHomeIcon);
+    cmdCreateWebList = Command(this, "cmdCreateWebList", QStringLiteral("Web Files List"),
+                               QStringLiteral("Create Web files list"), QStyle::SP_FileDialogDetailedView);
+    // Shows the "Find Web Site files" dialog, which comes with its own change; until then
+    // the command has nothing to show.
+    cmdCreateWebList->setEnabled(false);
+
+    connect(cmdStart, &QAction::triggered, this, &TfrmMain::cmdStartExecute);
+    connect(cmdStop, &QAction::triggered, this, &TfrmMain::cmdStopExecute);
+    connect(cmdAbout, &QAction::triggered, this, &TfrmMain::cmdAboutExecute);
+    connect(cmdWeb, &QAction::triggered, this, &TfrmMain::cmdWebExecute);
+
+    Exit1 = new QAction(QStringLiteral("E&xit"), this);
+    Exit1->setObjectName(QStringLiteral("Exit1"));
+    connect(Exit1, &QAction::triggered, this, &TfrmMain::Exit1Click);
+}
+
+void TfrmMain::CreateMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("File1"));
+    file->addAction(Exit1);
+    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("Action1"));
+    edit->addActions({cmdStart, cmdStop, cmdCreateWebList});
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("About1"));
+    help->addActions({cmdWeb, cmdAbout});
+}
+
+void TfrmMain::CreateToolBar()
+{
+    auto* bar = addToolBar(QStringLiteral("Commands"));
+    bar->setObjectName(QStringLiteral("JvToolBar1"));
+    bar->setMovable(false);
+    bar->setIconSize(QSize(24, 24));
+    const auto addButton = [bar](QAction* action, const char* name) {
+        bar->addAction(action);
+        bar->widgetForAction(action)->setObjectName(QLatin1String(name));
+    };
+    addButton(cmdStart, "ToolButton1");
+    addButton(cmdStop, "ToolButton2");
+    addButton(cmdCreateWebList, "ToolButton5");
+    bar->addSeparator();
+    addButton(cmdAbout, "ToolButton3");
+    addButton(cmdWeb, "ToolButton4");
+    bar->addSeparator();
+
+    auto* link = new TLinkLabel(QStringLiteral("Try our online site map service"),
+                                QUrl(QString::fromUtf8(OnlineServiceUrl)), bar);
+    link->setObjectName(QStringLiteral("JvLabel1"));
+    QFont font = link->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() + 1);
+    link->setFont(font);
+    link->SetColors(Qt::darkBlue, Qt::blue);
+    link->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    link->setMinimumWidth(247);
+    link->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    link->setContentsMargins(0, 0, 6, 0);
+    connect(link, &TLinkLabel::activated, this, [this](const QUrl& target) { prompts_->OpenInShell(target); });
+    bar->addWidget(link);
+}
+
+QWidget* TfrmMain::CreateControls()
+{
+    auto* panel = new QWidget(this);
+
+    auto* Label1 = new QLabel(QStringLiteral("The Web Site URL:"), panel);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    edtURL = new QComboBox(panel);
+    edtURL->setObjectName(QStringLiteral("edtURL"));
+    edtURL->setEditable(true);
+    edtURL->setInsertPolicy(QComboBox::NoInsert);  // the list holds remembered URLs only
+    Label1->setBuddy(edtURL);
+    connect(edtURL, &QComboBox::editTextChanged, this, &TfrmMain::edtURLChange);
+
+    auto* Label2 = new QLabel(QStringLiteral("The Web Site local folder: "), panel);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    edtLocalFolder = new QLineEdit(panel);
+    edtLocalFolder->setObjectName(QStringLiteral("edtLocalFolder"));
+    Label2->setBuddy(edtLocalFolder);
+    btnBrowseLocalFolder = new QToolButton(panel);
+    btnBrowseLocalFolder->setObjectName(QStringLiteral("btnBrowseLocalFolder"));
+    btnBrowseLocalFolder->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    btnBrowseLocalFolder->setToolTip(QStringLiteral("Browse for the local folder"));
+    btnBrowseLocalFolder->setAccessibleName(QStringLiteral("Browse for the local folder"));
+    btnBrowseLocalFolder->setFocusPolicy(Qt::StrongFocus);
+    connect(btnBrowseLocalFolder, &QToolButton::clicked, this, &TfrmMain::BrowseLocalFolder);
+    auto* folderRow = new QHBoxLayout;
+    folderRow->setSpacing(2);
+    folderRow->addWidget(edtLocalFolder, 1);
+    folderRow->addWidget(btnBrowseLocalFolder);
+
+    grpMapType = new QGroupBox(QStringLiteral("Site Map Type "), panel);
+    grpMapType->setObjectName(QStringLiteral("grpMapType"));
+    mapTypeButtons_ = new QButtonGroup(grpMapType);
+    auto* mapTypeLayout = new QVBoxLayout(grpMapType);
+    mapTypeLayout->setSpacing(2);
+    int item = 0;
+    for (const char* caption : {"Google Site Map", "Common Site Map", "Both Types"}) {
+        auto* radio = new QRadioButton(QLatin1String(caption), grpMapType);
+        radio->setObjectName(QStringLiteral("grpMapTypeItem%1").arg(item));
+        mapTypeButtons_->addButton(radio, item++);
+        mapTypeLayout->addWidget(radio);
+    }
+    mapTypeButtons_->button(2)->setChecked(true);
+    grpMapType->setMinimumWidth(185);
+
+    chkLastMod = new QCheckBox(QStringLiteral("Add the \"last modification\" tag"), panel);
+    chkLastMod->setObjectName(QStringLiteral("chkLastMod"));
+    auto* Label4 = new QLabel(QStringLiteral("Time Zone"), panel);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    edtTimeZone = new QSpinBox(panel);
+    edtTimeZone->setObjectName(QStringLiteral("edtTimeZone"));
+    edtTimeZone->setRange(-12, 13);
+    edtTimeZone->setValue(0);
+    Label4->setBuddy(edtTimeZone);
+    SpeedButton1 = new QToolButton(panel);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setDefaultAction(cmdCreateWebList);
+    SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    SpeedButton1->setIconSize(QSize(24, 24));
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);  // the command is on the Edit menu for the keyboard
+    SpeedButton1->setMinimumSize(137, 41);
+
+    // The check box runs above the zone and the button; the button keeps to the right edge.
+    auto* options = new QGridLayout;
+    options->setContentsMargins(0, 0, 0, 0);
+    options->addWidget(grpMapType, 0, 0, 3, 1, Qt::AlignTop);
+    options->addWidget(chkLastMod, 0, 1, 1, 3);
+    options->addWidget(Label4, 1, 1);
+    options->addWidget(edtTimeZone, 2, 1, Qt::AlignLeft | Qt::AlignTop);
+    options->addWidget(SpeedButton1, 1, 3, 2, 1, Qt::AlignRight | Qt::AlignTop);
+    options->setColumnStretch(2, 1);
+    options->setColumnMinimumWidth(1, 60);
+
+    foundFilesModel_ = new weblist::TFoundFilesModel(this);
+    FoundFiles = new QTreeView(panel);
+    FoundFiles->setObjectName(QStringLiteral("FoundFiles"));
+    FoundFiles->setAccessibleName(QStringLiteral("Found files"));
+    FoundFiles->setModel(foundFilesModel_);
+    FoundFiles->setRootIsDecorated(false);
+    FoundFiles->setItemsExpandable(false);
+    FoundFiles->setUniformRowHeights(true);  // keeps a list of many thousand rows quick
+    FoundFiles->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FoundFiles->setSelectionMode(QAbstractItemView::SingleSelection);
+    FoundFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FoundFiles->setAllColumnsShowFocus(true);
+    FoundFiles->setMinimumHeight(80);
+    QHeaderView* header = FoundFiles->header();
+    header->setSectionsMovable(true);
+    header->setSectionsClickable(true);
+    header->setStretchLastSection(false);
+    const int widths[] = {100, 303, 60, 120};
+    for (int column = 0; column < weblist::TFoundFilesModel::ColumnCount; ++column)
+        header->resizeSection(column, widths[column]);
+    connect(header, &QHeaderView::sectionClicked, this, &TfrmMain::FoundFilesColumnClick);
+    connect(FoundFiles, &QTreeView::doubleClicked, this, &TfrmMain::FoundFilesDblClick);
+    connect(foundFilesModel_, &QAbstractItemModel::modelReset, this, &TfrmMain::ShowSortIndicator);
+
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(8, 6, 6, 0);
+    grid->setVerticalSpacing(6);
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(edtURL, 0, 1);
+    grid->addWidget(Label2, 1, 0);
+    grid->addLayout(folderRow, 1, 1);
+    grid->addLayout(options, 2, 0, 1, 2);
+    grid->addWidget(FoundFiles, 3, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(3, 1);
+
+    setTabOrder(edtURL, edtLocalFolder);
+    setTabOrder(edtLocalFolder, btnBrowseLocalFolder);
+    setTabOrder(btnBrowseLocalFolder, mapTypeButtons_->checkedButton());
+    setTabOrder(mapTypeButtons_->checkedButton(), chkLastMod);
+    setTabOrder(chkLastMod, edtTimeZone);
+    setTabOrder(edtTimeZone, FoundFiles);
+    return panel;
+}
+
+void TfrmMain::Guarded(const std::function<void()>& work)
+{
+    RunReportingErrors(this, work, [this](const QString& text) { prompts_->Error(this, text); });
+}
+
+void TfrmMain::cmdStartExecute()
+{
+    if (runInProgress_)
+        return;  // the message-loop turns of a run must not start a second one inside it
+    runInProgress_ = true;
+    Guarded([this] { RunGeneration(); });
+    runInProgress_ = false;
+    runProgress_->hide();
+}
+
+void TfrmMain::RunGeneration()
+{
+    const std::string folderText = LocalBytes(edtLocalFolder->text()).toStdString();
+    const std::string urlText = edtURL->currentText().toUtf8().toStdString();
+    if (const auto message = sitemap::MissingInputMessage(folderText, urlText)) {
+        prompts_->Message(this, QString::fromStdString(*message));
+        return;
+    }
+    Generating = true;
+
+    const sitemap::RunValues values = sitemap::MakeRunValues(folderText, urlText, edtTimeZone->value());
+    std::vector<sitemap::Row> rows;
+    rows.reserve(foundFilesModel_->Rows().size());
+    for (const weblist::TFoundFileRow& row : foundFilesModel_->Rows())
+        rows.push_back(sitemap::Row{row.Caption, row.RelativeFolder});
+    WriteSelectedMaps(*this, values, rows, sitemap::ProgramFolder());
+}
+
+void TfrmMain::cmdStopExecute()
+{
+    Generating = false;
+}
+
+void TfrmMain::cmdAboutExecute()
+{
+    Guarded([this] {
+        auto* about = new TfrmAbout(*prompts_, this);  // deletes itself when closed
+        about->exec();
+    });
+}
+
+void TfrmMain::cmdWebExecute()
+{
+    prompts_->OpenInShell(QUrl(QString::fromUtf8(HomePageUrl)));
+}
+
+void TfrmMain::Exit1Click()
+{
+    close();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    // A run in progress stops at its next row rather than writing on behind a closed window.
+    if (runInProgress_)
+        cmdStopExecute();
+    QMainWindow::closeEvent(event);
+}
+
+void TfrmMain::edtURLChange()
+{
+    WebListCreated = false;
+}
+
+void TfrmMain::FoundFilesColumnClick(int column)
+{
+    if (findFileBusy_ && findFileBusy_()) {
+        prompts_->Warning(this, QStringLiteral("Cannot sort the files when the search is in progress."));
+    } else {
+        foundFilesModel_->SortByColumn(column);
+    }
+    ShowSortIndicator();
+}
+
+void TfrmMain::ShowSortIndicator()
+{
+    QHeaderView* header = FoundFiles->header();
+    const int column = foundFilesModel_->SortColumn();
+    header->setSortIndicatorShown(column >= 0);
+    if (column >= 0)
+        header->setSortIndicator(column, foundFilesModel_->SortDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void TfrmMain::FoundFilesDblClick()
+{
+    const QModelIndexList selected = FoundFiles->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return;
+    const weblist::TFoundFileRow& row = foundFilesModel_->Row(selected.constFirst().row());
+    prompts_->OpenInShell(FileUrl(row.Folder + row.Caption));
+}
+
+void TfrmMain::BrowseLocalFolder()
+{
+    const std::optional<QString> picked = prompts_->BrowseFolder(this, edtLocalFolder->text());
+    edtLocalFolderAfterDialog();
+    if (picked)
+        edtLocalFolder->setText(*picked);
+}
+
+void TfrmMain::edtLocalFolderAfterDialog()
+{
+    foundFilesModel_->Clear();
+}
+
+int TfrmMain::MapTypeIndex() const
+{
+    return mapTypeButtons_->checkedId();
+}
+
+bool TfrmMain::LastModTicked() const
+{
+    return chkLastMod->isChecked();
+}
+
+void TfrmMain::ShowProgress(const QString& text, std::size_t done, std::size_t total)
+{
+    statusText_->setText(text);
+    runProgress_->setRange(0, static_cast<int>(total));
+    runProgress_->setValue(static_cast<int>(done));
+    runProgress_->show();
+}
+
+std::optional<QString> TfrmMain::AskSaveFileName(const TSaveFileRequest& request)
+{
+    return prompts_->SaveFileName(this, request);
+}
+
+void TfrmMain::ReportCopyFailure(const QString& text)
+{
+    prompts_->Error(this, text);
+}

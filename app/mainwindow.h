@@ -1,0 +1,106 @@
+// The main window: the site's URL and local folder, the map options, the found-files list,
+// and the five commands shared by the menu bar, the toolbar and the list's button.
+#pragma once
+
+#include "generationrun.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QSpinBox;
+class QStatusBar;
+class QToolButton;
+class QTreeView;
+class TUserPrompts;
+
+namespace weblist {
+class TFoundFilesModel;
+}
+
+class TfrmMain : public QMainWindow, private TRunHost {
+    Q_OBJECT
+
+public:
+    // prompts answers the window's questions; the real dialogs when none is given.
+    explicit TfrmMain(std::shared_ptr<TUserPrompts> prompts = nullptr, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    weblist::TFoundFilesModel& FoundFilesModel() { return *foundFilesModel_; }
+    bool IsGenerating() const { return Generating; }
+    bool IsWebListCreated() const { return WebListCreated; }
+    bool RunInProgress() const { return runInProgress_; }
+
+    // How a header click learns whether the Find dialog's search is busy.
+    void SetFindFileBusy(std::function<bool()> busy) { findFileBusy_ = std::move(busy); }
+
+public slots:
+    void cmdStartExecute();
+    void cmdStopExecute();
+    void cmdAboutExecute();
+    void cmdWebExecute();
+    void Exit1Click();
+    void FoundFilesColumnClick(int column);
+    void FoundFilesDblClick();
+    void edtLocalFolderAfterDialog();
+    void edtURLChange();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateCommands();
+    void CreateMenus();
+    void CreateToolBar();
+    QWidget* CreateControls();
+    void BrowseLocalFolder();
+    void RunGeneration();
+    void ShowSortIndicator();
+    // Runs a handler's work; an exception ends it in the error box.
+    void Guarded(const std::function<void()>& work);
+
+    // TRunHost
+    bool StopRequested() const override { return !Generating; }
+    int MapTypeIndex() const override;
+    bool LastModTicked() const override;
+    void ShowProgress(const QString& text, std::size_t done, std::size_t total) override;
+    std::optional<QString> AskSaveFileName(const TSaveFileRequest& request) override;
+    void ReportCopyFailure(const QString& text) override;
+
+    std::shared_ptr<TUserPrompts> prompts_;
+    std::function<bool()> findFileBusy_;
+
+    QAction* cmdStart = nullptr;
+    QAction* cmdStop = nullptr;
+    QAction* cmdAbout = nullptr;
+    QAction* cmdWeb = nullptr;
+    QAction* cmdCreateWebList = nullptr;
+    QAction* Exit1 = nullptr;
+
+    QComboBox* edtURL = nullptr;
+    QLineEdit* edtLocalFolder = nullptr;
+    QToolButton* btnBrowseLocalFolder = nullptr;
+    QGroupBox* grpMapType = nullptr;
+    QButtonGroup* mapTypeButtons_ = nullptr;
+    QCheckBox* chkLastMod = nullptr;
+    QSpinBox* edtTimeZone = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QTreeView* FoundFiles = nullptr;
+    QStatusBar* JvStatusBar1 = nullptr;
+    QLabel* statusText_ = nullptr;
+    QProgressBar* runProgress_ = nullptr;
+    weblist::TFoundFilesModel* foundFilesModel_ = nullptr;
+
+    bool Generating = false;      // rows are written only while set; Stop clears it
+    bool WebListCreated = false;  // the Find dialog was shown by a run for this URL
+    bool runInProgress_ = false;  // a second Start during a run is ignored
+};

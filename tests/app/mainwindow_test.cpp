@@ -1,0 +1,353 @@
+// The main window through its controls' names: the generation run, the found-files list's
+// sorting, double-click and browse, and the commands.
+#include "fakeprompts.h"
+
+#include <foundfilesmodel.h>
+#include <mainwindow.h>
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <memory>
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+weblist::TFoundFileRow Row(const std::string& site, const std::string& relative, const std::string& name)
+{
+    const std::string folder = site + (relative.empty() ? "" : relative + "/");
+    return weblist::TFoundFileRow{name, folder, "1KB", "", relative};
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> home_;  // the program folder: temporary maps go here
+    std::unique_ptr<QTemporaryDir> site_;
+    std::shared_ptr<FakePrompts> prompts_;
+    std::unique_ptr<TfrmMain> window_;
+
+    template <class T>
+    T* Find(const char* name) const
+    {
+        T* widget = window_->findChild<T*>(QLatin1String(name));
+        if (!widget)
+            qFatal("no control named %s", name);
+        return widget;
+    }
+    QAction* Command(const char* name) const { return Find<QAction>(name); }
+    QString Home(const char* file) const { return home_->filePath(QLatin1String(file)); }
+    QString SiteFolder() const { return site_->path() + u'/'; }
+
+    // A site of three pages and a list that holds them, as a search would have left it.
+    void FillSite()
+    {
+        const std::string site = SiteFolder().toStdString();
+        QVERIFY(QDir(site_->path()).mkpath(QStringLiteral("docs/api")));
+        WriteFile(site_->filePath(QStringLiteral("index.html")), "<html><title>Home</title></html>\n");
+        WriteFile(site_->filePath(QStringLiteral("docs/a.html")), "<title>A</title>\n");
+        WriteFile(site_->filePath(QStringLiteral("docs/api/b.html")), "<title>B</title>\n");
+        window_->FoundFilesModel().AppendRows(
+            {Row(site, "", "index.html"), Row(site, "docs", "a.html"), Row(site, "docs/api", "b.html")});
+        Find<QLineEdit>("edtLocalFolder")->setText(site_->path());
+        Find<QComboBox>("edtURL")->setEditText(QStringLiteral("example.com"));
+    }
+
+private slots:
+    void init()
+    {
+        home_ = std::make_unique<QTemporaryDir>();
+        site_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(home_->isValid() && site_->isValid());
+        qputenv("BRINDLE_HOME", home_->path().toUtf8());
+        prompts_ = std::make_shared<FakePrompts>();
+        window_ = std::make_unique<TfrmMain>(prompts_);
+    }
+    void cleanup()
+    {
+        window_.reset();
+        qunsetenv("BRINDLE_HOME");
+    }
+
+    void controlsHaveTheirCaptionsAndDefaults()
+    {
+        QCOMPARE(window_->windowTitle(), QStringLiteral("Brindle"));
+        QCOMPARE(Find<QLabel>("Label1")->buddy(), Find<QComboBox>("edtURL"));
+        QCOMPARE(Find<QLabel>("Label2")->text(), QStringLiteral("The Web Site local folder: "));
+        QCOMPARE(Find<QLabel>("Label2")->buddy(), Find<QLineEdit>("edtLocalFolder"));
+        QVERIFY(Find<QRadioButton>("grpMapTypeItem2")->isChecked());
+        QVERIFY(!Find<QCheckBox>("chkLastMod")->isChecked());
+        auto* zone = Find<QSpinBox>("edtTimeZone");
+        QCOMPARE(zone->minimum(), -12);
+        QCOMPARE(zone->maximum(), 13);
+        QCOMPARE(zone->value(), 0);
+        QCOMPARE(Command("cmdStart")->text(), QStringLiteral("Start"));
+        QCOMPARE(Command("cmdStop")->toolTip(), QStringLiteral("Stop generate"));
+        QCOMPARE(Command("cmdAbout")->text(), QStringLiteral("About ..."));
+        QCOMPARE(Command("cmdWeb")->toolTip(), QStringLiteral("Go to home page"));
+        QCOMPARE(Command("cmdCreateWebList")->text(), QStringLiteral("Web Files List"));
+        QCOMPARE(Find<QToolButton>("SpeedButton1")->defaultAction(), Command("cmdCreateWebList"));
+        QCOMPARE(window_->minimumSize(), QSize(455, 415));
+        auto* header = Find<QTreeView>("FoundFiles")->header();
+        QCOMPARE(header->sectionSize(0), 100);
+        QCOMPARE(header->sectionSize(1), 303);
+    }
+
+    void startAsksForMissingInputs_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("both empty: only the folder") << "" << "" << "Enter the path to the local Web site folder !";
+        QTest::newRow("no URL") << "/site" << "" << "Enter the Web Site URL !";
+        QTest::newRow("no folder") << "" << "example.com" << "Enter the path to the local Web site folder !";
+    }
+    void startAsksForMissingInputs()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, url);
+        QFETCH(QString, message);
+        Find<QLineEdit>("edtLocalFolder")->setText(folder);
+        Find<QComboBox>("edtURL")->setEditText(url);
+        Command("cmdStart")->trigger();
+        QCOMPARE(prompts_->messages, QStringList{message});
+        QVERIFY(!window_->IsGenerating());
+        QVERIFY(prompts_->saveRequests.empty());
+        QVERIFY(!QFile::exists(Home("sitemaptemp.xml")));
+    }
+
+    void runWritesBothMapsAndCopiesThem()
+    {
+        FillSite();
+        prompts_->saveAnswers = {site_->filePath(QStringLiteral("map.xml")),
+                                 site_->filePath(QStringLiteral("map.html"))};
+        Command("cmdStart")->trigger();
+        QVERIFY2(prompts_->errors.isEmpty(), qPrintable(prompts_->errors.join('\n')));
+        QVERIFY(window_->IsGenerating());
+
+        QCOMPARE(prompts_->saveRequests.size(), std::size_t(2));
+        const TSaveFileRequest& google = prompts_->saveRequests[0];
+        QCOMPARE(google.Title, QStringLiteral("Save Google Site Map file"));
+        QCOMPARE(google.DefaultExt, QStringLiteral("xml"));
+        QCOMPARE(google.FilterIndex, 1);
+        QCOMPARE(google.FileName, QStringLiteral("sitemap.xml"));
+        QCOMPARE(google.InitialDir, SiteFolder());
+        const TSaveFileRequest& common = prompts_->saveRequests[1];
+        QCOMPARE(common.Title, QStringLiteral("Save Common Site Map file"));
+        QCOMPARE(common.DefaultExt, QStringLiteral("html"));
+        QCOMPARE(common.FilterIndex, 2);
+        QCOMPARE(common.FileName, QStringLiteral("sitemap.html"));
+
+        const QByteArray xml = ReadAll(Home("sitemaptemp.xml"));
+        QVERIFY(xml.contains("<loc>http://example.com/docs/api/b.html</loc>"));
+        QVERIFY(xml.trimmed().endsWith("</urlset>"));
+        QCOMPARE(ReadAll(site_->filePath(QStringLiteral("map.xml"))), xml);
+        const QByteArray html = ReadAll(Home("sitemaptemp.html"));
+        QVERIFY(html.contains("http://example.com/docs/a.html"));
+        QCOMPARE(ReadAll(site_->filePath(QStringLiteral("map.html"))), html);
+        QCOMPARE(Find<QLabel>("StatusText")->text(), QStringLiteral("Common Site Map: 3 of 3"));
+    }
+
+    void mapTypeChoosesTheMaps_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<bool>("google");
+        QTest::addColumn<bool>("common");
+        QTest::newRow("Google Site Map") << 0 << true << false;
+        QTest::newRow("Common Site Map") << 1 << false << true;
+    }
+    void mapTypeChoosesTheMaps()
+    {
+        QFETCH(int, item);
+        QFETCH(bool, google);
+        QFETCH(bool, common);
+        FillSite();
+        Find<QRadioButton>(item == 0 ? "grpMapTypeItem0" : "grpMapTypeItem1")->setChecked(true);
+        Command("cmdStart")->trigger();
+        QCOMPARE(prompts_->saveRequests.size(), std::size_t(1));
+        QCOMPARE(QFile::exists(Home("sitemaptemp.xml")), google);
+        QCOMPARE(QFile::exists(Home("sitemaptemp.html")), common);
+    }
+
+    void cancelledSaveDialogsCopyNothingAndLeaveTheTemporaryFiles()
+    {
+        FillSite();
+        Command("cmdStart")->trigger();  // no answers: both dialogs cancelled
+        QCOMPARE(prompts_->saveRequests.size(), std::size_t(2));
+        QVERIFY(ReadAll(Home("sitemaptemp.xml")).contains("a.html"));
+        QVERIFY(ReadAll(Home("sitemaptemp.html")).contains("a.html"));
+        QCOMPARE(QDir(site_->path()).entryList({QStringLiteral("*.xml"), QStringLiteral("map*")}), QStringList());
+        QVERIFY(prompts_->errors.isEmpty());
+    }
+
+    void stopDuringTheWalkEndsItAndStillWritesTheTail()
+    {
+        FillSite();
+        // Stop arrives in the first message-loop turn, after the first row.
+        QTimer::singleShot(0, window_.get(), [this] { Command("cmdStop")->trigger(); });
+        Command("cmdStart")->trigger();
+        QVERIFY(!window_->IsGenerating());
+        const QByteArray xml = ReadAll(Home("sitemaptemp.xml"));
+        QVERIFY(xml.contains("<loc>http://example.com/index.html</loc>"));
+        QVERIFY(!xml.contains("a.html"));
+        QVERIFY(xml.trimmed().endsWith("</urlset>"));
+        QCOMPARE(Find<QLabel>("StatusText")->text(), QStringLiteral("Google Site Map: 1 of 3"));
+        // The common map of the same run walks no rows but is still written and offered.
+        const QByteArray html = ReadAll(Home("sitemaptemp.html"));
+        QVERIFY(html.contains("</ul>"));
+        QVERIFY(!html.contains("index.html\""));
+        QCOMPARE(prompts_->saveRequests.size(), std::size_t(2));
+        // The next Start begins afresh.
+        Command("cmdStart")->trigger();
+        QVERIFY(window_->IsGenerating());
+        QVERIFY(ReadAll(Home("sitemaptemp.xml")).contains("b.html"));
+    }
+
+    void startDuringARunIsIgnored()
+    {
+        FillSite();
+        int inner = 0;
+        prompts_->duringSaveDialog = [&] {
+            if (prompts_->saveRequests.size() == 1) {
+                ++inner;
+                Command("cmdStart")->trigger();
+            }
+        };
+        Command("cmdStart")->trigger();
+        QCOMPARE(inner, 1);
+        QCOMPARE(prompts_->saveRequests.size(), std::size_t(2));
+        QVERIFY(!window_->RunInProgress());
+    }
+
+    void failedCopyIsReportedAndTheRunGoesOn()
+    {
+        FillSite();
+        prompts_->saveAnswers = {site_->filePath(QStringLiteral("missing/map.xml")),
+                                 site_->filePath(QStringLiteral("map.html"))};
+        Command("cmdStart")->trigger();
+        QCOMPARE(prompts_->errors.size(), 1);
+        QVERIFY(prompts_->errors.first().contains(QStringLiteral("missing/map.xml")));
+        QVERIFY(QFile::exists(site_->filePath(QStringLiteral("map.html"))));
+    }
+
+    void fileErrorEndsTheRunInTheErrorBox()
+    {
+        FillSite();
+        qputenv("BRINDLE_HOME", home_->filePath(QStringLiteral("no such folder")).toUtf8());
+        Command("cmdStart")->trigger();
+        QCOMPARE(prompts_->errors.size(), 1);
+        QVERIFY(prompts_->errors.first().contains(QStringLiteral("sitemaptemp.xml")));
+        QVERIFY(prompts_->saveRequests.empty());  // neither map is offered
+        QVERIFY(window_->IsGenerating());
+        QVERIFY(!window_->RunInProgress());
+    }
+
+    void headerClickSortsAndIsRefusedDuringASearch()
+    {
+        FillSite();
+        auto* list = Find<QTreeView>("FoundFiles");
+        bool busy = true;
+        window_->SetFindFileBusy([&busy] { return busy; });
+        window_->FoundFilesColumnClick(0);
+        QCOMPARE(prompts_->warnings, QStringList{QStringLiteral("Cannot sort the files when the search is in progress.")});
+        QCOMPARE(window_->FoundFilesModel().Row(0).Caption, std::string("index.html"));
+        QCOMPARE(window_->FoundFilesModel().SortColumn(), 0);
+
+        busy = false;
+        QTest::mouseClick(list->header()->viewport(), Qt::LeftButton, {},
+                          QPoint(list->header()->sectionViewportPosition(0) + 10, 5));
+        // Name was the starting column, so this first click sorts it descending.
+        QCOMPARE(window_->FoundFilesModel().Row(0).Caption, std::string("index.html"));
+        QVERIFY(window_->FoundFilesModel().SortDescending());
+        QCOMPARE(list->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+        window_->FoundFilesColumnClick(0);
+        QCOMPARE(window_->FoundFilesModel().Row(0).Caption, std::string("a.html"));
+        QCOMPARE(list->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+    }
+
+    void doubleClickOpensTheSelectedFileOnly()
+    {
+        window_->FoundFilesModel().AppendRow(weblist::TFoundFileRow{"n\xFF m.html", "/site/d/", "1KB", "", "d"});
+        window_->FoundFilesDblClick();
+        QVERIFY(prompts_->opened.empty());
+
+        auto* list = Find<QTreeView>("FoundFiles");
+        list->setCurrentIndex(window_->FoundFilesModel().index(0, 0));
+        window_->FoundFilesDblClick();
+        QCOMPARE(prompts_->opened.size(), std::size_t(1));
+        QCOMPARE(prompts_->opened[0].toEncoded(), QByteArray("file:///site/d/n%FF%20m.html"));
+    }
+
+    void closingTheBrowseDialogEmptiesTheList_data()
+    {
+        QTest::addColumn<bool>("picked");
+        QTest::newRow("folder picked") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void closingTheBrowseDialogEmptiesTheList()
+    {
+        QFETCH(bool, picked);
+        FillSite();
+        if (picked)
+            prompts_->folderAnswer = QStringLiteral("/elsewhere");
+        QTest::mouseClick(Find<QToolButton>("btnBrowseLocalFolder"), Qt::LeftButton);
+        QCOMPARE(prompts_->folderDialogs, 1);
+        QCOMPARE(window_->FoundFilesModel().rowCount(), 0);
+        QCOMPARE(Find<QLineEdit>("edtLocalFolder")->text(), picked ? QStringLiteral("/elsewhere") : site_->path());
+    }
+
+    void typingTheFolderKeepsTheList()
+    {
+        FillSite();
+        QTest::keyClicks(Find<QLineEdit>("edtLocalFolder"), QStringLiteral("x"));
+        QCOMPARE(window_->FoundFilesModel().rowCount(), 3);
+    }
+
+    void webCommandAndLinkOpenThroughTheShell()
+    {
+        Command("cmdWeb")->trigger();
+        QTest::mouseClick(Find<QLabel>("JvLabel1"), Qt::LeftButton);
+        QCOMPARE(prompts_->opened.size(), std::size_t(2));
+        QCOMPARE(prompts_->opened[0].scheme(), QStringLiteral("https"));
+        QVERIFY(prompts_->opened[1] != prompts_->opened[0]);
+    }
+
+    void exitClosesTheWindow()
+    {
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        Find<QAction>("Exit1")->trigger();
+        QVERIFY(!window_->isVisible());
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "mainwindow_test.moc"
