@@ -62,6 +62,7 @@ TfrmAbout::TfrmAbout(TUserPrompts& prompts, QWidget* parent) : QDialog(parent), 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("Button1"));
     ok->setDefault(true);
+    ok->setFocus();  // the box opens with OK ready, not on a link
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* notice = new QLabel(QStringLiteral("Free to use and share; it comes with no warranty."), this);

@@ -231,7 +231,7 @@ QWidget* TfrmMain::CreateControls()
     options->setContentsMargins(0, 0, 0, 0);
     options->addWidget(grpMapType, 0, 0, 3, 1, Qt::AlignTop);
     options->addWidget(chkLastMod, 0, 1, 1, 3);
-    options->addWidget(Label4, 1, 1);
+    options->addWidget(Label4, 1, 1, Qt::AlignBottom);
     options->addWidget(edtTimeZone, 2, 1, Qt::AlignLeft | Qt::AlignTop);
     options->addWidget(SpeedButton1, 1, 3, 2, 1, Qt::AlignRight | Qt::AlignTop);
     options->setColumnStretch(2, 1);
