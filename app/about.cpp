@@ -14,10 +14,11 @@
 
 namespace {
 
-QLabel* Picture(QStyle::StandardPixmap kind, const char* name, QWidget* parent)
+QLabel* Picture(QStyle::StandardPixmap kind, const char* name, const QString& meaning, QWidget* parent)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
+    label->setAccessibleName(meaning);
     label->setPixmap(parent->style()->standardIcon(kind).pixmap(32, 32));
     label->setFixedSize(32, 32);
     return label;
@@ -70,9 +71,9 @@ TfrmAbout::TfrmAbout(TUserPrompts& prompts, QWidget* parent) : QDialog(parent), 
 
     auto* links = new QGridLayout;
     links->setHorizontalSpacing(8);
-    links->addWidget(Picture(QStyle::SP_MessageBoxInformation, "Image1", this), 0, 0);
+    links->addWidget(Picture(QStyle::SP_MessageBoxInformation, "Image1", QStringLiteral("Support mail"), this), 0, 0);
     links->addWidget(mail, 0, 1);
-    links->addWidget(Picture(QStyle::SP_DirHomeIcon, "Image2", this), 1, 0);
+    links->addWidget(Picture(QStyle::SP_DirHomeIcon, "Image2", QStringLiteral("Home page"), this), 1, 0);
     links->addWidget(homePage, 1, 1);
     links->setColumnStretch(1, 1);
     auto* linksRow = new QHBoxLayout;

@@ -128,6 +128,8 @@ void TfrmMain::CreateMenus()
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("About1"));
     help->addActions({cmdWeb, cmdAbout});
+    for (QMenu* menu : {file, edit, help})
+        menu->setAccessibleName(menu->title().remove(u'&'));
 }
 
 void TfrmMain::CreateToolBar()
@@ -162,6 +164,9 @@ void TfrmMain::CreateToolBar()
     link->setContentsMargins(0, 0, 6, 0);
     connect(link, &TLinkLabel::activated, this, [this](const QUrl& target) { prompts_->OpenInShell(target); });
     bar->addWidget(link);
+    // The button that shows the commands a narrow window has no room for.
+    if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(QStringLiteral("More commands"));
 }
 
 QWidget* TfrmMain::CreateControls()
@@ -175,6 +180,8 @@ QWidget* TfrmMain::CreateControls()
     edtURL->setEditable(true);
     edtURL->setInsertPolicy(QComboBox::NoInsert);  // the list holds remembered URLs only
     Label1->setBuddy(edtURL);
+    edtURL->lineEdit()->setAccessibleName(Label1->text());
+    edtURL->view()->setAccessibleName(QStringLiteral("Remembered URLs"));
     connect(edtURL, &QComboBox::editTextChanged, this, &TfrmMain::edtURLChange);
 
     auto* Label2 = new QLabel(QStringLiteral("The Web Site local folder: "), panel);
@@ -353,11 +360,12 @@ void TfrmMain::edtURLChange()
 
 void TfrmMain::FoundFilesColumnClick(int column)
 {
-    if (findFileBusy_ && findFileBusy_()) {
-        prompts_->Warning(this, QStringLiteral("Cannot sort the files when the search is in progress."));
-    } else {
-        foundFilesModel_->SortByColumn(column);
-    }
+    Guarded([this, column] {
+        if (findFileBusy_ && findFileBusy_())
+            prompts_->Warning(this, QStringLiteral("Cannot sort the files when the search is in progress."));
+        else
+            foundFilesModel_->SortByColumn(column);
+    });
     ShowSortIndicator();
 }
 
@@ -372,19 +380,23 @@ void TfrmMain::ShowSortIndicator()
 
 void TfrmMain::FoundFilesDblClick()
 {
-    const QModelIndexList selected = FoundFiles->selectionModel()->selectedRows();
-    if (selected.isEmpty())
-        return;
-    const weblist::TFoundFileRow& row = foundFilesModel_->Row(selected.constFirst().row());
-    prompts_->OpenInShell(FileUrl(row.Folder + row.Caption));
+    Guarded([this] {
+        const QModelIndexList selected = FoundFiles->selectionModel()->selectedRows();
+        if (selected.isEmpty())
+            return;
+        const weblist::TFoundFileRow& row = foundFilesModel_->Row(selected.constFirst().row());
+        prompts_->OpenInShell(FileUrl(row.Folder + row.Caption));
+    });
 }
 
 void TfrmMain::BrowseLocalFolder()
 {
-    const std::optional<QString> picked = prompts_->BrowseFolder(this, edtLocalFolder->text());
-    edtLocalFolderAfterDialog();
-    if (picked)
-        edtLocalFolder->setText(*picked);
+    Guarded([this] {
+        const std::optional<QString> picked = prompts_->BrowseFolder(this, edtLocalFolder->text());
+        edtLocalFolderAfterDialog();
+        if (picked)
+            edtLocalFolder->setText(*picked);
+    });
 }
 
 void TfrmMain::edtLocalFolderAfterDialog()
