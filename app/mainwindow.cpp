@@ -8,6 +8,7 @@
 
 #include <foundfilesmodel.h>
 #include <programfolder.h>
+#include <urlfoldermemory.h>
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStyle>
@@ -38,6 +40,13 @@
 namespace {
 
 QByteArray LocalBytes(const QString& text) { return QFile::encodeName(text); }
+
+std::string IniText(const QString& text) { return text.toUtf8().toStdString(); }
+
+settings::TUrlFolderMemory UrlFolders()
+{
+    return settings::TUrlFolderMemory(sitemap::ProgramFolder() + "conf.ini");
+}
 
 // A file URL built from the name's own bytes, so a name that is not valid UTF-8 reaches
 // the desktop intact.
@@ -85,9 +94,20 @@ TfrmMain::TfrmMain(std::shared_ptr<TUserPrompts> prompts, QWidget* parent)
     setMinimumSize(455, 415);
     resize(539, 361 + menuBar()->sizeHint().height() + 30);
     move(280, 391);
+
+    JvAppIniFileStorage1 = std::make_unique<settings::TAppIniFileStorage>(sitemap::ProgramFolder() + "brindle.ini");
+    placementHost_ = std::make_unique<TWidgetPlacementHost>(this);
+    JvFormStorage1 = std::make_unique<settings::TFormStorage>(
+        *JvAppIniFileStorage1, "frmMain\\", *placementHost_,
+        std::vector<settings::TKeptValue>{KeepItems(edtURL), KeepChecked(chkLastMod), KeepValue(edtTimeZone),
+                                          KeepItemIndex(grpMapType, mapTypeButtons_), KeepItemIndex(edtURL),
+                                          KeepText(edtLocalFolder)});
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain()
+{
+    JvFormStorage1->WindowDestroying();
+}
 
 void TfrmMain::CreateCommands()
 {
@@ -313,6 +333,7 @@ void TfrmMain::RunGeneration()
         return;
     }
     Generating = true;
+    RememberURL();
 
     const sitemap::RunValues values = sitemap::MakeRunValues(folderText, urlText, edtTimeZone->value());
     std::vector<sitemap::Row> rows;
@@ -351,11 +372,36 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     if (runInProgress_)
         cmdStopExecute();
     QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        JvFormStorage1->WindowClosed();
+}
+
+void TfrmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    JvFormStorage1->WindowShown();
+}
+
+void TfrmMain::RememberURL()
+{
+    const QString url = edtURL->currentText();
+    std::vector<std::string> items;
+    for (int i = 0; i < edtURL->count(); ++i)
+        items.push_back(IniText(edtURL->itemText(i)));
+    if (settings::IndexOfUrl(items, IniText(url)) < 0) {
+        // The text stays as typed and its change handler does not run again.
+        const QSignalBlocker blocker(edtURL);
+        edtURL->addItem(url);
+        edtURL->setEditText(url);
+    }
+    UrlFolders().Remember(IniText(url), IniText(edtLocalFolder->text()));
 }
 
 void TfrmMain::edtURLChange()
 {
     WebListCreated = false;
+    // A text that names no remembered URL, a half-typed one too, empties the folder box.
+    edtLocalFolder->setText(QString::fromStdString(UrlFolders().FolderFor(IniText(edtURL->currentText()))));
 }
 
 void TfrmMain::FoundFilesColumnClick(int column)

@@ -2,7 +2,11 @@
 // and the five commands shared by the menu bar, the toolbar and the list's button.
 #pragma once
 
+#include "formsettings.h"
 #include "generationrun.h"
+
+#include <appinifilestorage.h>
+#include <formstorage.h>
 
 #include <QMainWindow>
 
@@ -43,6 +47,14 @@ public:
     // How a header click learns whether the Find dialog's search is busy.
     void SetFindFileBusy(std::function<bool()> busy) { findFileBusy_ = std::move(busy); }
 
+    // "brindle.ini" in memory, shared with the Find dialog's form storage; written when the
+    // window is destroyed.
+    settings::TAppIniFileStorage& AppStorage() { return *JvAppIniFileStorage1; }
+
+    // Adds the URL to the list when no entry equals it, letter case aside, and stores the
+    // folder for it in "conf.ini". Throws settings::EIniWriteError.
+    void RememberURL();
+
 public slots:
     void cmdStartExecute();
     void cmdStopExecute();
@@ -56,6 +68,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void CreateCommands();
@@ -99,6 +112,10 @@ private:
     QLabel* statusText_ = nullptr;
     QProgressBar* runProgress_ = nullptr;
     weblist::TFoundFilesModel* foundFilesModel_ = nullptr;
+
+    std::unique_ptr<settings::TAppIniFileStorage> JvAppIniFileStorage1;
+    std::unique_ptr<TWidgetPlacementHost> placementHost_;
+    std::unique_ptr<settings::TFormStorage> JvFormStorage1;
 
     bool Generating = false;      // rows are written only while set; Stop clears it
     bool WebListCreated = false;  // the Find dialog was shown by a run for this URL

@@ -77,8 +77,9 @@ private:
         WriteFile(site_->filePath(QStringLiteral("docs/api/b.html")), "<title>B</title>\n");
         window_->FoundFilesModel().AppendRows(
             {Row(site, "", "index.html"), Row(site, "docs", "a.html"), Row(site, "docs/api", "b.html")});
-        Find<QLineEdit>("edtLocalFolder")->setText(site_->path());
+        // The URL first: its change brings back the folder remembered for it.
         Find<QComboBox>("edtURL")->setEditText(QStringLiteral("example.com"));
+        Find<QLineEdit>("edtLocalFolder")->setText(site_->path());
     }
 
 private slots:
@@ -135,8 +136,8 @@ private slots:
         QFETCH(QString, folder);
         QFETCH(QString, url);
         QFETCH(QString, message);
-        Find<QLineEdit>("edtLocalFolder")->setText(folder);
         Find<QComboBox>("edtURL")->setEditText(url);
+        Find<QLineEdit>("edtLocalFolder")->setText(folder);
         Command("cmdStart")->trigger();
         QCOMPARE(prompts_->messages, QStringList{message});
         QVERIFY(!window_->IsGenerating());
@@ -261,7 +262,7 @@ private slots:
     void fileErrorEndsTheRunInTheErrorBox()
     {
         FillSite();
-        qputenv("BRINDLE_HOME", home_->filePath(QStringLiteral("no such folder")).toUtf8());
+        QVERIFY(QDir(home_->path()).mkdir(QStringLiteral("sitemaptemp.xml")));  // cannot be opened as a file
         Command("cmdStart")->trigger();
         QCOMPARE(prompts_->errors.size(), 1);
         QVERIFY(prompts_->errors.first().contains(QStringLiteral("sitemaptemp.xml")));

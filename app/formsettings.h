@@ -1,0 +1,43 @@
+// Ties a window's widgets to its share of "brindle.ini": the placement host of a top-level
+// window and one kept value per control property, named "component.Property" after the
+// widget's objectName.
+#pragma once
+
+#include "formstorage.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QSpinBox;
+class QString;
+class QTimeEdit;
+class QWidget;
+
+class TWidgetPlacementHost : public settings::TFormStorageHost {
+public:
+    // A window with a fixed border takes only the stored left and top.
+    explicit TWidgetPlacementHost(QWidget* window, bool sizeable = true) : window_(window), sizeable_(sizeable) {}
+
+    settings::TScreenMetrics Screen() const override;
+    settings::TWindowPlacement Placement() const override;
+    void RestorePlacement(const settings::TPlacementRestore& restore) override;
+
+private:
+    QWidget* window_;
+    bool sizeable_;
+};
+
+// A changed box is set as a click would set it: its clicked and toggled handlers run.
+settings::TKeptValue KeepChecked(QCheckBox* box);
+// The list and the selected index are set without raising the box's change handlers.
+settings::TKeptValue KeepItems(QComboBox* box);
+settings::TKeptValue KeepItemIndex(QComboBox* box);
+// The checked button's id in a group of radio buttons shown as `group`.
+settings::TKeptValue KeepItemIndex(const QWidget* group, QButtonGroup* buttons);
+settings::TKeptValue KeepText(QLineEdit* edit);
+settings::TKeptValue KeepValue(QSpinBox* box);
+// Dates and times travel as day numbers: days since 30 December 1899, the time as the fraction.
+settings::TKeptValue KeepDate(QDateEdit* edit);
+settings::TKeptValue KeepTime(QTimeEdit* edit);
