@@ -21,6 +21,9 @@ public:
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     LineWriter& writer() { return *writer_; }
+    const std::string& target() const { return target_; }
+    // Commit will put the file at newTarget instead, which must lie in the same folder.
+    void Retarget(std::string newTarget) { target_ = std::move(newTarget); }
     // Writes out, syncs and renames over the target. FileError names the target on failure;
     // the temporary file is then removed and the target left as it was.
     void Commit();

@@ -70,8 +70,11 @@ void WriteBuiltInFooter(LineWriter& out)
 
 }  // namespace
 
-CommonMapWriter::CommonMapWriter(RunValues values, std::string programFolder)
-    : values_(std::move(values)), programFolder_(std::move(programFolder)), escapedBaseUrl_(HtmlEscape(values_.baseUrl))
+CommonMapWriter::CommonMapWriter(RunValues values, std::string programFolder, const MapOptions& options)
+    : values_(std::move(values)),
+      programFolder_(std::move(programFolder)),
+      rules_(values_.siteFolder, options),
+      escapedBaseUrl_(HtmlEscape(values_.baseUrl))
 {
 }
 
@@ -88,10 +91,13 @@ void CommonMapWriter::Head(LineWriter& out)
 
 void CommonMapWriter::Entry(LineWriter& out, const Row& row, const std::string& rowPath)
 {
+    const std::optional<std::string> link = rules_.LinkPath(rowPath);
+    if (!link)
+        return;
     const std::string title = GetPageTitle(values_.siteFolder + rowPath);
     out.Write("<li><a href=\"");
     out.Write(escapedBaseUrl_);
-    out.Write(HtmlEscape(PercentEncodePath(rowPath)));
+    out.Write(HtmlEscape(PercentEncodePath(*link)));
     out.Write("\">");
     out.Write(title.empty() ? HtmlEscape(row.caption) : title);
     out.WriteLine("</a></li>");

@@ -1,6 +1,8 @@
 // The common sitemap: an HTML page that links every row under its page title.
 #pragma once
 
+#include "entryrules.h"
+#include "mapoptions.h"
 #include "mapwriter.h"
 #include "run.h"
 
@@ -11,13 +13,13 @@ namespace sitemap {
 class CommonMapWriter : public MapWriter {
 public:
     // Uses "header.html" and "footer.html" of programFolder when they exist.
-    CommonMapWriter(RunValues values, std::string programFolder);
+    CommonMapWriter(RunValues values, std::string programFolder, const MapOptions& options = {});
 
     // The head (template or the built-in 27 lines titled with SiteTitle) and "<ul>".
     void Head(LineWriter& out) override;
-    // One list line: the link is the base URL and the percent-encoded row path, HTML-escaped;
+    // One list line: the link is the base URL and the percent-encoded link path, HTML-escaped;
     // its text is the page's title as the page holds it, or the HTML-escaped caption when
-    // the page has none.
+    // the page has none. Rows that EntryRules leave out give no line.
     void Entry(LineWriter& out, const Row& row, const std::string& rowPath) override;
     // "</ul>" and the footer (template or the built-in 7 lines).
     void Tail(LineWriter& out) override;
@@ -25,6 +27,7 @@ public:
 private:
     RunValues values_;
     std::string programFolder_;
+    EntryRules rules_;
     std::string escapedBaseUrl_;
 };
 

@@ -3,6 +3,7 @@
 #include "fileerror.h"
 #include "linereader.h"
 #include "urlescape.h"
+#include "xmlheads.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -13,27 +14,27 @@ namespace sitemap {
 
 namespace {
 
-constexpr std::string_view kBuiltInHead[] = {
-    R"(<?xml version="1.0" encoding="UTF-8"?>)",
-    R"(<urlset xmlns="http://www.google.com/schemas/sitemap/0.84")",
-    R"(xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance")",
-    R"(xsi:schemaLocation="http://www.google.com/schemas/sitemap/0.84)",
-    R"(http://www.google.com/schemas/sitemap/0.84/sitemap.xsd">)",
-};
-
 constexpr const char* kHeadTemplate = "header.xml";
+
+// "<lastmod>", the 25 characters of a time stamp, "</lastmod>" and the line end.
+constexpr std::size_t kLastmodLineBytes = 9 + 25 + 10 + 2;
+constexpr std::string_view kUrlClose = "</url>\r\n";
 
 }  // namespace
 
-GoogleMapWriter::GoogleMapWriter(RunValues values, std::string programFolder, std::function<bool()> lastModTicked)
+GoogleMapWriter::GoogleMapWriter(RunValues values, std::string programFolder, std::function<bool()> lastModTicked,
+                                 const MapOptions& options)
     : values_(std::move(values)),
       programFolder_(std::move(programFolder)),
       lastModTicked_(std::move(lastModTicked)),
+      protocol_(options.protocol),
+      cleanUrls_(options.cleanUrls),
+      rules_(values_.siteFolder, options),
       escapedBaseUrl_(XmlEscape(values_.baseUrl))
 {
 }
 
-void GoogleMapWriter::Head(LineWriter& out)
+void GoogleMapWriter::WriteUrlsetHead(LineWriter& out)
 {
     const std::string templatePath = programFolder_ + kHeadTemplate;
     if (IsExistingFile(templatePath)) {
@@ -42,35 +43,65 @@ void GoogleMapWriter::Head(LineWriter& out)
         while (reader.ReadLine(line))
             out.WriteLine(line);
     } else {
-        for (auto line : kBuiltInHead)
+        for (auto line : UrlsetHead(protocol_))
             out.WriteLine(line);
     }
+}
+
+void GoogleMapWriter::Head(LineWriter& out)
+{
+    WriteUrlsetHead(out);
     out.WriteLine("<url>");
     out.Write("<loc>");
     out.Write(escapedBaseUrl_);
     out.WriteLine("</loc>");
     out.WriteLine("</url>");
+}
+
+std::size_t GoogleMapWriter::PendingEntry::Bytes() const
+{
+    return opening.size() + (lastMod ? kLastmodLineBytes : 0) + kUrlClose.size();
+}
+
+std::optional<GoogleMapWriter::PendingEntry> GoogleMapWriter::Prepare(const std::string& rowPath)
+{
+    const std::optional<std::string> link = rules_.LinkPath(rowPath);
+    // With clean URLs the site's own index page is the root, which the head already names.
+    if (!link || (cleanUrls_ && link->empty()))
+        return std::nullopt;
+    PendingEntry entry;
+    entry.opening = "<url>\r\n<loc>";
+    entry.opening += escapedBaseUrl_;
+    entry.opening += XmlEscape(PercentEncodePath(*link));
+    entry.opening += "</loc>\r\n";
+    entry.pagePath = values_.siteFolder + rowPath;
+    entry.lastMod = lastModTicked_ && lastModTicked_();
+    return entry;
+}
+
+std::optional<std::int64_t> GoogleMapWriter::WriteEntry(LineWriter& out, const PendingEntry& entry)
+{
+    out.Write(entry.opening);
+    std::optional<std::int64_t> written;
+    if (entry.lastMod) {
+        written = LastWriteTime(entry.pagePath);
+        out.Write("<lastmod>");
+        out.Write(TimeStamp(*written, values_.zoneHours, values_.zoneDesignator));
+        out.WriteLine("</lastmod>");
+    }
+    out.Write(kUrlClose);
+    return written;
 }
 
 void GoogleMapWriter::Entry(LineWriter& out, const Row&, const std::string& rowPath)
 {
-    out.WriteLine("<url>");
-    out.Write("<loc>");
-    out.Write(escapedBaseUrl_);
-    out.Write(XmlEscape(PercentEncodePath(rowPath)));
-    out.WriteLine("</loc>");
-    if (lastModTicked_ && lastModTicked_()) {
-        const std::int64_t written = LastWriteTime(values_.siteFolder + rowPath);
-        out.Write("<lastmod>");
-        out.Write(TimeStamp(written, values_.zoneHours, values_.zoneDesignator));
-        out.WriteLine("</lastmod>");
-    }
-    out.WriteLine("</url>");
+    if (const auto entry = Prepare(rowPath))
+        WriteEntry(out, *entry);
 }
 
 void GoogleMapWriter::Tail(LineWriter& out)
 {
-    out.WriteLine("</urlset>");
+    out.Write(kTail);
 }
 
 std::int64_t LastWriteTime(const std::string& path)

@@ -1,13 +1,17 @@
-// The XML sitemap (sitemap protocol 0.84): a root entry and one url entry per row, each
-// with its location and, when asked, the file's last modification time.
+// The XML sitemap (sitemap protocol 0.84, or 0.9 when chosen): a root entry and one url
+// entry per row, each with its location and, when asked, the file's last modification time.
 #pragma once
 
+#include "entryrules.h"
+#include "mapoptions.h"
 #include "mapwriter.h"
 #include "run.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace sitemap {
 
@@ -15,19 +19,45 @@ class GoogleMapWriter : public MapWriter {
 public:
     // Uses "header.xml" of programFolder as the head when it exists. lastModTicked is asked
     // for every entry; an empty function means no lastmod lines.
-    GoogleMapWriter(RunValues values, std::string programFolder, std::function<bool()> lastModTicked);
+    GoogleMapWriter(RunValues values, std::string programFolder, std::function<bool()> lastModTicked,
+                    const MapOptions& options = {});
 
     // The head (template or built-in) and the root entry.
     void Head(LineWriter& out) override;
     // <url>, <loc>, maybe <lastmod> of siteFolder + rowPath, </url>. The location is the base
-    // URL and the percent-encoded row path, XML-escaped.
+    // URL and the percent-encoded link path, XML-escaped. Rows that EntryRules leave out, and
+    // with clean URLs the site folder's own index page (the root entry names it), give none.
     void Entry(LineWriter& out, const Row& row, const std::string& rowPath) override;
     void Tail(LineWriter& out) override;
+
+    // The head alone, as every part of a split map begins.
+    void WriteUrlsetHead(LineWriter& out);
+
+    // One row's entry, taken apart so that a split map can weigh it before writing it.
+    struct PendingEntry {
+        std::string opening;   // "<url>" and the loc line
+        std::string pagePath;  // the file whose time stamp the lastmod line gives
+        bool lastMod = false;
+        std::size_t Bytes() const;
+    };
+    // Asks the rules and the lastmod box; nothing when the row gives no entry.
+    std::optional<PendingEntry> Prepare(const std::string& rowPath);
+    // Writes the entry; the page's last write time when a lastmod line was written. A page
+    // gone by now raises FileError after the loc line.
+    std::optional<std::int64_t> WriteEntry(LineWriter& out, const PendingEntry& entry);
+
+    const RunValues& values() const { return values_; }
+    Protocol protocol() const { return protocol_; }
+
+    static constexpr std::string_view kTail = "</urlset>\r\n";
 
 private:
     RunValues values_;
     std::string programFolder_;
     std::function<bool()> lastModTicked_;
+    Protocol protocol_;
+    bool cleanUrls_;
+    EntryRules rules_;
     std::string escapedBaseUrl_;
 };
 

@@ -28,7 +28,12 @@ LineWriter::LineWriter(int fd, std::string path) : fd_(fd), path_(std::move(path
 }
 
 LineWriter::LineWriter(LineWriter&& other) noexcept
-    : fd_(other.fd_), path_(std::move(other.path_)), buffer_(std::move(other.buffer_))
+    : fd_(other.fd_),
+      path_(std::move(other.path_)),
+      buffer_(std::move(other.buffer_)),
+      textBytes_(other.textBytes_),
+      gzip_(std::move(other.gzip_)),
+      packed_(std::move(other.packed_))
 {
     other.fd_ = -1;
 }
@@ -38,8 +43,10 @@ LineWriter::~LineWriter()
     if (fd_ < 0)
         return;
     try {
+        // A compressed file left by a failed run is still a whole gzip stream.
+        FinishGzip();
         Flush();
-    } catch (const FileError&) {
+    } catch (...) {
         // The first error already travels; this one would only repeat it.
     }
     ::close(fd_);
@@ -47,9 +54,10 @@ LineWriter::~LineWriter()
 
 void LineWriter::Write(std::string_view text)
 {
-    if (fd_ < 0)
+    if (fd_ < 0 || (gzip_ && gzip_->Finished()))
         throw FileError("Cannot write", path_, EBADF);
     buffer_.append(text);
+    textBytes_ += text.size();
     if (buffer_.size() >= kFlushAt)
         Flush();
 }
@@ -60,25 +68,52 @@ void LineWriter::WriteLine(std::string_view text)
     Write("\r\n");
 }
 
+void LineWriter::CompressWithGzip()
+{
+    if (!gzip_)
+        gzip_ = std::make_unique<GzipEncoder>();
+}
+
 void LineWriter::Flush()
 {
+    if (!gzip_) {
+        WriteOut(buffer_);
+        return;
+    }
+    gzip_->Compress(buffer_, packed_);
+    buffer_.clear();
+    WriteOut(packed_);
+}
+
+void LineWriter::FinishGzip()
+{
+    if (!gzip_ || gzip_->Finished())
+        return;
+    Flush();
+    gzip_->Finish(packed_);
+    WriteOut(packed_);
+}
+
+void LineWriter::WriteOut(std::string& bytes)
+{
     std::size_t done = 0;
-    while (done < buffer_.size()) {
-        const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             const int error = errno;
-            buffer_.erase(0, done);
+            bytes.erase(0, done);
             throw FileError("Cannot write", path_, error);
         }
         done += static_cast<std::size_t>(n);
     }
-    buffer_.clear();
+    bytes.clear();
 }
 
 void LineWriter::Sync()
 {
+    FinishGzip();
     Flush();
     if (::fsync(fd_) != 0)
         throw FileError("Cannot write", path_, errno);
@@ -89,6 +124,7 @@ void LineWriter::Close()
     if (fd_ < 0)
         return;
     try {
+        FinishGzip();
         Flush();
     } catch (...) {
         ::close(fd_);

@@ -2,6 +2,10 @@
 // as a FileError naming the file.
 #pragma once
 
+#include "gzipencoder.h"
+
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -25,20 +29,30 @@ public:
     void WriteLine(std::string_view text);
     // Appends text without a line end; the next WriteLine finishes the line.
     void Write(std::string_view text);
-    // Forces the data to the disk (used before a rename makes the file visible).
+    // From now on the file is a gzip stream of the text; call before the first write.
+    void CompressWithGzip();
+    // Forces the data to the disk (used before a rename makes the file visible). A gzip
+    // stream is ended first, so nothing more can be written.
     void Sync();
     // Flushes and closes, raising FileError on failure. Further writes are an error.
     void Close();
 
     bool IsOpen() const { return fd_ >= 0; }
     const std::string& path() const { return path_; }
+    // The text written so far, before any compression.
+    std::uint64_t TextBytes() const { return textBytes_; }
 
 private:
     void Flush();
+    void FinishGzip();
+    void WriteOut(std::string& bytes);
 
     int fd_;
     std::string path_;
     std::string buffer_;
+    std::uint64_t textBytes_ = 0;
+    std::unique_ptr<GzipEncoder> gzip_;
+    std::string packed_;  // compressed bytes not yet written
 };
 
 }  // namespace sitemap

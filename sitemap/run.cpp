@@ -81,26 +81,32 @@ std::string ProgressText(MapKind kind, std::size_t done, std::size_t total)
 }
 
 std::unique_ptr<MapWriter> MakeWriter(MapKind kind, const RunValues& values, const std::string& programFolder,
-                                      std::function<bool()> lastModTicked)
+                                      std::function<bool()> lastModTicked, const MapOptions& options)
 {
     if (kind == MapKind::Google)
-        return std::make_unique<GoogleMapWriter>(values, programFolder, std::move(lastModTicked));
-    return std::make_unique<CommonMapWriter>(values, programFolder);
+        return std::make_unique<GoogleMapWriter>(values, programFolder, std::move(lastModTicked), options);
+    return std::make_unique<CommonMapWriter>(values, programFolder, options);
 }
 
-void WriteMap(MapWriter& writer, LineWriter& out, std::span<const Row> rows, const WalkHooks& hooks)
+void WalkRows(std::span<const Row> rows, const WalkHooks& hooks,
+              const std::function<void(const Row& row, const std::string& rowPath)>& entry)
 {
-    writer.Head(out);
     const std::size_t total = rows.size();
     for (std::size_t i = 0; i < total; ++i) {
         if (hooks.stopRequested && hooks.stopRequested())
             break;
         const std::string path = RowPath(rows[i]);
         if (!path.empty())
-            writer.Entry(out, rows[i], path);
+            entry(rows[i], path);
         if (hooks.progress)
             hooks.progress(i + 1, total);
     }
+}
+
+void WriteMap(MapWriter& writer, LineWriter& out, std::span<const Row> rows, const WalkHooks& hooks)
+{
+    writer.Head(out);
+    WalkRows(rows, hooks, [&](const Row& row, const std::string& path) { writer.Entry(out, row, path); });
     writer.Tail(out);
 }
 

@@ -9,6 +9,7 @@
 // The command line writes straight to the target with WriteMapFile.
 #pragma once
 
+#include "mapoptions.h"
 #include "mapwriter.h"
 
 #include <cstddef>
@@ -68,7 +69,7 @@ std::string ProgressText(MapKind kind, std::size_t done, std::size_t total);
 // The writer of one map. lastModTicked is asked before every Google entry whether it gets a
 // lastmod line (the desktop box may change during a run); an empty function means no.
 std::unique_ptr<MapWriter> MakeWriter(MapKind kind, const RunValues& values, const std::string& programFolder,
-                                      std::function<bool()> lastModTicked = {});
+                                      std::function<bool()> lastModTicked = {}, const MapOptions& options = {});
 
 struct WalkHooks {
     // Tested before every row; true leaves the walk (the tail is still written).
@@ -76,6 +77,11 @@ struct WalkHooks {
     // After every row, also one that gave no entry: rows done so far and all rows.
     std::function<void(std::size_t done, std::size_t total)> progress;
 };
+
+// Hands every row with a non-empty row path to entry, in order. Asks hooks.stopRequested
+// before every row and reports progress after every row, also one that gave no entry.
+void WalkRows(std::span<const Row> rows, const WalkHooks& hooks,
+              const std::function<void(const Row& row, const std::string& rowPath)>& entry);
 
 // Head, one entry per row with a non-empty row path, tail. Errors travel as FileError.
 void WriteMap(MapWriter& writer, LineWriter& out, std::span<const Row> rows, const WalkHooks& hooks = {});

@@ -1,0 +1,31 @@
+// Which rows give an entry in the maps and which URL the entry names, under the options.
+#pragma once
+
+#include "mapoptions.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sitemap {
+
+// rowPath with a trailing "index.html", "index.htm" or "index.php" cut off, so the page is
+// named by its folder: "docs/index.php" gives "docs/", "index.html" the empty path (the
+// site's root). Other paths stay as they are.
+std::string CleanLinkPath(std::string_view rowPath);
+
+class EntryRules {
+public:
+    EntryRules(std::string siteFolder, const MapOptions& options);
+
+    // The path below the base URL that the row's entry names, or nothing when the row gives
+    // no entry because its page is marked noindex. An empty path names the site's root.
+    std::optional<std::string> LinkPath(const std::string& rowPath) const;
+
+private:
+    std::string siteFolder_;
+    bool cleanUrls_;
+    bool respectNoindex_;
+};
+
+}  // namespace sitemap

@@ -1,0 +1,32 @@
+// The choices beyond the classic maps: protocol version, splitting at the protocol's limits,
+// gzip, clean URLs and pages marked noindex. The defaults give the classic maps byte for byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace sitemap {
+
+enum class Protocol { V084, V09 };
+
+// The protocol's ceiling for one XML map file: URLs and uncompressed bytes.
+inline constexpr std::size_t kMaxUrlsPerMap = 50'000;
+inline constexpr std::uint64_t kMaxBytesPerMap = 50ull * 1024 * 1024;
+
+struct SplitLimits {
+    std::size_t maxUrls = kMaxUrlsPerMap;
+    std::uint64_t maxBytes = kMaxBytesPerMap;
+};
+
+struct MapOptions {
+    Protocol protocol = Protocol::V084;
+    // XML maps, their parts and their index written gzip-compressed.
+    bool gzip = false;
+    // "index.html", "index.htm" and "index.php" named by their folder's URL ending in "/".
+    bool cleanUrls = false;
+    // Pages whose robots meta tag says noindex give no entry.
+    bool respectNoindex = false;
+    SplitLimits limits;
+};
+
+}  // namespace sitemap

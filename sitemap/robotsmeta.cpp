@@ -1,0 +1,155 @@
+#include "robotsmeta.h"
+
+#include "fileerror.h"
+#include "linereader.h"
+#include "textutil.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace sitemap {
+
+namespace {
+
+// A head never needs more; a file without any head mark is not read to its end.
+constexpr std::size_t kMaxHeadBytes = 1024 * 1024;
+constexpr std::size_t kBlock = 16 * 1024;
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+}
+
+// Where the head ends: the first "</head" or "<body"; npos when neither is there.
+std::size_t HeadEnd(std::string_view page)
+{
+    return std::min(FindNoCase(page, "</head"), FindNoCase(page, "<body"));
+}
+
+struct MetaAttributes {
+    std::string name;
+    std::string content;
+};
+
+// Reads the attributes of a tag from `at` (just after its name) to its closing ">";
+// returns the position after that ">" (or the end).
+std::size_t ReadAttributes(std::string_view page, std::size_t at, MetaAttributes& meta)
+{
+    const std::size_t end = page.size();
+    while (at < end) {
+        while (at < end && (IsSpace(page[at]) || page[at] == '/'))
+            ++at;
+        if (at >= end)
+            break;
+        if (page[at] == '>')
+            return at + 1;
+        const std::size_t nameStart = at;
+        while (at < end && !IsSpace(page[at]) && page[at] != '=' && page[at] != '>' && page[at] != '/')
+            ++at;
+        const std::string attribute = AsciiLower(page.substr(nameStart, at - nameStart));
+        while (at < end && IsSpace(page[at]))
+            ++at;
+        std::string_view value;
+        if (at < end && page[at] == '=') {
+            ++at;
+            while (at < end && IsSpace(page[at]))
+                ++at;
+            if (at < end && (page[at] == '"' || page[at] == '\'')) {
+                const char quote = page[at++];
+                const std::size_t close = page.find(quote, at);
+                const std::size_t stop = close == std::string_view::npos ? end : close;
+                value = page.substr(at, stop - at);
+                at = stop == end ? end : stop + 1;
+            } else {
+                const std::size_t valueStart = at;
+                while (at < end && !IsSpace(page[at]) && page[at] != '>')
+                    ++at;
+                value = page.substr(valueStart, at - valueStart);
+            }
+        }
+        if (attribute == "name")
+            meta.name = AsciiLower(TrimBlanks(value));
+        else if (attribute == "content")
+            meta.content = AsciiLower(value);
+    }
+    return end;
+}
+
+// Whether the comma- or blank-separated list holds the word noindex.
+bool ListsNoindex(std::string_view directives)
+{
+    std::size_t at = 0;
+    while (at < directives.size()) {
+        const std::size_t stop = directives.find_first_of(", \t\r\n", at);
+        const std::size_t end = stop == std::string_view::npos ? directives.size() : stop;
+        if (directives.substr(at, end - at) == "noindex")
+            return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool HeadSaysNoindex(std::string_view page)
+{
+    page = page.substr(0, HeadEnd(page));
+    std::size_t at = 0;
+    while ((at = page.find('<', at)) != std::string_view::npos) {
+        if (page.substr(at, 4) == "<!--") {
+            const std::size_t close = page.find("-->", at + 4);
+            if (close == std::string_view::npos)
+                return false;
+            at = close + 3;
+            continue;
+        }
+        const std::size_t afterName = at + 5;
+        if (afterName <= page.size() && FindNoCase(page.substr(at, 5), "<meta") == 0 &&
+            (afterName == page.size() || IsSpace(page[afterName]) || page[afterName] == '/' ||
+             page[afterName] == '>')) {
+            MetaAttributes meta;
+            at = ReadAttributes(page, afterName, meta);
+            if (meta.name == "robots" && ListsNoindex(meta.content))
+                return true;
+            continue;
+        }
+        ++at;
+    }
+    return false;
+}
+
+bool PageSaysNoindex(const std::string& fileName)
+{
+    if (!IsExistingFile(fileName))
+        return false;
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw FileError("Cannot open", fileName, errno);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+
+    std::string page;
+    char block[kBlock];
+    while (page.size() < kMaxHeadBytes) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError("Cannot read", fileName, errno);
+        }
+        if (n == 0)
+            break;
+        // A head mark may straddle two blocks: look again from a little before the new bytes.
+        const std::size_t from = page.size() < 8 ? 0 : page.size() - 8;
+        page.append(block, static_cast<std::size_t>(n));
+        if (HeadEnd(std::string_view(page).substr(from)) != std::string_view::npos)
+            break;
+    }
+    return HeadSaysNoindex(page);
+}
+
+}  // namespace sitemap

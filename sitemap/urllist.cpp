@@ -1,0 +1,30 @@
+#include "urllist.h"
+
+#include "urlescape.h"
+
+namespace sitemap {
+
+UrlListWriter::UrlListWriter(RunValues values, const MapOptions& options)
+    : values_(std::move(values)), cleanUrls_(options.cleanUrls), rules_(values_.siteFolder, options)
+{
+}
+
+void UrlListWriter::Head(LineWriter& out)
+{
+    out.WriteLine(values_.baseUrl);
+}
+
+void UrlListWriter::Entry(LineWriter& out, const Row&, const std::string& rowPath)
+{
+    const std::optional<std::string> link = rules_.LinkPath(rowPath);
+    if (!link || (cleanUrls_ && link->empty()))
+        return;
+    out.Write(values_.baseUrl);
+    out.WriteLine(PercentEncodePath(*link));
+}
+
+void UrlListWriter::Tail(LineWriter&)
+{
+}
+
+}  // namespace sitemap

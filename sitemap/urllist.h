@@ -1,0 +1,29 @@
+// The sitemap protocol's text form: the site's URLs, one per line, the root first, and
+// nothing else. It lists the same URLs as the XML map.
+#pragma once
+
+#include "entryrules.h"
+#include "mapoptions.h"
+#include "mapwriter.h"
+#include "run.h"
+
+namespace sitemap {
+
+class UrlListWriter : public MapWriter {
+public:
+    UrlListWriter(RunValues values, const MapOptions& options = {});
+
+    // The base URL.
+    void Head(LineWriter& out) override;
+    // The base URL and the percent-encoded link path, unless EntryRules leave the row out or,
+    // with clean URLs, it is the site folder's own index page (the first line names it).
+    void Entry(LineWriter& out, const Row& row, const std::string& rowPath) override;
+    void Tail(LineWriter& out) override;
+
+private:
+    RunValues values_;
+    bool cleanUrls_;
+    EntryRules rules_;
+};
+
+}  // namespace sitemap

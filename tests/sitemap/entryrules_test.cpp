@@ -1,0 +1,66 @@
+#include "entryrules.h"
+
+#include "sitemaptestsupport.h"
+
+#include <gtest/gtest.h>
+
+namespace sitemap {
+namespace {
+
+using testing::ScratchFolder;
+using testing::WriteFile;
+
+struct PathCase {
+    const char* name;
+    const char* rowPath;
+    const char* link;
+};
+
+void PrintTo(const PathCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CleanLinks : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(CleanLinks, NameIndexPagesByTheirFolder)
+{
+    EXPECT_EQ(CleanLinkPath(GetParam().rowPath), GetParam().link);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, CleanLinks,
+    ::testing::Values(PathCase{"SiteIndexHtml", "index.html", ""}, PathCase{"SiteIndexHtm", "index.htm", ""},
+                      PathCase{"FolderIndexPhp", "docs/index.php", "docs/"},
+                      PathCase{"DeepIndex", "a/b/c/index.html", "a/b/c/"},
+                      PathCase{"OtherPage", "docs/guide.html", "docs/guide.html"},
+                      PathCase{"CapitalsAreAnotherFile", "docs/Index.html", "docs/Index.html"},
+                      PathCase{"IndexInTheName", "docs/myindex.html", "docs/myindex.html"},
+                      PathCase{"OtherIndexKind", "index.shtml", "index.shtml"},
+                      PathCase{"FolderNamedLikeAnIndex", "index.html/page.htm", "index.html/page.htm"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EntryRules, DefaultsKeepEveryRowAsItIs)
+{
+    ScratchFolder site;
+    WriteFile(site / "index.html", R"(<meta name="robots" content="noindex">)");
+    const EntryRules rules(site.str(), MapOptions{});
+    EXPECT_EQ(rules.LinkPath("index.html"), "index.html");
+}
+
+TEST(EntryRules, NoindexLeavesOutCleanUrlsShorten)
+{
+    ScratchFolder site;
+    WriteFile(site / "hidden.html", R"(<meta name="robots" content="noindex">)");
+    WriteFile(site / "docs/index.html", "<title>Docs</title>");
+    MapOptions options;
+    options.cleanUrls = true;
+    options.respectNoindex = true;
+    const EntryRules rules(site.str(), options);
+    EXPECT_EQ(rules.LinkPath("hidden.html"), std::nullopt);
+    EXPECT_EQ(rules.LinkPath("docs/index.html"), "docs/");
+    EXPECT_EQ(rules.LinkPath("gone.html"), "gone.html") << "a missing page carries no mark";
+}
+
+}  // namespace
+}  // namespace sitemap

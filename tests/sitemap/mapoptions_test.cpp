@@ -1,0 +1,173 @@
+// The options as the maps show them: protocol head, clean URLs, pages marked noindex, and
+// the plain URL list.
+#include "commonmap.h"
+#include "googlemap.h"
+#include "optionstestsupport.h"
+#include "run.h"
+#include "urllist.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace sitemap {
+namespace {
+
+using testing::Golden;
+using testing::ReadFile;
+using testing::ScratchFolder;
+using testing::SetLastWriteTime;
+using testing::UtcSeconds;
+using testing::WriteFile;
+
+constexpr const char* kNoindexPage = R"(<html><head><META CONTENT="NoIndex, nofollow" NAME="Robots"></head></html>)";
+
+// A site with an index page at the top and in a folder, and one page marked noindex.
+class MapOptionsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WriteFile(site / "index.html", "<title>Home</title>");
+        WriteFile(site / "about.html", "<title>About us</title>");
+        WriteFile(site / "docs/index.php", "<title>Docs</title>");
+        WriteFile(site / "docs/guide.htm", "");
+        WriteFile(site / "private/secret.html", kNoindexPage);
+        for (const char* page : {"index.html", "about.html", "docs/index.php", "docs/guide.htm", "private/secret.html"})
+            SetLastWriteTime(site / page, UtcSeconds(2020, 5, 17, 8, 0, 0));
+    }
+
+    RunValues Values() const { return MakeRunValues(site.str(), "www.example.com", 0); }
+
+    std::string Google(const MapOptions& options, bool lastMod = false)
+    {
+        GoogleMapWriter writer(Values(), home.str(), [lastMod] { return lastMod; }, options);
+        mapPath = WriteTemporaryMap(MapKind::Google, writer, home.str(), rows);
+        return ReadFile(mapPath);
+    }
+
+    std::string Common(const MapOptions& options)
+    {
+        CommonMapWriter writer(Values(), home.str(), options);
+        return ReadFile(WriteTemporaryMap(MapKind::Common, writer, home.str(), rows));
+    }
+
+    std::string List(const MapOptions& options)
+    {
+        UrlListWriter writer(Values(), options);
+        WriteMapFile(writer, home / "urls.txt", rows);
+        return ReadFile(home / "urls.txt");
+    }
+
+    // The <li> lines of a common map.
+    static std::string Items(const std::string& map)
+    {
+        return map.substr(map.find("<ul>\r\n") + 6, map.find("</ul>") - map.find("<ul>\r\n") - 6);
+    }
+
+    ScratchFolder site;
+    ScratchFolder home;
+    std::string mapPath;
+    const std::vector<Row> rows = {{"about.html", ""},     {"index.html", ""},      {"guide.htm", "docs"},
+                                   {"index.php", "docs"},  {"secret.html", "private"}};
+};
+
+const std::string kHead09 =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+    "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\"\r\n"
+    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\r\n"
+    "xsi:schemaLocation=\"http://www.sitemaps.org/schemas/sitemap/0.9\r\n"
+    "http://www.sitemaps.org/schemas/sitemap/0.9/sitemap.xsd\">\r\n";
+
+std::string Url(const std::string& loc)
+{
+    return "<url>\r\n<loc>http://www.example.com/" + loc + "</loc>\r\n</url>\r\n";
+}
+
+TEST_F(MapOptionsTest, DefaultsWriteEveryRowUnderTheClassicHead)
+{
+    const std::string map = Google({});
+    EXPECT_EQ(map.substr(0, map.find("<url>")), Golden("google_empty.xml").substr(0, map.find("<url>")));
+    EXPECT_EQ(map.substr(map.find("<url>")), Url("") + Url("about.html") + Url("index.html") + Url("docs/guide.htm") +
+                                                 Url("docs/index.php") + Url("private/secret.html") + "</urlset>\r\n");
+}
+
+TEST_F(MapOptionsTest, Protocol09HeadInTheSameFiveLines)
+{
+    MapOptions options;
+    options.protocol = Protocol::V09;
+    const std::string map = Google(options, true);
+    EXPECT_EQ(map.substr(0, kHead09.size()), kHead09);
+    EXPECT_EQ(map.find("google.com"), std::string::npos);
+    EXPECT_VALID_AGAINST(mapPath, "sitemap-0.9.xsd");
+}
+
+TEST_F(MapOptionsTest, TemplateHeadStillWinsOverTheProtocol)
+{
+    WriteFile(home / "header.xml", "<?xml version=\"1.0\"?>\n<urlset xmlns=\"urn:mine\">\n");
+    MapOptions options;
+    options.protocol = Protocol::V09;
+    EXPECT_EQ(Google(options), "<?xml version=\"1.0\"?>\r\n<urlset xmlns=\"urn:mine\">\r\n" + Url("") +
+                                   Url("about.html") + Url("index.html") + Url("docs/guide.htm") +
+                                   Url("docs/index.php") + Url("private/secret.html") + "</urlset>\r\n");
+}
+
+TEST_F(MapOptionsTest, CleanUrlsNameFoldersAndLeaveTheRootOnce)
+{
+    MapOptions options;
+    options.cleanUrls = true;
+    const std::string map = Google(options, true);
+    const std::string stamp = "<lastmod>2020-05-17T08:00:00+00:00</lastmod>\r\n";
+    EXPECT_EQ(map.substr(map.find("<url>")),
+              Url("") + "<url>\r\n<loc>http://www.example.com/about.html</loc>\r\n" + stamp + "</url>\r\n" +
+                  "<url>\r\n<loc>http://www.example.com/docs/guide.htm</loc>\r\n" + stamp + "</url>\r\n" +
+                  "<url>\r\n<loc>http://www.example.com/docs/</loc>\r\n" + stamp + "</url>\r\n" +
+                  "<url>\r\n<loc>http://www.example.com/private/secret.html</loc>\r\n" + stamp + "</url>\r\n" +
+                  "</urlset>\r\n");
+    EXPECT_VALID_SITEMAP(mapPath);
+}
+
+TEST_F(MapOptionsTest, CleanUrlsInTheHtmlMapKeepTheHomePage)
+{
+    MapOptions options;
+    options.cleanUrls = true;
+    EXPECT_EQ(Items(Common(options)),
+              "<li><a href=\"http://www.example.com/about.html\">About us</a></li>\r\n"
+              "<li><a href=\"http://www.example.com/\">Home</a></li>\r\n"
+              "<li><a href=\"http://www.example.com/docs/guide.htm\">guide.htm</a></li>\r\n"
+              "<li><a href=\"http://www.example.com/docs/\">Docs</a></li>\r\n"
+              "<li><a href=\"http://www.example.com/private/secret.html\">secret.html</a></li>\r\n");
+}
+
+TEST_F(MapOptionsTest, NoindexPagesLeftOutOfEveryMap)
+{
+    MapOptions options;
+    options.respectNoindex = true;
+    EXPECT_EQ(Google(options).find("secret"), std::string::npos);
+    EXPECT_EQ(Items(Common(options)).find("secret"), std::string::npos);
+    EXPECT_EQ(List(options).find("secret"), std::string::npos);
+    EXPECT_NE(Google(options).find("about.html"), std::string::npos);
+}
+
+TEST_F(MapOptionsTest, UrlListOneUrlPerLineRootFirst)
+{
+    EXPECT_EQ(List({}), "http://www.example.com/\r\nhttp://www.example.com/about.html\r\n"
+                        "http://www.example.com/index.html\r\nhttp://www.example.com/docs/guide.htm\r\n"
+                        "http://www.example.com/docs/index.php\r\nhttp://www.example.com/private/secret.html\r\n");
+    MapOptions options;
+    options.cleanUrls = true;
+    options.respectNoindex = true;
+    EXPECT_EQ(List(options), "http://www.example.com/\r\nhttp://www.example.com/about.html\r\n"
+                             "http://www.example.com/docs/guide.htm\r\nhttp://www.example.com/docs/\r\n");
+}
+
+TEST_F(MapOptionsTest, UrlListEncodesButDoesNotEscape)
+{
+    WriteFile(site / "a b&c.html", "");
+    const std::vector<Row> odd = {{"a b&c.html", ""}};
+    UrlListWriter writer(Values());
+    WriteMapFile(writer, home / "urls.txt", odd);
+    EXPECT_EQ(ReadFile(home / "urls.txt"), "http://www.example.com/\r\nhttp://www.example.com/a%20b&c.html\r\n");
+}
+
+}  // namespace
+}  // namespace sitemap

@@ -1,0 +1,285 @@
+// The XML map past the protocol's limits (lowered here to a few URLs or bytes), and gzip.
+#include "splitmap.h"
+
+#include "atomicfile.h"
+#include "fileerror.h"
+#include "optionstestsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace sitemap {
+namespace {
+
+using testing::Gunzip;
+using testing::IsWellFormedXml;
+using testing::ReadFile;
+using testing::ScratchFolder;
+using testing::SetLastWriteTime;
+using testing::UtcSeconds;
+using testing::WriteFile;
+
+namespace fs = std::filesystem;
+
+// Seven pages p1.html to p7.html, page n last written on day n of May 2020.
+class SplitMap : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (int n = 1; n <= 7; ++n) {
+            const std::string name = "p" + std::to_string(n) + ".html";
+            WriteFile(site / name, "");
+            SetLastWriteTime(site / name, UtcSeconds(2020, 5, n, 12, 0, 0));
+            rows.push_back({name, ""});
+        }
+    }
+
+    GoogleMapWriter Writer(const MapOptions& options, bool lastMod = true)
+    {
+        return GoogleMapWriter(MakeRunValues(site.str(), "www.example.com", 2), home.str(),
+                               [lastMod] { return lastMod; }, options);
+    }
+
+    // Writes through the command line's frame into out/sitemap.xml.
+    void WriteFiles(const MapOptions& options, const std::string& name = "sitemap.xml", bool lastMod = true)
+    {
+        GoogleMapWriter writer = Writer(options, lastMod);
+        WriteXmlMapFiles(writer, out / name, rows, {}, options);
+    }
+
+    std::vector<std::string> FilesIn(const ScratchFolder& folder) const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder.str()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    static std::size_t Count(const std::string& text, const std::string& what)
+    {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    }
+
+    ScratchFolder site;
+    ScratchFolder home;
+    ScratchFolder out;
+    std::vector<Row> rows;
+};
+
+MapOptions Limits(std::size_t urls, std::uint64_t bytes = kMaxBytesPerMap)
+{
+    MapOptions options;
+    options.limits = {urls, bytes};
+    return options;
+}
+
+TEST_F(SplitMap, WithinTheLimitsOneFileAsBefore)
+{
+    WriteFiles(Limits(8));  // the root and seven pages
+    EXPECT_EQ(FilesIn(out), std::vector<std::string>{"sitemap.xml"});
+    const std::string map = ReadFile(out / "sitemap.xml");
+    EXPECT_EQ(Count(map, "<url>"), 8u);
+    EXPECT_NE(map.find("<urlset"), std::string::npos);
+}
+
+TEST_F(SplitMap, PartsBesideTheIndexEachAWholeMap)
+{
+    WriteFiles(Limits(3));
+    EXPECT_EQ(FilesIn(out), (std::vector<std::string>{"sitemap-1.xml", "sitemap-2.xml", "sitemap-3.xml", "sitemap.xml"}));
+    const std::string part1 = ReadFile(out / "sitemap-1.xml");
+    const std::string part3 = ReadFile(out / "sitemap-3.xml");
+    EXPECT_EQ(Count(part1, "<url>"), 3u);
+    EXPECT_NE(part1.find("<loc>http://www.example.com/</loc>"), std::string::npos) << "the root opens part 1";
+    EXPECT_EQ(Count(ReadFile(out / "sitemap-2.xml"), "<url>"), 3u);
+    EXPECT_EQ(Count(part3, "<url>"), 2u);
+    EXPECT_EQ(part3.find("<loc>http://www.example.com/</loc>"), std::string::npos) << "the root only once";
+    EXPECT_EQ(part3.substr(0, part3.find("<url>")), part1.substr(0, part1.find("<url>"))) << "same head";
+    for (const char* part : {"sitemap-1.xml", "sitemap-2.xml", "sitemap-3.xml"}) {
+        EXPECT_TRUE(IsWellFormedXml(out / part));
+        EXPECT_VALID_SITEMAP(out / part);
+    }
+}
+
+TEST_F(SplitMap, IndexNamesEveryPartWithItsNewestEntry)
+{
+    WriteFiles(Limits(3));
+    EXPECT_EQ(ReadFile(out / "sitemap.xml"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+              "<sitemapindex xmlns=\"http://www.google.com/schemas/sitemap/0.84\"\r\n"
+              "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\r\n"
+              "xsi:schemaLocation=\"http://www.google.com/schemas/sitemap/0.84\r\n"
+              "http://www.google.com/schemas/sitemap/0.84/siteindex.xsd\">\r\n"
+              "<sitemap>\r\n<loc>http://www.example.com/sitemap-1.xml</loc>\r\n"
+              "<lastmod>2020-05-02T14:00:00+02:00</lastmod>\r\n</sitemap>\r\n"
+              "<sitemap>\r\n<loc>http://www.example.com/sitemap-2.xml</loc>\r\n"
+              "<lastmod>2020-05-05T14:00:00+02:00</lastmod>\r\n</sitemap>\r\n"
+              "<sitemap>\r\n<loc>http://www.example.com/sitemap-3.xml</loc>\r\n"
+              "<lastmod>2020-05-07T14:00:00+02:00</lastmod>\r\n</sitemap>\r\n"
+              "</sitemapindex>\r\n");
+    EXPECT_VALID_AGAINST(out / "sitemap.xml", "siteindex-0.9.xsd");
+}
+
+TEST_F(SplitMap, NewestEntryNotTheLastOne)
+{
+    SetLastWriteTime(site / "p4.html", UtcSeconds(2021, 1, 1, 0, 0, 0));
+    WriteFiles(Limits(4));  // part 2 holds p4 to p7
+    EXPECT_NE(ReadFile(out / "sitemap.xml").find("<lastmod>2021-01-01T02:00:00+02:00</lastmod>"), std::string::npos);
+}
+
+TEST_F(SplitMap, Protocol09IndexValidates)
+{
+    MapOptions options = Limits(3);
+    options.protocol = Protocol::V09;
+    WriteFiles(options, "sitemap.xml", false);
+    const std::string index = ReadFile(out / "sitemap.xml");
+    EXPECT_NE(index.find("<sitemapindex xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\""), std::string::npos);
+    EXPECT_NE(index.find("http://www.sitemaps.org/schemas/sitemap/0.9/siteindex.xsd\">"), std::string::npos);
+    EXPECT_EQ(index.find("<lastmod>"), std::string::npos) << "no lastmod without the box";
+    EXPECT_VALID_AGAINST(out / "sitemap.xml", "siteindex-0.9.xsd");
+    EXPECT_VALID_AGAINST(out / "sitemap-2.xml", "sitemap-0.9.xsd");
+}
+
+TEST_F(SplitMap, ByteLimitCountsHeadEntriesAndTail)
+{
+    // Measure one whole map, then allow a little less than it: it must split, and no part
+    // may pass the limit.
+    WriteFiles(Limits(1000));
+    const std::uint64_t whole = fs::file_size(out / "sitemap.xml");
+    const std::uint64_t limit = whole - 1;
+    WriteFiles(Limits(1000, limit));
+    ASSERT_TRUE(fs::exists(out / "sitemap-2.xml"));
+    EXPECT_FALSE(fs::exists(out / "sitemap-3.xml"));
+    const std::string lastEntry = "<url>\r\n<loc>http://www.example.com/p7.html</loc>\r\n"
+                                  "<lastmod>2020-05-07T14:00:00+02:00</lastmod>\r\n</url>\r\n";
+    EXPECT_EQ(fs::file_size(out / "sitemap-1.xml"), whole - lastEntry.size()) << "the last entry moved to part 2";
+    EXPECT_LE(fs::file_size(out / "sitemap-1.xml"), limit);
+    EXPECT_LE(fs::file_size(out / "sitemap-2.xml"), limit);
+}
+
+TEST_F(SplitMap, EntryLargerThanTheLimitStillWritten)
+{
+    WriteFiles(Limits(1000, 10));
+    EXPECT_TRUE(fs::exists(out / "sitemap-8.xml")) << "the root alone, then one page per part";
+    EXPECT_FALSE(fs::exists(out / "sitemap-9.xml"));
+}
+
+TEST_F(SplitMap, TemplateHeadOpensEveryPart)
+{
+    WriteFile(home / "header.xml", "<urlset>");
+    WriteFiles(Limits(4));
+    EXPECT_EQ(ReadFile(out / "sitemap-2.xml").substr(0, 15), "<urlset>\r\n<url>");
+    EXPECT_EQ(ReadFile(out / "sitemap.xml").substr(0, 5), "<?xml") << "the index keeps its own head";
+}
+
+TEST_F(SplitMap, FailureLeavesOldFilesAndNoTemporaryOnes)
+{
+    WriteFile(out / "sitemap.xml", "old map");
+    fs::remove(site / "p6.html");
+    EXPECT_THROW(WriteFiles(Limits(3)), FileError);
+    EXPECT_EQ(FilesIn(out), std::vector<std::string>{"sitemap.xml"});
+    EXPECT_EQ(ReadFile(out / "sitemap.xml"), "old map");
+}
+
+TEST_F(SplitMap, TargetNamedLikeItsOwnPartRefused)
+{
+    EXPECT_THROW(WriteFiles(Limits(3), "sitemap-2.xml"), FileError);
+    EXPECT_TRUE(FilesIn(out).empty());
+    WriteFiles(Limits(100), "sitemap-2.xml");  // no split, no clash
+    EXPECT_EQ(FilesIn(out), std::vector<std::string>{"sitemap-2.xml"});
+}
+
+TEST_F(SplitMap, GzipEveryFileAndNameParts)
+{
+    MapOptions plain = Limits(3);
+    WriteFiles(plain);
+    MapOptions packed = plain;
+    packed.gzip = true;
+    WriteFiles(packed, "sitemap.xml.gz");
+    for (const char* name : {"sitemap.xml", "sitemap-1.xml", "sitemap-2.xml", "sitemap-3.xml"}) {
+        const std::string gz = out / (std::string(name) + ".gz");
+        ASSERT_TRUE(fs::exists(gz)) << gz;
+        std::string expected = ReadFile(out / name);
+        if (std::string(name) == "sitemap.xml")
+            testing::ReplaceAll(expected, ".xml</loc>", ".xml.gz</loc>");
+        EXPECT_EQ(Gunzip(gz), expected) << name;
+    }
+}
+
+TEST_F(SplitMap, GzipSingleMapSmallerAndSameText)
+{
+    MapOptions packed;
+    packed.gzip = true;
+    WriteFiles({});
+    WriteFiles(packed, "sitemap.xml.gz");
+    EXPECT_EQ(Gunzip(out / "sitemap.xml.gz"), ReadFile(out / "sitemap.xml"));
+    EXPECT_EQ(FilesIn(out), (std::vector<std::string>{"sitemap.xml", "sitemap.xml.gz"}));
+}
+
+TEST_F(SplitMap, DesktopWritesTemporaryPartsAndCopiesThemBesideTheChosenFile)
+{
+    GoogleMapWriter writer = Writer(Limits(3));
+    const TemporaryXmlMap temp = WriteTemporaryXmlMap(writer, home.str(), rows, {}, Limits(3));
+    EXPECT_EQ(temp.map, home / "sitemaptemp.xml");
+    EXPECT_EQ(temp.parts, (std::vector<std::string>{home / "sitemaptemp-1.xml", home / "sitemaptemp-2.xml",
+                                                    home / "sitemaptemp-3.xml"}));
+    CopyXmlMapFiles(temp, out / "map.xml");
+    EXPECT_EQ(FilesIn(out), (std::vector<std::string>{"map.xml", "sitemap-1.xml", "sitemap-2.xml", "sitemap-3.xml"}));
+    EXPECT_EQ(ReadFile(out / "map.xml"), ReadFile(home / "sitemaptemp.xml"));
+    EXPECT_EQ(ReadFile(out / "sitemap-3.xml"), ReadFile(home / "sitemaptemp-3.xml"));
+    EXPECT_NE(ReadFile(out / "map.xml").find("<loc>http://www.example.com/sitemap-3.xml</loc>"), std::string::npos);
+
+    EXPECT_THROW(CopyXmlMapFiles(temp, out / "sitemap-2.xml"), FileError);
+}
+
+TEST_F(SplitMap, DesktopSingleMapIsTheClassicTemporaryFile)
+{
+    GoogleMapWriter writer = Writer({});
+    const TemporaryXmlMap temp = WriteTemporaryXmlMap(writer, home.str(), rows, {}, {});
+    GoogleMapWriter classic = Writer({});
+    const std::string classicMap = ReadFile(WriteTemporaryMap(MapKind::Google, classic, out.str(), rows));
+    EXPECT_EQ(temp.map, home / "sitemaptemp.xml");
+    EXPECT_TRUE(temp.parts.empty());
+    EXPECT_EQ(ReadFile(temp.map), classicMap);
+}
+
+TEST_F(SplitMap, DesktopErrorKeepsWhatWasWritten)
+{
+    fs::remove(site / "p2.html");
+    GoogleMapWriter writer = Writer({});
+    EXPECT_THROW(WriteTemporaryXmlMap(writer, home.str(), rows, {}, {}), FileError);
+    const std::string kept = ReadFile(home / "sitemaptemp.xml");
+    EXPECT_EQ(kept.substr(kept.size() - 43), "<loc>http://www.example.com/p2.html</loc>\r\n");
+}
+
+TEST(GzipLineWriter, StreamEndedAlsoWhenAbandoned)
+{
+    ScratchFolder dir;
+    {
+        LineWriter out = LineWriter::Create(dir / "a.gz");
+        out.CompressWithGzip();
+        out.WriteLine(std::string(200 * 1024, 'x'));  // more than one flush
+        out.WriteLine("end");
+        EXPECT_EQ(out.TextBytes(), 200u * 1024 + 2 + 5);
+    }  // no Close: as after an error
+    EXPECT_EQ(testing::Gunzip(dir / "a.gz"), std::string(200 * 1024, 'x') + "\r\nend\r\n");
+}
+
+TEST(GzipLineWriter, NothingWrittenAfterTheStreamEnds)
+{
+    ScratchFolder dir;
+    AtomicFile file(dir / "a.gz");
+    file.writer().CompressWithGzip();
+    file.writer().WriteLine("text");
+    file.writer().Sync();
+    EXPECT_THROW(file.writer().WriteLine("late"), FileError);
+    file.Commit();
+    EXPECT_EQ(testing::Gunzip(dir / "a.gz"), "text\r\n");
+}
+
+}  // namespace
+}  // namespace sitemap
