@@ -9,12 +9,14 @@
 
 namespace {
 
-// A message-loop turn costs far more than writing a row; turning at most this often keeps
-// the window responsive without slowing a long run.
+// A message-loop turn costs far more than writing a row, and a new status text costs a
+// repaint: turning the loop every few milliseconds keeps Stop and the window responsive,
+// and a text ten times a second is as often as anyone can read it.
 constexpr std::chrono::milliseconds kTurnInterval{5};
+constexpr std::chrono::milliseconds kTextInterval{100};
 
-// Progress after every row, but the status text and the loop turn only every few
-// milliseconds, and once more when the walk ends so the last count stands.
+// Progress after every row, but the loop turn and the status text only now and then, and
+// the text once more when the walk ends so the last count stands.
 class TProgressPacer {
 public:
     TProgressPacer(TRunHost& host, sitemap::MapKind kind) : host_(host), kind_(kind) {}
@@ -28,7 +30,10 @@ public:
         const auto now = std::chrono::steady_clock::now();
         if (now - lastTurn_ < kTurnInterval)
             return;
-        Flush();
+        if (now - lastText_ >= kTextInterval) {
+            Flush();
+            lastText_ = now;
+        }
         QCoreApplication::processEvents();
         lastTurn_ = std::chrono::steady_clock::now();
     }
@@ -48,6 +53,7 @@ private:
     std::size_t total_ = 0;
     bool pending_ = false;
     std::chrono::steady_clock::time_point lastTurn_{};
+    std::chrono::steady_clock::time_point lastText_{};
 };
 
 QString FromView(std::string_view text)
