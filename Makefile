@@ -2,7 +2,7 @@
 # `make test` builds and runs every test. Both install missing Debian packages first.
 
 PACKAGES := g++ cmake ninja-build pkgconf qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
-            libbenchmark-dev libcli11-dev zlib1g-dev libxml2-utils xvfb xauth
+            libbenchmark-dev libcli11-dev zlib1g-dev libxml2-utils xvfb xauth desktop-file-utils
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: deps run test bench clean

@@ -1,0 +1,30 @@
+cmake_minimum_required(VERSION 3.25)
+# Installs the build into a scratch prefix and checks what the desktop needs to find the program:
+# both programs, the menu entry (valid by the desktop's own rules when the checker is present)
+# and its icon. Run as: cmake -DBUILD_DIR=<build folder> -P check_install.cmake
+set(prefix ${BUILD_DIR}/install-check)
+file(REMOVE_RECURSE ${prefix})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
+                RESULT_VARIABLE failed OUTPUT_QUIET)
+if(failed)
+  message(FATAL_ERROR "cmake --install failed: ${failed}")
+endif()
+foreach(file bin/brindle bin/brindle-cli share/applications/brindle.desktop
+             share/icons/hicolor/64x64/apps/brindle.png)
+  if(NOT EXISTS ${prefix}/${file})
+    message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+file(STRINGS ${prefix}/share/applications/brindle.desktop entry)
+if(NOT "Exec=brindle" IN_LIST entry OR NOT "Icon=brindle" IN_LIST entry)
+  message(FATAL_ERROR "the menu entry does not start the installed program with its icon")
+endif()
+find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
+if(DESKTOP_FILE_VALIDATE)
+  execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} ${prefix}/share/applications/brindle.desktop
+                  RESULT_VARIABLE failed OUTPUT_VARIABLE report ERROR_VARIABLE report)
+  if(failed)
+    message(FATAL_ERROR "invalid menu entry: ${report}")
+  endif()
+endif()
+file(REMOVE_RECURSE ${prefix})
