@@ -123,8 +123,9 @@ int main(int argc, char** argv)
 
     TfrmMain window(std::make_shared<ScratchPrompts>(out));
     window.FoundFilesModel().AppendRows(std::move(listRows));
-    window.findChild<QLineEdit*>(QStringLiteral("edtLocalFolder"))->setText(QString::fromStdString(site));
+    // The URL first: a new URL fills the folder box with the folder remembered for it.
     window.findChild<QComboBox*>(QStringLiteral("edtURL"))->setEditText(QStringLiteral("example.com"));
+    window.findChild<QLineEdit*>(QStringLiteral("edtLocalFolder"))->setText(QString::fromStdString(site));
     window.findChild<QCheckBox*>(QStringLiteral("chkLastMod"))->setChecked(true);
     window.show();
     QCoreApplication::processEvents();
