@@ -1,11 +1,14 @@
 #include "generationrun.h"
 
 #include <atomicfile.h>
+#include <googlemap.h>
+#include <splitmap.h>
 
 #include <QCoreApplication>
 #include <QFile>
 
 #include <chrono>
+#include <functional>
 
 namespace {
 
@@ -66,14 +69,23 @@ QString FromView(std::string_view text)
 void WriteAndOfferMap(TRunHost& host, sitemap::MapKind kind, const sitemap::RunValues& values,
                       std::span<const sitemap::Row> rows, const std::string& programFolder)
 {
-    const auto writer = sitemap::MakeWriter(kind, values, programFolder, [&host] { return host.LastModTicked(); });
-    std::string temporary;
+    const sitemap::MapOptions options = host.ChosenMapOptions();
+    const auto lastModTicked = [&host] { return host.LastModTicked(); };
+    std::function<void(const std::string&)> copyTo;
     {
         TProgressPacer pacer(host, kind);
         sitemap::WalkHooks hooks;
         hooks.stopRequested = [&host] { return host.StopRequested(); };
         hooks.progress = [&pacer](std::size_t done, std::size_t total) { pacer.Row(done, total); };
-        temporary = sitemap::WriteTemporaryMap(kind, *writer, programFolder, rows, hooks);
+        if (kind == sitemap::MapKind::Google) {
+            sitemap::GoogleMapWriter writer(values, programFolder, lastModTicked, options);
+            sitemap::TemporaryXmlMap temporary = sitemap::WriteTemporaryXmlMap(writer, programFolder, rows, hooks, options);
+            copyTo = [temporary](const std::string& chosen) { sitemap::CopyXmlMapFiles(temporary, chosen); };
+        } else {
+            const auto writer = sitemap::MakeWriter(kind, values, programFolder, lastModTicked, options);
+            std::string temporary = sitemap::WriteTemporaryMap(kind, *writer, programFolder, rows, hooks);
+            copyTo = [temporary](const std::string& chosen) { sitemap::CopyMapFile(temporary, chosen); };
+        }
     }
 
     const sitemap::MapTraits& traits = sitemap::TraitsOf(kind);
@@ -83,11 +95,13 @@ void WriteAndOfferMap(TRunHost& host, sitemap::MapKind kind, const sitemap::RunV
     request.DefaultExt = FromView(traits.defaultExt);
     request.FilterIndex = traits.filterIndex;
     request.FileName = FromView(traits.fileName);
+    if (kind == sitemap::MapKind::Google && options.gzip)
+        request.FileName += QStringLiteral(".gz");
     const std::optional<QString> chosen = host.AskSaveFileName(request);
     if (!chosen)
         return;  // cancelled: the temporary file stays, nothing is copied
     try {
-        sitemap::CopyMapFile(temporary, QFile::encodeName(*chosen).toStdString());
+        copyTo(QFile::encodeName(*chosen).toStdString());
     } catch (const std::exception& error) {
         host.ReportCopyFailure(QString::fromStdString(error.what()));
     }
@@ -101,4 +115,6 @@ void WriteSelectedMaps(TRunHost& host, const sitemap::RunValues& values, std::sp
     // Read again: the choice may have changed while the first map was written.
     if (host.MapTypeIndex() == 1 || host.MapTypeIndex() == 2)
         WriteAndOfferMap(host, sitemap::MapKind::Common, values, rows, programFolder);
+    if (host.UrlListTicked())
+        WriteAndOfferMap(host, sitemap::MapKind::UrlList, values, rows, programFolder);
 }

@@ -5,6 +5,7 @@
 
 #include "userprompts.h"
 
+#include <mapoptions.h>
 #include <run.h>
 
 #include <QString>
@@ -28,13 +29,19 @@ public:
     virtual std::optional<QString> AskSaveFileName(const TSaveFileRequest& request) = 0;
     // A copy to the chosen file failed; the run goes on with the next map.
     virtual void ReportCopyFailure(const QString& text) = 0;
+    // The choices of the "Options" group, read once per map; the classic maps by default.
+    virtual sitemap::MapOptions ChosenMapOptions() const { return {}; }
+    // Whether the plain URL list follows the maps.
+    virtual bool UrlListTicked() const { return false; }
 };
 
 // Writes the selected maps of rows (in list order) with values, through temporary files in
-// programFolder. A file error ends the run by travelling on; the open file is closed first.
+// programFolder, and then the URL list when it is ticked. A file error ends the run by
+// travelling on; the open file is closed first.
 void WriteSelectedMaps(TRunHost& host, const sitemap::RunValues& values, std::span<const sitemap::Row> rows,
                        const std::string& programFolder);
 
-// Writes one map and offers it for saving.
+// Writes one map and offers it for saving. An XML map split into parts is copied with its
+// parts beside the chosen file.
 void WriteAndOfferMap(TRunHost& host, sitemap::MapKind kind, const sitemap::RunValues& values,
                       std::span<const sitemap::Row> rows, const std::string& programFolder);

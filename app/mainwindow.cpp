@@ -99,9 +99,18 @@ TfrmMain::TfrmMain(std::shared_ptr<TUserPrompts> prompts, QWidget* parent)
     placementHost_ = std::make_unique<TWidgetPlacementHost>(this);
     JvFormStorage1 = std::make_unique<settings::TFormStorage>(
         *JvAppIniFileStorage1, "frmMain\\", *placementHost_,
-        std::vector<settings::TKeptValue>{KeepItems(edtURL), KeepChecked(chkLastMod), KeepValue(edtTimeZone),
-                                          KeepItemIndex(grpMapType, mapTypeButtons_), KeepItemIndex(edtURL),
-                                          KeepText(edtLocalFolder)});
+        KeptValues());
+}
+
+std::vector<settings::TKeptValue> TfrmMain::KeptValues()
+{
+    std::vector<settings::TKeptValue> kept{KeepItems(edtURL), KeepChecked(chkLastMod), KeepValue(edtTimeZone),
+                                           KeepItemIndex(grpMapType, mapTypeButtons_), KeepItemIndex(edtURL),
+                                           KeepText(edtLocalFolder)};
+    // The options came later: their keys follow the classic ones.
+    for (auto& value : grpOptions->KeptValues())
+        kept.push_back(std::move(value));
+    return kept;
 }
 
 TfrmMain::~TfrmMain()
@@ -261,6 +270,8 @@ QWidget* TfrmMain::CreateControls()
     options->addWidget(Label4, 1, 1, Qt::AlignBottom);
     options->addWidget(edtTimeZone, 2, 1, Qt::AlignLeft | Qt::AlignTop);
     options->addWidget(SpeedButton1, 1, 3, 2, 1, Qt::AlignRight | Qt::AlignTop);
+    grpOptions = new TMapOptionsGroup(panel);
+    options->addWidget(grpOptions, 3, 0, 1, 4);
     options->setColumnStretch(2, 1);
     options->setColumnMinimumWidth(1, 60);
 
@@ -305,7 +316,8 @@ QWidget* TfrmMain::CreateControls()
     setTabOrder(btnBrowseLocalFolder, mapTypeButtons_->checkedButton());
     setTabOrder(mapTypeButtons_->checkedButton(), chkLastMod);
     setTabOrder(chkLastMod, edtTimeZone);
-    setTabOrder(edtTimeZone, FoundFiles);
+    setTabOrder(edtTimeZone, grpOptions->cmbProtocol);
+    setTabOrder(grpOptions->chkUrlList, FoundFiles);
     return panel;
 }
 

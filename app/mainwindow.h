@@ -4,6 +4,7 @@
 
 #include "formsettings.h"
 #include "generationrun.h"
+#include "mapoptionsgroup.h"
 
 #include <appinifilestorage.h>
 #include <formstorage.h>
@@ -75,6 +76,7 @@ private:
     void CreateMenus();
     void CreateToolBar();
     QWidget* CreateControls();
+    std::vector<settings::TKeptValue> KeptValues();
     void BrowseLocalFolder();
     void RunGeneration();
     void ShowSortIndicator();
@@ -88,6 +90,8 @@ private:
     void ShowProgress(const QString& text, std::size_t done, std::size_t total) override;
     std::optional<QString> AskSaveFileName(const TSaveFileRequest& request) override;
     void ReportCopyFailure(const QString& text) override;
+    sitemap::MapOptions ChosenMapOptions() const override { return grpOptions->Options(); }
+    bool UrlListTicked() const override { return grpOptions->UrlListTicked(); }
 
     std::shared_ptr<TUserPrompts> prompts_;
     std::function<bool()> findFileBusy_;
@@ -106,6 +110,7 @@ private:
     QButtonGroup* mapTypeButtons_ = nullptr;
     QCheckBox* chkLastMod = nullptr;
     QSpinBox* edtTimeZone = nullptr;
+    TMapOptionsGroup* grpOptions = nullptr;
     QToolButton* SpeedButton1 = nullptr;
     QTreeView* FoundFiles = nullptr;
     QStatusBar* JvStatusBar1 = nullptr;

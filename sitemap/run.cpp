@@ -4,6 +4,7 @@
 #include "commonmap.h"
 #include "googlemap.h"
 #include "textutil.h"
+#include "urllist.h"
 
 #include <cstdlib>
 
@@ -68,7 +69,16 @@ const MapTraits& TraitsOf(MapKind kind)
                                   "sitemap.xml"};
     static const MapTraits common{"sitemaptemp.html", "Common Site Map: ", "Save Common Site Map file", "html", 2,
                                   "sitemap.html"};
-    return kind == MapKind::Google ? google : common;
+    static const MapTraits urlList{"sitemaptemp.txt", "URL List: ", "Save URL List file", "txt", 3, "sitemap.txt"};
+    switch (kind) {
+    case MapKind::Google:
+        return google;
+    case MapKind::Common:
+        return common;
+    case MapKind::UrlList:
+        break;
+    }
+    return urlList;
 }
 
 std::string ProgressText(MapKind kind, std::size_t done, std::size_t total)
@@ -83,9 +93,15 @@ std::string ProgressText(MapKind kind, std::size_t done, std::size_t total)
 std::unique_ptr<MapWriter> MakeWriter(MapKind kind, const RunValues& values, const std::string& programFolder,
                                       std::function<bool()> lastModTicked, const MapOptions& options)
 {
-    if (kind == MapKind::Google)
+    switch (kind) {
+    case MapKind::Google:
         return std::make_unique<GoogleMapWriter>(values, programFolder, std::move(lastModTicked), options);
-    return std::make_unique<CommonMapWriter>(values, programFolder, options);
+    case MapKind::Common:
+        return std::make_unique<CommonMapWriter>(values, programFolder, options);
+    case MapKind::UrlList:
+        break;
+    }
+    return std::make_unique<UrlListWriter>(values, options);
 }
 
 void WalkRows(std::span<const Row> rows, const WalkHooks& hooks,

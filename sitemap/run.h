@@ -49,7 +49,8 @@ RunValues MakeRunValues(std::string_view folderText, std::string_view urlText, i
 // and control characters at both ends. Empty means the row gives no entry in either map.
 std::string RowPath(const Row& row);
 
-enum class MapKind { Google, Common };
+// UrlList is the protocol's plain text form: the XML map's URLs, one per line.
+enum class MapKind { Google, Common, UrlList };
 
 // The fixed values of each map that the run and its save dialog use.
 struct MapTraits {
@@ -57,7 +58,7 @@ struct MapTraits {
     std::string_view progressLabel;  // "Google Site Map: "
     std::string_view saveTitle;
     std::string_view defaultExt;
-    int filterIndex;                 // 1 = XML, 2 = HTML
+    int filterIndex;                 // 1 = XML, 2 = HTML, 3 = all files
     std::string_view fileName;       // the name offered for saving
 };
 

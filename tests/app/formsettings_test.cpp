@@ -103,7 +103,7 @@ private slots:
         QVERIFY(ini.startsWith("[frmMain]\r\nFormVersion=0\r\nShowCmd=1\r\nFlags=0\r\n"));
         QVERIFY(ini.contains("\r\nchkLastMod_Checked=TRUE\r\nedtTimeZone_Value=00000000000000800040\r\n"
                              "grpMapType_ItemIndex=1\r\nedtURL_ItemIndex=0\r\n"
-                             "edtLocalFolder_Text=/srv/shop/www\r\n\r\n"));
+                             "edtLocalFolder_Text=/srv/shop/www\r\ncmbProtocol_ItemIndex=0\r\n"));
         QVERIFY(ini.endsWith("[frmMain\\edtURL_Items]\r\nCount=2\r\nItem0=http://shop.example/\r\n"
                              "Item1=http://blog.example/\r\n\r\n"));
 

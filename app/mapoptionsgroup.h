@@ -1,0 +1,33 @@
+// The "Options" group of the main window: the sitemap protocol, gzip, clean URLs, pages
+// marked noindex and the plain URL list. Unchanged, it gives the classic maps.
+#pragma once
+
+#include <formstorage.h>
+#include <mapoptions.h>
+
+#include <QGroupBox>
+
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+
+class TMapOptionsGroup : public QGroupBox {
+    Q_OBJECT
+
+public:
+    explicit TMapOptionsGroup(QWidget* parent = nullptr);
+
+    sitemap::MapOptions Options() const;
+    // Whether a run also writes the plain list of the URLs.
+    bool UrlListTicked() const;
+
+    // Kept in "brindle.ini" after the window's other values.
+    std::vector<settings::TKeptValue> KeptValues();
+
+    QComboBox* cmbProtocol = nullptr;  // 0: 0.84, 1: 0.9
+    QCheckBox* chkGzip = nullptr;
+    QCheckBox* chkCleanUrls = nullptr;
+    QCheckBox* chkNoindex = nullptr;
+    QCheckBox* chkUrlList = nullptr;
+};

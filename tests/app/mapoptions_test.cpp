@@ -1,0 +1,167 @@
+// The main window's "Options" group: what it hands to the run, how it is kept in
+// "brindle.ini", and a run that uses every option.
+#include "fakeprompts.h"
+
+#include <foundfilesmodel.h>
+#include <mainwindow.h>
+#include <mapoptionsgroup.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+}  // namespace
+
+class MapOptionsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> home_;
+    std::unique_ptr<QTemporaryDir> site_;
+    std::shared_ptr<FakePrompts> prompts_;
+    std::unique_ptr<TfrmMain> window_;
+
+    template <class T>
+    T* Find(const char* name) const
+    {
+        T* widget = window_->findChild<T*>(QLatin1String(name));
+        if (!widget)
+            qFatal("no control named %s", name);
+        return widget;
+    }
+    TMapOptionsGroup* Group() const { return Find<TMapOptionsGroup>("grpOptions"); }
+    QString Home(const char* file) const { return home_->filePath(QLatin1String(file)); }
+    QString Site(const char* file) const { return site_->filePath(QLatin1String(file)); }
+    void Start() { window_ = std::make_unique<TfrmMain>(prompts_); }
+
+private slots:
+    void init()
+    {
+        home_ = std::make_unique<QTemporaryDir>();
+        site_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(home_->isValid() && site_->isValid());
+        qputenv("BRINDLE_HOME", home_->path().toUtf8());
+        prompts_ = std::make_shared<FakePrompts>();
+        Start();
+    }
+    void cleanup()
+    {
+        window_.reset();
+        qunsetenv("BRINDLE_HOME");
+    }
+
+    void untouchedGroupGivesTheClassicMaps()
+    {
+        QCOMPARE(Group()->title(), QStringLiteral("Options"));
+        const sitemap::MapOptions options = Group()->Options();
+        QVERIFY(options.protocol == sitemap::Protocol::V084);
+        QVERIFY(!options.gzip && !options.cleanUrls && !options.respectNoindex);
+        QVERIFY(!Group()->UrlListTicked());
+        QCOMPARE(options.limits.maxUrls, sitemap::kMaxUrlsPerMap);
+    }
+
+    void eachControlSetsItsOption_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("gzip") << "chkGzip";
+        QTest::newRow("clean URLs") << "chkCleanUrls";
+        QTest::newRow("noindex") << "chkNoindex";
+        QTest::newRow("URL list") << "chkUrlList";
+    }
+    void eachControlSetsItsOption()
+    {
+        QFETCH(QString, box);
+        Find<QCheckBox>(qPrintable(box))->setChecked(true);
+        const sitemap::MapOptions options = Group()->Options();
+        QCOMPARE(options.gzip, box == "chkGzip");
+        QCOMPARE(options.cleanUrls, box == "chkCleanUrls");
+        QCOMPARE(options.respectNoindex, box == "chkNoindex");
+        QCOMPARE(Group()->UrlListTicked(), box == "chkUrlList");
+        QVERIFY(options.protocol == sitemap::Protocol::V084);
+        Find<QComboBox>("cmbProtocol")->setCurrentIndex(1);
+        QVERIFY(Group()->Options().protocol == sitemap::Protocol::V09);
+    }
+
+    void keptAfterTheClassicKeysAndRestored()
+    {
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        Find<QLineEdit>("edtLocalFolder")->setText(QStringLiteral("/srv/shop"));
+        Find<QComboBox>("cmbProtocol")->setCurrentIndex(1);
+        Find<QCheckBox>("chkGzip")->setChecked(true);
+        Find<QCheckBox>("chkNoindex")->setChecked(true);
+        window_->findChild<QAction*>(QStringLiteral("Exit1"))->trigger();
+        window_.reset();
+
+        const QByteArray ini = ReadAll(Home("brindle.ini"));
+        QVERIFY2(ini.contains("\r\nedtLocalFolder_Text=/srv/shop\r\ncmbProtocol_ItemIndex=1\r\nchkGzip_Checked=TRUE\r\n"
+                              "chkCleanUrls_Checked=FALSE\r\nchkNoindex_Checked=TRUE\r\nchkUrlList_Checked=FALSE\r\n\r\n"),
+                 ini.constData());
+
+        Start();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        QCOMPARE(Find<QComboBox>("cmbProtocol")->currentIndex(), 1);
+        QVERIFY(Find<QCheckBox>("chkGzip")->isChecked());
+        QVERIFY(!Find<QCheckBox>("chkCleanUrls")->isChecked());
+        QVERIFY(Find<QCheckBox>("chkNoindex")->isChecked());
+    }
+
+    void runUsesEveryOption()
+    {
+        QVERIFY(QDir(site_->path()).mkpath(QStringLiteral("docs")));
+        WriteFile(Site("index.html"), "<title>Home</title>\n");
+        WriteFile(Site("docs/index.html"), "<title>Docs</title>\n");
+        WriteFile(Site("draft.html"), "<head><meta content=\"noindex\" name=\"robots\"></head>\n");
+        const std::string site = site_->path().toStdString() + "/";
+        window_->FoundFilesModel().AppendRows({weblist::TFoundFileRow{"index.html", site, "1KB", "", ""},
+                                               weblist::TFoundFileRow{"draft.html", site, "1KB", "", ""},
+                                               weblist::TFoundFileRow{"index.html", site + "docs/", "1KB", "", "docs"}});
+        Find<QComboBox>("edtURL")->setEditText(QStringLiteral("example.com"));
+        Find<QLineEdit>("edtLocalFolder")->setText(site_->path());
+        Find<QRadioButton>("grpMapTypeItem0")->setChecked(true);
+        Find<QComboBox>("cmbProtocol")->setCurrentIndex(1);
+        for (const char* box : {"chkGzip", "chkCleanUrls", "chkNoindex", "chkUrlList"})
+            Find<QCheckBox>(box)->setChecked(true);
+        prompts_->saveAnswers = {Site("map.xml.gz"), Site("urls.txt")};
+
+        window_->findChild<QAction*>(QStringLiteral("cmdStart"))->trigger();
+        QVERIFY2(prompts_->errors.isEmpty(), qPrintable(prompts_->errors.join('\n')));
+
+        QCOMPARE(prompts_->saveRequests.size(), std::size_t(2));
+        QCOMPARE(prompts_->saveRequests[0].FileName, QStringLiteral("sitemap.xml.gz"));
+        QCOMPARE(prompts_->saveRequests[1].Title, QStringLiteral("Save URL List file"));
+        QCOMPARE(prompts_->saveRequests[1].FileName, QStringLiteral("sitemap.txt"));
+        const QByteArray packed = ReadAll(Site("map.xml.gz"));
+        QVERIFY(packed.startsWith("\x1f\x8b"));  // the gzip signature
+        QCOMPARE(packed, ReadAll(Home("sitemaptemp.xml.gz")));
+        QCOMPARE(ReadAll(Site("urls.txt")), QByteArray("http://example.com/\r\nhttp://example.com/docs/\r\n"));
+        QCOMPARE(ReadAll(Home("sitemaptemp.txt")), ReadAll(Site("urls.txt")));
+    }
+};
+
+QTEST_MAIN(MapOptionsTest)
+#include "mapoptions_test.moc"
