@@ -1,0 +1,85 @@
+// Directory entries as the search sees them: one folder's listing, read once and sorted,
+// the enumeration's mask rules, and the record of one entry (attribute word, times, size).
+#pragma once
+
+#include "criteria.h"
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+namespace findfile {
+
+// One directory entry, as the search reports it.
+struct TSearchRec {
+    std::string Name;            // without path
+    std::uint32_t Attr = 0;      // faReadOnly, faHidden, faSysFile, faDirectory, faArchive
+    std::uint64_t Size = 0;
+    std::int32_t Time = 0;       // last write, packed local date (high word) and time (low word)
+    TFileTime CreationTime = 0;  // UTC
+    TFileTime LastAccessTime = 0;
+    TFileTime LastWriteTime = 0;
+};
+
+// Whether Name matches Mask by the enumeration's rules: ASCII letters without regard to
+// case; "*" takes any run of bytes; "?" takes one byte, but a "?" in a run that ends the
+// mask or stands right before a "." may also take none; a mask ending in ".*" also takes a
+// name without a dot.
+bool EnumMaskMatches(std::string_view Name, std::string_view Mask);
+
+// Name order of a listing: bytes compared with a-z folded to A-Z, ties broken by raw bytes.
+bool ListingNameLess(std::string_view a, std::string_view b);
+
+// Seconds and nanoseconds since 1970 as 100-ns intervals since 1601, both UTC.
+TFileTime UnixTimeToFileTime(std::int64_t seconds, std::int64_t nanoseconds);
+
+// The local time of Seconds (its own daylight-saving state) packed as a date word
+// (year - 1980, month, day) over a time word (hour, minute, second / 2).
+std::int32_t PackLocalDosTime(std::time_t seconds);
+
+// Identity of a folder on disk, used to keep the walk out of symlink loops.
+struct FolderId {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    bool operator==(const FolderId&) const = default;
+};
+
+// The entries of one folder, read once when opened and kept in name order. The folder
+// stays open until the listing is destroyed, so entries are described relative to it.
+class TFolderListing {
+public:
+    struct Entry {
+        std::string Name;
+        unsigned char Type;  // d_type of the directory entry
+    };
+
+    TFolderListing() = default;
+    TFolderListing(const TFolderListing&) = delete;
+    TFolderListing& operator=(const TFolderListing&) = delete;
+    ~TFolderListing();
+
+    // Reads Folder; false when it cannot be opened or read (missing, no access, not a folder).
+    bool Open(const std::string& Folder);
+
+    // Lets the folder go and forgets its entries.
+    void Close();
+
+    const std::vector<Entry>& Entries() const { return entries_; }
+    const FolderId& Identity() const { return identity_; }
+
+    // Fills Rec for the entry; false when it vanished since the folder was read.
+    bool Describe(const Entry& entry, TSearchRec& Rec) const;
+
+    // Whether the entry is a folder (symlinks followed); its identity goes to Id.
+    bool IsFolder(const Entry& entry, FolderId& Id) const;
+
+private:
+    int fd_ = -1;
+    FolderId identity_;
+    std::vector<Entry> entries_;
+};
+
+}  // namespace findfile

@@ -1,0 +1,273 @@
+#include "findfile.h"
+
+#include "mainthread.h"
+#include "searchthread.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace findfile {
+
+namespace {
+
+// Runs its action when the scope is left, exceptions included.
+template <typename F>
+class ScopeExit {
+public:
+    explicit ScopeExit(F f) : f_(std::move(f)) {}
+    ~ScopeExit() { f_(); }
+    ScopeExit(const ScopeExit&) = delete;
+    ScopeExit& operator=(const ScopeExit&) = delete;
+
+private:
+    F f_;
+};
+
+}  // namespace
+
+TFindFile::TFindFile() = default;
+
+TFindFile::~TFindFile()
+{
+    destroying_ = true;
+    if (busy_)
+        Abort();
+    // A worker may still run when its search was aborted from the worker itself.
+    if (searchThread_)
+        WaitForWorker();
+    finishedThread_.reset();
+}
+
+void TFindFile::DoSearchBegin()
+{
+    if (OnSearchBegin && !destroying_)
+        OnSearchBegin(*this);
+}
+
+void TFindFile::DoSearchFinish()
+{
+    if (OnSearchFinish && !destroying_)
+        OnSearchFinish(*this);
+}
+
+void TFindFile::DoSearchAbort()
+{
+    if (OnSearchAbort && !destroying_)
+        OnSearchAbort(*this);
+}
+
+TFolderIgnore TFindFile::DoFolderChange(const std::string& Folder)
+{
+    TFolderIgnore answer = fiNone;
+    if (!aborted_ && OnFolderChange) {
+        std::lock_guard lock(lock_);
+        // Abort may have passed the lock while this thread waited for it.
+        if (!aborted_)
+            OnFolderChange(*this, Folder, answer);
+    }
+    return answer;
+}
+
+void TFindFile::DoFileMatch(const std::string& Folder, const TSearchRec& FileInfo)
+{
+    if (!aborted_ && OnFileMatch) {
+        std::lock_guard lock(lock_);
+        if (!aborted_)
+            OnFileMatch(*this, Folder, FileInfo);
+    }
+}
+
+bool TFindFile::IsAcceptedFile(const std::string& Folder, const TSearchRec& FileInfo)
+{
+    return !aborted_ && targetSearch_->Matches(Folder, FileInfo);
+}
+
+void TFindFile::Execute()
+{
+    if (busy_)
+        return;
+    // The worker of the last search has finished its work on the main thread; let it go.
+    finishedThread_.reset();
+
+    if (!Threaded) {
+        try {
+            StartSearch();
+            SearchTargets();
+        } catch (...) {
+            FinishSearch();
+            throw;
+        }
+        FinishSearch();
+        return;
+    }
+
+    try {
+        StartSearch();
+        auto worker = std::make_unique<TSearchThread>(*this);
+        searchThread_ = worker.get();
+        try {
+            worker->Start();
+        } catch (...) {
+            searchThread_ = nullptr;
+            throw;
+        }
+        worker.release();  // owned through searchThread_ until its termination handling
+    } catch (...) {
+        FinishSearch();
+        throw;
+    }
+}
+
+void TFindFile::Abort()
+{
+    if (!busy_ || aborted_.exchange(true))
+        return;
+
+    if (OnWorkerThread()) {
+        // The worker cannot wait for itself: it stops at its next test of Aborted, and
+        // the main thread raises OnSearchAbort and, later, OnSearchFinish.
+        searchThread_->MainThread().RunAndWait([this] { DoSearchAbort(); });
+        return;
+    }
+
+    // Wait until no folder or file handler runs, keeping the main thread's messages flowing
+    // so that a handler waiting for the main thread can finish.
+    abortPending_ = true;
+    TMainThread* main = searchThread_ ? &searchThread_->MainThread() : findfile::MainThread();
+    using namespace std::chrono_literals;
+    while (!lock_.try_lock()) {
+        if (!(main && main->ProcessOneMessage()) && lock_.try_lock_for(1ms))
+            break;
+    }
+    lock_.unlock();
+
+    // The worker's termination handling may have run among those messages and raised
+    // OnSearchAbort before finishing.
+    if (abortPending_) {
+        abortPending_ = false;
+        DoSearchAbort();
+    }
+    if (searchThread_)
+        WaitForWorker();
+}
+
+void TFindFile::WaitForWorker()
+{
+    std::unique_ptr<TSearchThread> worker(searchThread_);
+    worker->FreeOnTerminate = false;
+    worker->Terminate();
+    // The termination handling clears searchThread_ on the main thread.
+    worker->MainThread().ProcessMessagesUntil([this] { return searchThread_ == nullptr; });
+}
+
+bool TFindFile::OnWorkerThread() const
+{
+    return searchThread_ && searchThread_->IsCurrentThread();
+}
+
+void TFindFile::StartSearch()
+{
+    busy_ = true;
+    aborted_ = false;
+    abortPending_ = false;
+    targetSearch_ = std::make_unique<TTargetSearch>(criteria_);
+    DoSearchBegin();
+}
+
+void TFindFile::FinishSearch()
+{
+    ScopeExit idle([this] {
+        targetSearch_.reset();
+        currentTarget_ = nullptr;
+        busy_ = false;
+    });
+    DoSearchFinish();
+}
+
+void TFindFile::ThreadTerminated(TSearchThread& Sender)
+{
+    searchThread_ = nullptr;
+    if (Sender.FreeOnTerminate)
+        finishedThread_.reset(&Sender);
+    if (abortPending_) {
+        abortPending_ = false;
+        DoSearchAbort();
+    }
+    FinishSearch();
+}
+
+void TFindFile::SearchTargets()
+{
+    int i = targetSearch_->TargetFolders.Count();
+    while (!aborted_ && i > 0) {
+        --i;
+        currentLevel_ = 0;
+        currentTarget_ = &targetSearch_->TargetFolders.Items(i);
+        openFolders_.clear();
+        SearchFolder(currentTarget_->Folder);
+    }
+}
+
+void TFindFile::SearchFolder(const std::string& Folder)
+{
+    if (aborted_)
+        return;
+    ++currentLevel_;
+    ScopeExit levelBack([this] { --currentLevel_; });
+
+    const TFolderIgnore answer = DoFolderChange(Folder);
+    const TTargetFolder& target = *currentTarget_;
+    const bool searchFiles = (answer == fiNone || answer == fiJustSubfolders) && currentLevel_ >= target.MinLevel;
+    const bool enterSubfolders = target.Subfolders && (answer == fiNone || answer == fiJustThis) &&
+                                 (target.MaxLevel == 0 || target.MaxLevel > currentLevel_);
+    if (!searchFiles && !enterSubfolders)
+        return;
+
+    TFolderListing listing;
+    if (!listing.Open(Folder))
+        return;
+    openFolders_.push_back(listing.Identity());
+    ScopeExit leave([this] { openFolders_.pop_back(); });
+    if (searchFiles)
+        SearchFolderFiles(Folder, listing);
+    if (!enterSubfolders || aborted_)
+        return;
+    const std::vector<std::string> subfolders = FolderSubfolders(listing);
+    listing.Close();  // one open folder at a time, however deep the walk goes
+
+    for (const std::string& name : subfolders) {
+        if (aborted_)
+            break;
+        SearchFolder(Folder + name + '/');
+    }
+}
+
+void TFindFile::SearchFolderFiles(const std::string& Folder, const TFolderListing& Listing)
+{
+    const TStringList& masks = currentTarget_->FileMasks;
+    TSearchRec entry;
+    for (auto mask = masks.rbegin(); mask != masks.rend() && !aborted_; ++mask) {
+        for (const TFolderListing::Entry& e : Listing.Entries()) {
+            if (!EnumMaskMatches(e.Name, *mask))
+                continue;
+            if (Listing.Describe(e, entry) && IsAcceptedFile(Folder, entry))
+                DoFileMatch(Folder, entry);
+            if (aborted_)
+                break;
+        }
+    }
+}
+
+std::vector<std::string> TFindFile::FolderSubfolders(const TFolderListing& Listing) const
+{
+    std::vector<std::string> names;
+    for (const TFolderListing::Entry& e : Listing.Entries()) {
+        FolderId id;
+        // A folder already open above this point would lead round in a circle.
+        if (Listing.IsFolder(e, id) && std::find(openFolders_.begin(), openFolders_.end(), id) == openFolders_.end())
+            names.push_back(e.Name);
+    }
+    return names;
+}
+
+}  // namespace findfile

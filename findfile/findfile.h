@@ -1,0 +1,112 @@
+// TFindFile: the search component. It turns its criteria into target folders, walks each
+// folder tree depth-first on the caller's thread or on one worker, and reports every folder
+// it enters and every entry it accepts through its events.
+#pragma once
+
+#include "criteria.h"
+#include "direntry.h"
+#include "targets.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace findfile {
+
+// A folder-change handler's answer: whether the folder's own entries are searched and
+// whether its subfolders are entered.
+enum TFolderIgnore : std::uint8_t {
+    fiNone,               // entries searched, subfolders entered
+    fiJustThis,           // entries skipped, subfolders entered
+    fiJustSubfolders,     // entries searched, subfolders skipped
+    fiThisAndSubfolders,  // both skipped
+};
+
+enum TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
+
+class TFindFile;
+class TSearchThread;
+
+using TNotifyEvent = std::function<void(TFindFile& Sender)>;
+using TFileMatchEvent = std::function<void(TFindFile& Sender, const std::string& Folder, const TSearchRec& FileInfo)>;
+using TFolderChangeEvent =
+    std::function<void(TFindFile& Sender, const std::string& Folder, TFolderIgnore& IgnoreFolder)>;
+
+class TFindFile {
+public:
+    TFindFile();
+    // Aborts a running search without raising OnSearchAbort or OnSearchFinish. A derived
+    // class whose overrides may run on the worker must abort in its own destructor.
+    virtual ~TFindFile();
+    TFindFile(const TFindFile&) = delete;
+    TFindFile& operator=(const TFindFile&) = delete;
+
+    TSearchCriteria& Criteria() { return criteria_; }
+    const TSearchCriteria& Criteria() const { return criteria_; }
+    void SetCriteria(const TSearchCriteria& Value) { criteria_ = Value; }
+
+    bool Threaded = false;
+    TThreadPriority ThreadPriority = tpNormal;
+
+    // Assign handlers while idle only. OnFolderChange and OnFileMatch run on the worker
+    // in a threaded search, one at a time under Lock; the other three on the main thread.
+    TFileMatchEvent OnFileMatch;
+    TFolderChangeEvent OnFolderChange;
+    TNotifyEvent OnSearchBegin;
+    TNotifyEvent OnSearchFinish;
+    TNotifyEvent OnSearchAbort;
+
+    // Starts a search with the current Criteria; does nothing while Busy. Unthreaded it
+    // returns when the search has finished, threaded once the worker has started.
+    void Execute();
+    // Stops the running search; does nothing when idle or already aborted. Threaded, it
+    // returns after OnSearchAbort and OnSearchFinish, with the worker gone.
+    void Abort();
+
+    bool Busy() const { return busy_; }
+    bool Aborted() const { return aborted_.load(); }
+    std::uint16_t CurrentLevel() const { return currentLevel_; }
+    const TTargetSearch* TargetSearch() const { return targetSearch_.get(); }
+    const TTargetFolder* CurrentTarget() const { return currentTarget_; }
+    const TSearchThread* SearchThread() const { return searchThread_; }
+
+protected:
+    virtual void DoSearchBegin();
+    virtual void DoSearchFinish();
+    virtual void DoSearchAbort();
+    virtual TFolderIgnore DoFolderChange(const std::string& Folder);
+    virtual void DoFileMatch(const std::string& Folder, const TSearchRec& FileInfo);
+    virtual bool IsAcceptedFile(const std::string& Folder, const TSearchRec& FileInfo);
+
+private:
+    friend class TSearchThread;
+
+    void StartSearch();
+    void FinishSearch();
+    void SearchTargets();
+    void SearchFolder(const std::string& Folder);
+    void SearchFolderFiles(const std::string& Folder, const TFolderListing& Listing);
+    std::vector<std::string> FolderSubfolders(const TFolderListing& Listing) const;
+    void ThreadTerminated(TSearchThread& Sender);
+    void WaitForWorker();
+    bool OnWorkerThread() const;
+
+    TSearchCriteria criteria_;
+    std::atomic<bool> aborted_{false};
+    bool busy_ = false;  // written on the main thread only
+    bool destroying_ = false;
+    bool abortPending_ = false;  // Abort has set Aborted but not yet raised OnSearchAbort
+    std::uint16_t currentLevel_ = 0;
+    std::unique_ptr<TTargetSearch> targetSearch_;
+    TTargetFolder* currentTarget_ = nullptr;
+    std::vector<FolderId> openFolders_;  // the folder being searched and those above it
+    TSearchThread* searchThread_ = nullptr;          // owned; set while the worker runs
+    std::unique_ptr<TSearchThread> finishedThread_;  // a worker that ended on its own
+    std::recursive_timed_mutex lock_;                // held while a folder or file handler runs
+};
+
+}  // namespace findfile

@@ -1,0 +1,69 @@
+// The prepared form of one search: the folders to walk with their masks and levels, and
+// the search's own copies of the entry tests.
+#pragma once
+
+#include "criteria.h"
+#include "direntry.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace findfile {
+
+// One folder to search.
+struct TTargetFolder {
+    std::string Folder;       // absolute, ending with "/"
+    bool Subfolders = false;  // whether subfolders are entered
+    TStringList FileMasks;    // in the order added; repeats stay
+    std::uint16_t MinLevel = 0;
+    std::uint16_t MaxLevel = 0;
+};
+
+// The folders of a search; the newest stands at index 0, so walking from the last index
+// down takes them in the order of their first mention.
+class TTargetFolderList {
+public:
+    TStringList ExcludedFiles;
+
+    int Count() const { return static_cast<int>(items_.size()); }
+    TTargetFolder& Items(int Index) { return *items_.at(static_cast<std::size_t>(Index)); }
+    const TTargetFolder& Items(int Index) const { return *items_.at(static_cast<std::size_t>(Index)); }
+
+    // The first index whose Folder equals Folder byte for byte (file names here tell
+    // letter case apart); -1 when none does.
+    int IndexOfFolder(const std::string& Folder) const;
+
+    // The entry for Path once made absolute and ended with "/": the existing one, or a new
+    // one inserted at index 0.
+    TTargetFolder& AddFolder(const std::string& Path);
+
+    // Whether one of ExcludedFiles, tried from the last to the first, matches the file.
+    bool IsExcluded(const std::string& Folder, const std::string& FileName) const;
+
+private:
+    std::vector<std::unique_ptr<TTargetFolder>> items_;
+};
+
+class TTargetSearch {
+public:
+    explicit TTargetSearch(const TSearchCriteria& Criteria);
+
+    TTargetFolderList TargetFolders;
+    TAttributeCriteria Attribute;
+    TDateTimeCriteria TimeStamp;
+    TSizeCriteria Size;
+    TContentCriteria Content;
+
+    void PrepareTargets(const TFileCriteria& Files);
+
+    // The entry tests, cheapest first; the content test, the only one that reads the file, last.
+    bool Matches(const std::string& Folder, const TSearchRec& FileInfo) const;
+};
+
+// Path made absolute against the current folder, with "." and ".." and repeated "/" taken
+// out by their text alone (symlinks are not resolved). Without a trailing "/" except for "/".
+std::string AbsolutePath(const std::string& Path);
+
+}  // namespace findfile

@@ -1,0 +1,343 @@
+#include "exceptiondisplay.h"
+#include "findfile.h"
+#include "mainthread.h"
+#include "searchthread.h"
+
+#include "../support/testtree.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace findfile {
+namespace {
+
+using testsupport::TestTree;
+using Log = std::vector<std::string>;
+
+// A component whose five events write one line each to a log. Parameter: threaded or not.
+class Search : public testing::TestWithParam<bool> {
+protected:
+    Search()
+    {
+        SetMainThread(&main);
+        ff.Threaded = GetParam();
+        ff.Criteria().Files.FileName = "*.htm?;*.php";
+        ff.Criteria().Files.Location = tree.Root();
+        ff.OnSearchBegin = [this](TFindFile&) { log.push_back("begin"); };
+        ff.OnSearchAbort = [this](TFindFile&) { log.push_back("abort"); };
+        ff.OnSearchFinish = [this](TFindFile& s) { log.push_back(s.Aborted() ? "finish aborted" : "finish"); };
+        ff.OnFolderChange = [this](TFindFile& s, const std::string& folder, TFolderIgnore& answer) {
+            log.push_back("folder " + Relative(folder) + " L" + std::to_string(s.CurrentLevel()));
+            if (auto it = answers.find(Relative(folder)); it != answers.end())
+                answer = it->second;
+        };
+        ff.OnFileMatch = [this](TFindFile&, const std::string& folder, const TSearchRec& rec) {
+            log.push_back(Relative(folder) + rec.Name);
+            ++matches;
+            if (onMatch)
+                onMatch();
+        };
+    }
+    ~Search() override
+    {
+        SetMainThread(nullptr);
+        SetExceptionDisplay({});
+    }
+
+    std::string Relative(const std::string& folder) const
+    {
+        return folder.starts_with(tree.Root()) ? folder.substr(tree.Root().size()) : folder;
+    }
+
+    // Runs a search to its end in either mode.
+    void Run()
+    {
+        ff.Execute();
+        main.ProcessMessagesUntil([this] { return !ff.Busy(); });
+    }
+
+    TestTree tree{{{"index.htm"},
+                   {"about.html"},
+                   {"contact.php"},
+                   {"style.css"},
+                   {"a/page.htm", "hello world"},
+                   {"a/deep/x.php", "say hello"},
+                   {"b/y.htm"},
+                   {".hid/h.htm"}}};
+    TQueueMainThread main;
+    TFindFile ff;
+    Log log;
+    std::map<std::string, TFolderIgnore> answers;
+    std::atomic<int> matches{0};
+    std::function<void()> onMatch;
+};
+
+const Log kWholeTree = {"begin",       "folder  L1",       "contact.php",  "about.html",   "index.htm",
+                        "folder .hid/ L2", ".hid/h.htm",   "folder a/ L2", "a/page.htm",   "folder a/deep/ L3",
+                        "a/deep/x.php", "folder b/ L2",    "b/y.htm",      "finish"};
+
+TEST_P(Search, ReportsMasksLastToFirstAndEntriesBeforeSubfolders)
+{
+    Run();
+    EXPECT_EQ(log, kWholeTree);
+    EXPECT_FALSE(ff.Busy());
+    EXPECT_FALSE(ff.Aborted());
+    EXPECT_EQ(ff.TargetSearch(), nullptr);
+    EXPECT_EQ(ff.SearchThread(), nullptr);
+}
+
+TEST_P(Search, CanSearchAgainWithChangedCriteria)
+{
+    Run();
+    log.clear();
+    ff.Criteria().Files.FileName = "*.css";
+    Run();
+    EXPECT_EQ(log, (Log{"begin", "folder  L1", "style.css", "folder .hid/ L2", "folder a/ L2", "folder a/deep/ L3",
+                        "folder b/ L2", "finish"}));
+}
+
+TEST_P(Search, LocationNamedTwiceInTwoFormsDoublesItsMasks)
+{
+    ff.Criteria().Files.Location = tree.PathOf("b") + ";" + tree.PathOf("b/") + ";" + tree.PathOf("a/../b");
+    Run();
+    EXPECT_EQ(log, (Log{"begin", "folder b/ L1", "b/y.htm", "b/y.htm", "b/y.htm", "finish"}));
+}
+
+TEST_P(Search, IncludedEntriesComeFirstAndKeepTheirSigns)
+{
+    ff.Criteria().Files.FileName = "*.css";
+    ff.Criteria().Files.Included = {tree.PathOf("b/*.htm"), "<" + tree.PathOf("a/*.php"), tree.PathOf("a/*.htm")};
+    ff.Criteria().Files.Location = "<" + tree.Root();
+    Run();
+    EXPECT_EQ(log, (Log{"begin", "folder b/ L1", "b/y.htm",
+                        // a/ was named twice: one target with both masks, the last mention's sign
+                        "folder a/ L1", "a/page.htm", "folder a/deep/ L2", "a/deep/x.php",
+                        // the location's "<" keeps the walk in the top folder
+                        "folder  L1", "style.css", "finish"}));
+}
+
+TEST_P(Search, EmptyMaskListStillEntersEveryFolder)
+{
+    ff.Criteria().Files.FileName = " ; ";
+    ff.Criteria().Files.Location = tree.PathOf("a");
+    Run();
+    EXPECT_EQ(log, (Log{"begin", "folder a/ L1", "folder a/deep/ L2", "finish"}));
+}
+
+TEST_P(Search, MissingLocationRaisesOneFolderChange)
+{
+    ff.Criteria().Files.Location = tree.PathOf("missing");
+    Run();
+    EXPECT_EQ(log, (Log{"begin", "folder missing/ L1", "finish"}));
+}
+
+TEST_P(Search, ContentSearchNeverReportsFolders)
+{
+    ff.Criteria().Files.FileName = "*";
+    ff.Criteria().Attribute.SetAttributes({ffArchive, ffDirectory});
+    ff.Criteria().Content.SetPhrase("HELLO");
+    ff.OnFolderChange = nullptr;
+    Run();
+    EXPECT_EQ(log, (Log{"begin", "a/page.htm", "a/deep/x.php", "finish"}));
+}
+
+TEST_P(Search, ExcludedSpecsDropMatchingFiles)
+{
+    ff.Criteria().Files.Excluded = {"a/page.htm", "*.php"};
+    ff.OnFolderChange = nullptr;
+    Run();
+    EXPECT_EQ(log, (Log{"begin", "about.html", "index.htm", ".hid/h.htm", "b/y.htm", "finish"}));
+}
+
+TEST_P(Search, SpecialEntriesNeitherBlockNorLoop)
+{
+    ASSERT_EQ(::mkfifo(tree.PathOf("b/pipe.htm").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("nowhere", tree.PathOf("b/dead.htm").c_str()), 0);
+    ASSERT_EQ(::symlink("..", tree.PathOf("a/deep/up").c_str()), 0);
+    ff.Criteria().Files.Location = tree.PathOf("a") + ";" + tree.PathOf("b");
+    Run();
+    EXPECT_EQ(log, (Log{"begin", "folder a/ L1", "a/page.htm", "folder a/deep/ L2", "a/deep/x.php",
+                        "folder b/ L1", "b/dead.htm", "b/pipe.htm", "b/y.htm", "finish"}));
+
+    // A content search reads regular files only: the FIFO would block it forever.
+    log.clear();
+    ff.Criteria().Content.SetPhrase("x");
+    Run();
+    EXPECT_EQ(log, (Log{"begin", "folder a/ L1", "folder a/deep/ L2", "folder b/ L1", "finish"}));
+}
+
+TEST_P(Search, AbortFromAHandlerStopsTheWalk)
+{
+    // Threaded, the handler runs on the worker, which cannot wait for itself: it stops at
+    // its next test, and the main thread raises the abort and the finish.
+    onMatch = [this] { ff.Abort(); };
+    Run();
+    EXPECT_EQ(log, (Log{"begin", "folder  L1", "contact.php", "abort", "finish aborted"}));
+    EXPECT_TRUE(ff.Aborted());
+}
+
+TEST_P(Search, AbortWhenIdleOrBusyElsewhereChangesNothing)
+{
+    ff.Abort();
+    EXPECT_TRUE(log.empty());
+    onMatch = [this] { ff.Execute(); };  // Execute during the search is ignored
+    Run();
+    EXPECT_EQ(log, kWholeTree);
+}
+
+TEST_P(Search, ExceptionFromAHandlerEndsTheSearch)
+{
+    std::vector<std::string> shown;
+    SetExceptionDisplay([&](const std::string& message) { shown.push_back(message); });
+    onMatch = [] { throw std::runtime_error("handler failed"); };
+    if (GetParam()) {
+        Run();
+        EXPECT_EQ(shown, (std::vector<std::string>{"handler failed"}));
+    } else {
+        EXPECT_THROW(Run(), std::runtime_error);
+        EXPECT_TRUE(shown.empty());
+    }
+    EXPECT_EQ(log, (Log{"begin", "folder  L1", "contact.php", "finish"}));
+    EXPECT_FALSE(ff.Busy());
+    EXPECT_EQ(ff.CurrentLevel(), 0);
+
+    log.clear();
+    onMatch = nullptr;
+    Run();
+    EXPECT_EQ(log, kWholeTree);
+}
+
+TEST_P(Search, FolderAnswersDecideFilesAndSubfolders)
+{
+    struct AnswerCase {
+        const char* label;
+        TFolderIgnore answer;
+        Log underA;
+    };
+    const AnswerCase cases[] = {
+        {"None", fiNone, {"folder a/ L2", "a/page.htm", "folder a/deep/ L3", "a/deep/x.php"}},
+        {"JustThis", fiJustThis, {"folder a/ L2", "folder a/deep/ L3", "a/deep/x.php"}},
+        {"JustSubfolders", fiJustSubfolders, {"folder a/ L2", "a/page.htm"}},
+        {"ThisAndSubfolders", fiThisAndSubfolders, {"folder a/ L2"}},
+    };
+    for (const AnswerCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        log.clear();
+        answers["a/"] = c.answer;
+        Run();
+        Log expected(kWholeTree.begin(), kWholeTree.begin() + 7);
+        expected.insert(expected.end(), c.underA.begin(), c.underA.end());
+        expected.insert(expected.end(), kWholeTree.end() - 3, kWholeTree.end());
+        EXPECT_EQ(log, expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Search, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Threaded" : "Unthreaded"; });
+
+// Cases that only a search on the worker can show.
+class ThreadedSearch : public Search {};
+
+TEST_P(ThreadedSearch, AbortsFromTheMainThreadWhileAHandlerWaitsForIt)
+{
+    // Each report waits for the main thread, as the program's list updates do.
+    onMatch = [this] { main.RunAndWait([] {}); };
+    ff.Execute();
+    main.ProcessMessagesUntil([this] { return matches > 0 || !ff.Busy(); });
+    ff.Abort();
+    EXPECT_FALSE(ff.Busy());
+    EXPECT_TRUE(ff.Aborted());
+    EXPECT_EQ(ff.SearchThread(), nullptr);
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(Log(log.end() - 2, log.end()), (Log{"abort", "finish aborted"}));
+    EXPECT_LT(log.size(), kWholeTree.size());
+
+    ff.Abort();  // a second Abort raises nothing
+    ff.Execute();
+    main.ProcessMessagesUntil([this] { return !ff.Busy(); });
+    EXPECT_FALSE(ff.Aborted());
+    EXPECT_EQ(log.back(), "finish");
+}
+
+TEST_P(ThreadedSearch, AbortAfterTheWalkStillCountsAsAbort)
+{
+    ff.Execute();
+    main.WaitUntilPending();  // the worker has walked everything and waits for its end
+    ff.Abort();
+    Log expected = kWholeTree;
+    expected.back() = "abort";
+    expected.push_back("finish aborted");
+    EXPECT_EQ(log, expected);
+    EXPECT_TRUE(ff.Aborted());
+    EXPECT_FALSE(ff.Busy());
+}
+
+TEST_P(ThreadedSearch, DestroyingTheComponentStopsTheWorkerSilently)
+{
+    auto component = std::make_unique<TFindFile>();
+    component->Threaded = true;
+    component->Criteria() = ff.Criteria();
+    component->OnSearchAbort = ff.OnSearchAbort;
+    component->OnSearchFinish = ff.OnSearchFinish;
+    component->OnFileMatch = [this](TFindFile&, const std::string&, const TSearchRec&) {
+        ++matches;
+        main.RunAndWait([] {});
+    };
+    component->Execute();
+    main.ProcessMessagesUntil([this] { return matches > 0; });
+    component.reset();
+    EXPECT_TRUE(log.empty());
+    EXPECT_LT(matches, 6);
+}
+
+TEST_P(ThreadedSearch, NeedsAMainThread)
+{
+    SetMainThread(nullptr);
+    EXPECT_THROW(ff.Execute(), std::logic_error);
+    EXPECT_EQ(log, (Log{"begin", "finish"}));
+    EXPECT_FALSE(ff.Busy());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ThreadedSearch, testing::Values(true),
+                         [](const testing::TestParamInfo<bool>&) { return "Threaded"; });
+
+struct LevelCase {
+    const char* label;
+    std::uint16_t minLevel, maxLevel;
+    Log files;
+};
+
+class Levels : public testing::TestWithParam<LevelCase> {};
+
+TEST_P(Levels, LimitWhichFoldersAreSearched)
+{
+    TestTree tree{{{"top.htm"}, {"one/one.htm"}, {"one/two/two.htm"}, {"one/two/three/three.htm"}}};
+    TFindFile ff;
+    ff.Criteria().Files.FileName = "*.htm";
+    ff.Criteria().Files.Location = tree.Root();
+    ff.Criteria().Files.MinLevel = GetParam().minLevel;
+    ff.Criteria().Files.MaxLevel = GetParam().maxLevel;
+    Log files;
+    ff.OnFileMatch = [&](TFindFile&, const std::string&, const TSearchRec& rec) { files.push_back(rec.Name); };
+    ff.Execute();
+    EXPECT_EQ(files, GetParam().files);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Levels,
+    testing::Values(LevelCase{"NoLimits", 0, 0, {"top.htm", "one.htm", "two.htm", "three.htm"}},
+                    LevelCase{"MinOneIsTheTop", 1, 0, {"top.htm", "one.htm", "two.htm", "three.htm"}},
+                    LevelCase{"MinTwoSkipsTheTop", 2, 0, {"one.htm", "two.htm", "three.htm"}},
+                    LevelCase{"MaxOneIsTheTopOnly", 0, 1, {"top.htm"}},
+                    LevelCase{"MaxTwoAddsDirectSubfolders", 0, 2, {"top.htm", "one.htm"}},
+                    LevelCase{"Window", 2, 3, {"one.htm", "two.htm"}},
+                    LevelCase{"MinAboveMax", 3, 2, {}}),
+    [](const testing::TestParamInfo<LevelCase>& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace findfile
