@@ -1,13 +1,33 @@
 // brindle-cli: site maps from the command line, over the same engine as the desktop program.
+// Each command lives in its own file; this one only parses and dispatches.
+#include "exit_codes.h"
+#include "find_command.h"
+#include "find_options.h"
+
 #include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <iostream>
 
 int main(int argc, char** argv)
 {
     CLI::App app{"Brindle: site maps from a local copy of a web site", "brindle-cli"};
     app.require_subcommand(0, 1);
-    CLI11_PARSE(app, argc, argv);
-    if (app.get_subcommands().empty()) {
-        std::cout << app.help();
+    FindOptions findOptions;
+    CLI::App* find = AddFindCommand(app, findOptions);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0)  // --help and the like
+            return app.exit(e);
+        const char* command = find->parsed() ? "brindle-cli find" : "brindle-cli";
+        std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", command, e.what(), command);
+        return ToInt(ExitCode::Usage);
     }
-    return 0;
+
+    if (find->parsed())
+        return RunFind(findOptions);
+    std::cout << app.help();
+    return ToInt(ExitCode::Success);
 }

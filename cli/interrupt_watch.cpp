@@ -1,0 +1,37 @@
+#include "interrupt_watch.h"
+
+#include <csignal>
+
+namespace {
+
+// The watcher is told to end with this signal, which the program does not use otherwise.
+constexpr int kStopSignal = SIGUSR2;
+
+sigset_t WatchedSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, kStopSignal);
+    return set;
+}
+
+}  // namespace
+
+InterruptWatch::InterruptWatch(std::function<void()> OnInterrupt) : onInterrupt_(std::move(OnInterrupt))
+{
+    const sigset_t set = WatchedSignals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    watcher_ = std::thread([this] {
+        const sigset_t watched = WatchedSignals();
+        int signal = 0;
+        while (sigwait(&watched, &signal) == 0 && signal == SIGINT)
+            onInterrupt_();
+    });
+}
+
+InterruptWatch::~InterruptWatch()
+{
+    pthread_kill(watcher_.native_handle(), kStopSignal);
+    watcher_.join();
+}
