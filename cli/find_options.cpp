@@ -131,6 +131,14 @@ CLI::App* AddFindCommand(CLI::App& App, FindOptions& o)
     CLI::App* find = App.add_subcommand("find", "Print the files that a search finds, one a line");
     find->add_option("LOCATION", o.Locations, "Folders to search; a leading < or > turns subfolders off or on")
         ->required();
+    AddSearchOptions(find, o);
+    find->add_flag("-0", o.NullSeparated, "End each printed entry with a NUL byte instead of a newline");
+    find->add_flag("--quiet", o.Quiet, "Print no status line and no summary");
+    return find;
+}
+
+void AddSearchOptions(CLI::App* find, FindOptions& o)
+{
     find->add_option("--masks", o.Masks, "File masks separated by ;")->capture_default_str();
     find->add_flag("--no-subfolders", o.NoSubfolders, "Search the given folders only");
     find->add_option("--min-level", o.MinLevel, "First level whose files are searched (top folder is 1)")
@@ -162,9 +170,6 @@ CLI::App* AddFindCommand(CLI::App& App, FindOptions& o)
     find->add_flag("--case-sensitive", o.CaseSensitive, "Match the phrase's letter case exactly");
     find->add_flag("--whole-word", o.WholeWord, "Match the phrase as a whole word only");
     find->add_flag("--threaded", o.Threaded, "Search on a worker thread");
-    find->add_flag("-0", o.NullSeparated, "End each printed entry with a NUL byte instead of a newline");
-    find->add_flag("--quiet", o.Quiet, "Print no status line and no summary");
-    return find;
 }
 
 findfile::TSearchCriteria ToCriteria(const FindOptions& o)

@@ -37,6 +37,10 @@ struct FindOptions {
 // Adds the `find` subcommand, whose parsed values land in Options.
 CLI::App* AddFindCommand(CLI::App& App, FindOptions& Options);
 
+// Adds the options that shape the search (masks to --threaded, not the locations and not
+// how results are printed) to Command, so that every command searches as `find` does.
+void AddSearchOptions(CLI::App* Command, FindOptions& Options);
+
 // The criteria the options stand for (locations joined with ";").
 findfile::TSearchCriteria ToCriteria(const FindOptions& Options);
 

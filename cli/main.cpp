@@ -3,6 +3,7 @@
 #include "exit_codes.h"
 #include "find_command.h"
 #include "find_options.h"
+#include "map_command.h"
 
 #include <CLI/CLI.hpp>
 
@@ -15,19 +16,23 @@ int main(int argc, char** argv)
     app.require_subcommand(0, 1);
     FindOptions findOptions;
     CLI::App* find = AddFindCommand(app, findOptions);
+    MapOptions mapOptions;
+    CLI::App* map = AddMapCommand(app, mapOptions);
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0)  // --help and the like
             return app.exit(e);
-        const char* command = find->parsed() ? "brindle-cli find" : "brindle-cli";
+        const char* command = find->parsed() ? "brindle-cli find" : map->parsed() ? "brindle-cli map" : "brindle-cli";
         std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", command, e.what(), command);
         return ToInt(ExitCode::Usage);
     }
 
     if (find->parsed())
         return RunFind(findOptions);
+    if (map->parsed())
+        return RunMap(mapOptions);
     std::cout << app.help();
     return ToInt(ExitCode::Success);
 }

@@ -1,0 +1,25 @@
+// `brindle-cli map`: searches a site's folder as `find` does and writes its site maps.
+#pragma once
+
+#include "find_options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <string>
+
+struct MapOptions {
+    FindOptions Search;  // the search options shared with `find`; Locations is not used
+    std::string Folder;
+    std::string Url;
+    std::string Type = "both";  // google, common or both
+    bool LastMod = false;
+    int Zone = 0;
+    std::string Xml = "sitemap.xml";
+    std::string Html = "sitemap.html";
+};
+
+// Adds the `map` subcommand, whose parsed values land in Options.
+CLI::App* AddMapCommand(CLI::App& App, MapOptions& Options);
+
+// Runs the search and writes the maps; returns the exit status.
+int RunMap(const MapOptions& Options);

@@ -1,0 +1,12 @@
+// How one entry that the search reports becomes a row of the maps.
+#pragma once
+
+#include "mapwriter.h"
+
+#include <string>
+
+// The row for Name found in Folder (absolute, ending with "/"), where LocalFolder is the
+// folder the maps describe (absolute, ending with "/"): its relative folder is Folder below
+// LocalFolder, "/"-joined, empty for LocalFolder itself, and climbs with ".." for a folder
+// outside it (an --include elsewhere).
+sitemap::Row MapRow(const std::string& Folder, const std::string& Name, const std::string& LocalFolder);

@@ -1,0 +1,21 @@
+// One line of live progress on standard error ("Google Site Map: 7 of 120"), redrawn in
+// place at most ten times a second, drawn only when standard error is a terminal.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+class ProgressLine {
+public:
+    explicit ProgressLine(bool Enabled);
+
+    // Shows Text unless the last drawing is too recent; Final draws in any case.
+    void Show(const std::string& Text, bool Final = false);
+    // Wipes the line, so that the next message starts on a clean one.
+    void Clear();
+
+private:
+    bool enabled_;
+    bool drawn_ = false;
+    std::chrono::steady_clock::time_point lastDraw_{};
+};

@@ -1,0 +1,127 @@
+#include "search_run.h"
+
+#include "exceptiondisplay.h"
+#include "findfile.h"
+#include "interrupt_watch.h"
+#include "mainthread.h"
+#include "matching.h"
+#include "terminal_status.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <stdexcept>
+#include <sys/stat.h>
+
+using namespace findfile;
+
+namespace {
+
+// Names the first location that is not an existing folder; empty when all are.
+std::string FirstBadLocation(const std::vector<std::string>& locations, std::string& reason)
+{
+    for (const std::string& given : locations) {
+        const TStringList pieces = SplitMaskList(given);
+        if (pieces.empty()) {
+            reason = "no folder named";
+            return "'" + given + "'";
+        }
+        for (std::string folder : pieces) {
+            ReadSubfoldersPrefix(folder, true);
+            struct stat st {};
+            if (::stat(folder.c_str(), &st) != 0) {
+                reason = std::strerror(errno);
+                return folder;
+            }
+            if (!S_ISDIR(st.st_mode)) {
+                reason = "not a folder";
+                return folder;
+            }
+        }
+    }
+    return {};
+}
+
+// A 32-bit millisecond tick; spans are taken by unsigned subtraction, so a wrap is harmless.
+std::uint32_t TickCount()
+{
+    using namespace std::chrono;
+    return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+}  // namespace
+
+SearchRun RunSearch(const FindOptions& Options, const char* Command, const MatchHandler& OnMatch)
+{
+    std::string reason;
+    if (const std::string bad = FirstBadLocation(Options.Locations, reason); !bad.empty()) {
+        std::fprintf(stderr, "brindle-cli %s: cannot search %s: %s\n", Command, bad.c_str(), reason.c_str());
+        return {true, false, {}};
+    }
+
+    std::set<std::string> skipped;
+    for (const std::string& folder : Options.SkipFolders)
+        skipped.insert(AddTrailingBackslash(AbsolutePath(folder)));
+
+    TQueueMainThread mainThread;
+    SetMainThread(&mainThread);
+    bool failed = false;
+    SetExceptionDisplay([&failed, Command](const std::string& message) {
+        std::fprintf(stderr, "brindle-cli %s: %s\n", Command, message.c_str());
+        failed = true;
+    });
+
+    TFindFile search;
+    search.SetCriteria(ToCriteria(Options));
+    search.Threaded = Options.Threaded;
+    TerminalStatus status(!Options.Quiet);
+    int folders = 0;
+    int files = 0;
+    std::uint32_t startTick = 0;
+    std::string summary;
+    // Unthreaded, the search runs on this thread: it takes in pending calls (Ctrl-C) as it goes.
+    auto takeMessages = [&] {
+        if (!Options.Threaded)
+            while (mainThread.ProcessOneMessage()) {
+            }
+    };
+
+    search.OnSearchBegin = [&](TFindFile&) { startTick = TickCount(); };
+    search.OnFolderChange = [&](TFindFile&, const std::string& folder, TFolderIgnore& answer) {
+        if (skipped.count(folder))
+            answer = fiThisAndSubfolders;
+        ++folders;
+        status.Update(folders, files, folder);
+        takeMessages();
+    };
+    search.OnFileMatch = [&](TFindFile&, const std::string& folder, const TSearchRec& entry) {
+        ++files;
+        OnMatch(folder, entry);
+        status.Update(folders, files, folder);
+        takeMessages();
+    };
+    search.OnSearchFinish = [&](TFindFile& sender) {
+        char text[160];
+        std::snprintf(text, sizeof text, "%d folder(s) searched and %d file(s) found - %.3f second(s)", folders,
+                      files, static_cast<std::uint32_t>(TickCount() - startTick) / 1000.0);
+        summary = (sender.Aborted() ? "Search cancelled - " : "") + std::string(text);
+    };
+
+    {
+        InterruptWatch interrupts([&] { mainThread.Post([&] { search.Abort(); }); });
+        try {
+            search.Execute();
+            mainThread.ProcessMessagesUntil([&] { return !search.Busy(); });
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "brindle-cli %s: %s\n", Command, e.what());
+            failed = true;
+        }
+    }
+    SetExceptionDisplay({});
+    SetMainThread(nullptr);
+
+    status.Clear();
+    return {failed, search.Aborted(), summary};
+}

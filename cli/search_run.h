@@ -1,0 +1,21 @@
+// One search as the commands run it: the locations checked, the live status line, Ctrl-C
+// turned into an abort, and every accepted entry handed on in report order.
+#pragma once
+
+#include "find_options.h"
+#include "direntry.h"
+
+#include <functional>
+#include <string>
+
+struct SearchRun {
+    bool Failed = false;   // a location is missing or no folder (already reported), or a handler failed
+    bool Aborted = false;  // stopped by Ctrl-C
+    std::string Summary;   // folder and file counts and the time taken; empty when no search ran
+};
+
+using MatchHandler = std::function<void(const std::string& Folder, const findfile::TSearchRec& Entry)>;
+
+// Errors are reported on standard error as "brindle-cli <Command>: ...". The status line is
+// wiped before it returns; the summary is left to the caller.
+SearchRun RunSearch(const FindOptions& Options, const char* Command, const MatchHandler& OnMatch);

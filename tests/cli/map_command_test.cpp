@@ -1,0 +1,243 @@
+#include "cli_process.h"
+
+#include "../sitemap/sitemaptestsupport.h"
+#include "../support/testtree.h"
+#include "urlescape.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+
+namespace {
+
+using sitemap::testing::Golden;
+using sitemap::testing::IsWellFormedXml;
+using sitemap::testing::ReadFile;
+using sitemap::testing::SetLastWriteTime;
+using sitemap::testing::UtcSeconds;
+using sitemap::testing::WriteFile;
+using testsupport::CliResult;
+using testsupport::RunCli;
+using testsupport::TestTree;
+namespace fs = std::filesystem;
+
+std::vector<std::string> SplitLines(const std::string& text, const std::string& end = "\n")
+{
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t stop = text.find(end, start);
+        if (stop == std::string::npos)
+            stop = text.size();
+        lines.push_back(text.substr(start, stop - start));
+        start = stop + end.size();
+    }
+    return lines;
+}
+
+// Lines of a map that start with prefix, prefix and the closing tag taken off.
+std::vector<std::string> Tagged(const std::string& map, const std::string& prefix, const std::string& close)
+{
+    std::vector<std::string> found;
+    for (const std::string& line : SplitLines(map, "\r\n"))
+        if (line.starts_with(prefix) && line.ends_with(close))
+            found.push_back(line.substr(prefix.size(), line.size() - prefix.size() - close.size()));
+    return found;
+}
+
+std::size_t EntriesIn(const std::string& folder)
+{
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {}));
+}
+
+// A site, a program folder (BRINDLE_HOME, for the templates) and a folder for the maps.
+class MapCommand : public testing::Test {
+protected:
+    MapCommand()
+    {
+        ::setenv("BRINDLE_HOME", home.Root().c_str(), 1);
+        SetLastWriteTime(site.PathOf("index.html"), UtcSeconds(2008, 6, 24, 14, 5, 9));
+        SetLastWriteTime(site.PathOf("docs/guide/intro.htm"), UtcSeconds(2008, 6, 24, 23, 30, 0));
+    }
+    ~MapCommand() override { ::unsetenv("BRINDLE_HOME"); }
+
+    CliResult Map(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), "map");
+        args.push_back(site.Root());
+        return RunCli(args);
+    }
+    std::string Xml() const { return out.PathOf("sitemap.xml"); }
+    std::string Html() const { return out.PathOf("sitemap.html"); }
+    std::vector<std::string> OutputArgs() const { return {"--xml", Xml(), "--html", Html()}; }
+
+    TestTree site{{{"index.html", "<HTML><HEAD><TITLE>My Site</TITLE></HEAD>\r\n"},
+                   {"docs/guide/intro.htm", "<title>First part\r\nsecond part</title>\r\n"},
+                   {"style.css"}}};
+    TestTree home;
+    TestTree out;
+};
+
+TEST_F(MapCommand, WritesBothMapsAsTheDesktopRunWould)
+{
+    auto args = OutputArgs();
+    args.insert(args.end(), {"--url", "www.example.com", "--lastmod", "--zone", "3"});
+    const CliResult r = Map(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    const std::string googleHead = Golden("google_empty.xml").substr(0, Golden("google_empty.xml").find("</urlset>"));
+    EXPECT_EQ(ReadFile(Xml()), googleHead +
+                                   "<url>\r\n<loc>http://www.example.com/index.html</loc>\r\n"
+                                   "<lastmod>2008-06-24T17:05:09+03:00</lastmod>\r\n</url>\r\n"
+                                   "<url>\r\n<loc>http://www.example.com/docs/guide/intro.htm</loc>\r\n"
+                                   "<lastmod>2008-06-25T02:30:00+03:00</lastmod>\r\n</url>\r\n</urlset>\r\n");
+    EXPECT_TRUE(IsWellFormedXml(Xml()));
+    EXPECT_VALID_SITEMAP(Xml());
+
+    const std::string goldenHtml = Golden("common_rows.html");
+    std::string expectedHtml = goldenHtml;
+    const std::string notesLine = "<li><a href=\"http://www.example.com/docs/notes.php\">notes.php</a></li>\r\n";
+    expectedHtml.erase(expectedHtml.find(notesLine), notesLine.size());
+    EXPECT_EQ(ReadFile(Html()), expectedHtml);
+
+    EXPECT_EQ(EntriesIn(home.Root()), 0u) << "no temporary maps in the program folder";
+    EXPECT_EQ(EntriesIn(out.Root()), 2u) << "no temporary files beside the maps";
+    const std::regex err(R"(\d+ folder\(s\) searched and 2 file\(s\) found - \d+\.\d{3} second\(s\)\n)"
+                         "Google Site Map written to .*sitemap\\.xml\n"
+                         "Common Site Map written to .*sitemap\\.html\n");
+    EXPECT_TRUE(std::regex_match(r.err, err)) << r.err;
+}
+
+TEST_F(MapCommand, RowsAreWhatFindReportsInItsOrder)
+{
+    site.Add("b.php");
+    site.Add("a b&c #1.html");
+    site.Add("docs/skip me/x.html");
+    site.Add("docs/old.htm");
+    site.Add("docs/caf\xc3\xa9.html");
+    const std::vector<std::string> search = {"--masks", "*.html;*.php;*.htm", "--exclude", "old.htm",
+                                             "--skip-folder", site.PathOf("docs/skip me")};
+    std::vector<std::string> findArgs = {"find"};
+    findArgs.insert(findArgs.end(), search.begin(), search.end());
+    findArgs.push_back(site.Root());
+    const CliResult found = RunCli(findArgs);
+    ASSERT_EQ(found.status, 0) << found.err;
+    std::vector<std::string> expected = {"https://example.com/"};
+    for (const std::string& path : SplitLines(found.out))
+        expected.push_back("https://example.com/" +
+                           sitemap::XmlEscape(sitemap::PercentEncodePath(path.substr(site.Root().size()))));
+    ASSERT_GE(expected.size(), 6u);
+
+    auto args = OutputArgs();
+    args.insert(args.end(), search.begin(), search.end());
+    args.insert(args.end(), {"--url", "https://example.com", "--type", "google"});
+    const CliResult r = Map(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string map = ReadFile(Xml());
+    EXPECT_EQ(Tagged(map, "<loc>", "</loc>"), expected);
+    EXPECT_TRUE(IsWellFormedXml(Xml()));
+    EXPECT_VALID_SITEMAP(Xml());
+    EXPECT_FALSE(fs::exists(Html())) << "--type google writes no HTML map";
+}
+
+TEST_F(MapCommand, TypeCommonAndTemplatesFromTheProgramFolder)
+{
+    WriteFile(home.PathOf("header.html"), "<html><body>");
+    WriteFile(home.PathOf("footer.html"), "</body></html>");
+    WriteFile(home.PathOf("header.xml"), "not used for the HTML map");
+    auto args = OutputArgs();
+    args.insert(args.end(), {"--url", "http://example.com/", "--type", "common", "--no-subfolders"});
+    const CliResult r = Map(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(Html()), "<html><body>\r\n<ul>\r\n"
+                                "<li><a href=\"http://example.com/index.html\">My Site</a></li>\r\n"
+                                "</ul>\r\n</body></html>\r\n");
+    EXPECT_FALSE(fs::exists(Xml()));
+    EXPECT_EQ(EntriesIn(home.Root()), 3u) << "no temporary maps in the program folder";
+}
+
+TEST_F(MapCommand, DefaultNamesInTheCurrentFolder)
+{
+    struct CurrentFolder {
+        fs::path before = fs::current_path();
+        ~CurrentFolder() { fs::current_path(before); }
+    } restore;
+    fs::current_path(out.Root());
+    const CliResult r = Map({"--url", "example.com"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(Xml()));
+    EXPECT_TRUE(fs::exists(Html()));
+}
+
+TEST_F(MapCommand, MissingOutputFolderReportedAndOtherMapStillWritten)
+{
+    const std::string lost = out.PathOf("missing/sitemap.xml");
+    const CliResult r = Map({"--url", "example.com", "--xml", lost, "--html", Html()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("brindle-cli map: Cannot create \"" + lost + "\": No such file or directory\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(fs::exists(Html()));
+}
+
+TEST_F(MapCommand, UnreadableTemplateStopsAndLeavesOldMaps)
+{
+    WriteFile(Xml(), "old xml");
+    WriteFile(Html(), "old html");
+    // A regular file whose first page cannot be read, also for root.
+    fs::create_symlink("/proc/self/mem", home.PathOf("header.xml"));
+    auto args = OutputArgs();
+    args.insert(args.end(), {"--url", "example.com"});
+    const CliResult r = Map(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("brindle-cli map: Cannot read \"" + home.PathOf("header.xml") + "\""), std::string::npos)
+        << r.err;
+    EXPECT_EQ(ReadFile(Xml()), "old xml");
+    EXPECT_EQ(ReadFile(Html()), "old html") << "the run stops before the second map";
+    EXPECT_EQ(EntriesIn(out.Root()), 2u) << "no half-written files left";
+}
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;  // FOLDER is appended unless the case names "NOFOLDER"
+    int status;
+    const char* message;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MapErrors : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(MapErrors, ExitWithStatusAndMessage)
+{
+    TestTree site{{{"index.html"}}};
+    TestTree out;
+    std::vector<std::string> args = {"map", "--xml", out.PathOf("a.xml"), "--html", out.PathOf("a.html")};
+    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+    for (auto& a : args)
+        if (a == "SITE")
+            a = site.Root();
+    const CliResult r = RunCli(args);
+    EXPECT_EQ(r.status, GetParam().status) << r.err;
+    EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+    EXPECT_EQ(EntriesIn(out.Root()), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MapErrors,
+    testing::Values(UsageCase{"NoUrl", {"SITE"}, 2, "--url is required"},
+                    UsageCase{"EmptyUrl", {"--url", "", "SITE"}, 2, "Enter the Web Site URL !"},
+                    UsageCase{"NoFolder", {"--url", "x.com"}, 2, "FOLDER is required"},
+                    UsageCase{"ZoneTooHigh", {"--url", "x.com", "--zone", "14", "SITE"}, 2, "--zone"},
+                    UsageCase{"ZoneTooLow", {"--url", "x.com", "--zone=-13", "SITE"}, 2, "--zone"},
+                    UsageCase{"ZoneNotWhole", {"--url", "x.com", "--zone", "1.5", "SITE"}, 2, "--zone"},
+                    UsageCase{"UnknownType", {"--url", "x.com", "--type", "xml", "SITE"}, 2, "--type"},
+                    UsageCase{"FolderMissing", {"--url", "x.com", "/nonexistent/site"}, 1,
+                              "brindle-cli map: cannot search /nonexistent/site"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
