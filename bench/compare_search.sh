@@ -34,7 +34,7 @@ pages_glob="'*.{htm,html,php}'"
 grep_include="--include='*.[hH][tT][mM]' --include='*.[hH][tT][mM][lL]' --include='*.[pP][hH][pP]'"
 
 walk_brindle="$cli find --quiet $tree"
-walk_find="find $tree -type f ( -iname '*.htm' -o -iname '*.html' -o -iname '*.php' ) -printf '%p %s %T@\n'"
+walk_find="find $tree -type f \\( -iname '*.htm' -o -iname '*.html' -o -iname '*.php' \\) -printf '%p %s %T@\n'"
 walk_fd="fdfind -j1 -H -I -t f -e htm -e html -e php --changed-before 2100-01-01 . $tree"
 
 text_brindle_i="$cli find --quiet --phrase '$phrase' --whole-word $tree"
@@ -61,7 +61,7 @@ same_files() {
     done
 }
 same_files "walk" "$walk_brindle" "$walk_brindle --threaded" \
-    "find $tree -type f ( -iname '*.htm' -o -iname '*.html' -o -iname '*.php' ) -printf '%p\n'" "$walk_fd"
+    "find $tree -type f \\( -iname '*.htm' -o -iname '*.html' -o -iname '*.php' \\) -printf '%p\n'" "$walk_fd"
 same_files "phrase, any case" "$text_brindle_i" "$text_brindle_i --threaded" "$text_rg_i" "$text_grep_i"
 same_files "phrase, exact case" "$text_brindle_c" "$text_brindle_c --threaded" "$text_rg_c" "$text_grep_c"
 
