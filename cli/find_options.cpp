@@ -146,8 +146,8 @@ void AddSearchOptions(CLI::App* find, FindOptions& o)
     find->add_option("--max-level", o.MaxLevel, "Deepest level entered; 0 for no limit")->check(CLI::Range(0, 65535));
     find->add_option("--skip-folder", o.SkipFolders, "Leave this folder and everything below it out")
         ->type_name("DIR");
-    find->add_option("--include", o.Include, "Also search FOLDER/MASK (may start with < or >)")->type_name("SPEC");
-    find->add_option("--exclude", o.Exclude, "Do not report files matching this file spec")->type_name("SPEC");
+    find->add_option("--include", o.Include, "Also search FOLDER/MASK (may start with < or >)")->type_name("FILESPEC");
+    find->add_option("--exclude", o.Exclude, "Do not report files matching this filespec")->type_name("FILESPEC");
     find->add_option_function<std::string>(
             "--attributes", [&o](const std::string& v) { o.Attributes = *ParseAttributeList(v); },
             "Comma list of archive, readonly, hidden, system, directory (default: the first four)")

@@ -177,7 +177,7 @@ bool FileNameMatches(std::string_view FileName, std::string_view Mask, PathStyle
 bool DriveMatches(std::string_view FileDrive, std::string_view MaskDrive)
 {
     if (MaskDrive.empty())
-        return true;  // no drive asked for, as FileSpecMatches treats a spec without one
+        return true;  // no drive asked for, as FileSpecMatches treats a filespec without one
     if (MaskDrive.starts_with("\\\\"))
         return WildcardMatch(FileDrive, MaskDrive);
     if (MaskDrive[0] == '*' || MaskDrive[0] == '?')
@@ -200,7 +200,7 @@ bool FileSpecMatches(std::string_view Folder, std::string_view FileName, std::st
             specPath.remove_prefix(specDrive.size());
         }
         if (!specPath.empty()) {
-            // The spec's path may only match within the folder's path, never reach into its drive.
+            // The filespec's path may only match within the folder's path, never reach into its drive.
             if (specPath.size() > Folder.size() - folderDrive.size())
                 return false;
             if (!EqualIgnoringAsciiCase(Folder.substr(Folder.size() - specPath.size()), specPath))

@@ -56,13 +56,13 @@ bool WildcardMatch(std::string_view Name, std::string_view Mask);
 // a file without extension counts as having ".".
 bool FileNameMatches(std::string_view FileName, std::string_view Mask, PathStyle style = PathStyle::Posix);
 
-// Whether a folder's drive lies on the drive of a spec. MaskDrive is not empty. A share is
+// Whether a folder's drive lies on the drive of a filespec. MaskDrive is not empty. A share is
 // matched with WildcardMatch; a drive letter starting with "*" or "?" matches any drive.
 // Drives exist in Windows style only, so there is nothing here to choose by style.
 bool DriveMatches(std::string_view FileDrive, std::string_view MaskDrive);
 
 // Whether the file FileName in Folder (which ends with a separator) matches FileSpec: the
-// spec's drive must match Folder's, the spec's folder path must equal the end of Folder
+// filespec's drive must match Folder's, its folder path must equal the end of Folder
 // (ASCII case ignored, byte for byte), and its name, if any, must match with FileNameMatches.
 bool FileSpecMatches(std::string_view Folder, std::string_view FileName, std::string_view FileSpec,
                      PathStyle style = PathStyle::Posix);

@@ -72,8 +72,8 @@ TTargetFolder& TTargetFolderList::AddFolder(const std::string& Path)
 
 bool TTargetFolderList::IsExcluded(const std::string& Folder, const std::string& FileName) const
 {
-    for (auto spec = ExcludedFiles.rbegin(); spec != ExcludedFiles.rend(); ++spec)
-        if (FileSpecMatches(Folder, FileName, *spec))
+    for (auto fileSpec = ExcludedFiles.rbegin(); fileSpec != ExcludedFiles.rend(); ++fileSpec)
+        if (FileSpecMatches(Folder, FileName, *fileSpec))
             return true;
     return false;
 }

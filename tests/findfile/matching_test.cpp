@@ -307,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct SpecCase {
     const char* id;
-    std::string spec;
+    std::string fileSpec;
     bool result;
 };
 
@@ -317,12 +317,12 @@ class FileSpecMatchesPosix : public testing::TestWithParam<SpecCase> {};
 
 TEST_P(FileSpecMatchesWindows, FolderAndName)
 {
-    EXPECT_EQ(FileSpecMatches(R"(C:\site\img\)", "logo.gif", GetParam().spec, Win), GetParam().result);
+    EXPECT_EQ(FileSpecMatches(R"(C:\site\img\)", "logo.gif", GetParam().fileSpec, Win), GetParam().result);
 }
 
 TEST_P(FileSpecMatchesPosix, FolderAndName)
 {
-    EXPECT_EQ(FileSpecMatches("/site/img/", "logo.gif", GetParam().spec, Posix), GetParam().result);
+    EXPECT_EQ(FileSpecMatches("/site/img/", "logo.gif", GetParam().fileSpec, Posix), GetParam().result);
 }
 
 INSTANTIATE_TEST_SUITE_P(
