@@ -139,8 +139,10 @@ TMainForm::TMainForm(QWidget* Parent, TFoundFilesModel* List, std::function<QStr
     outer->addLayout(body, 1);
     outer->addWidget(StatusBar);
 
-    setMinimumSize(420, 270);
-    resize(412, 236);
+    // At least the design's smallest size, and never so small that a caption is cut.
+    const QSize smallest = minimumSizeHint().expandedTo(QSize(420, 270));
+    setMinimumSize(smallest);
+    resize(sizeHint().expandedTo(smallest));
 
     connect(FindButton, &QPushButton::clicked, this, [this] {
         try {
@@ -221,16 +223,14 @@ QWidget* TMainForm::BuildDateTab()
     enables(BT, BeforeTime);
 
     auto* bounds = new QGridLayout;
-    bounds->addWidget(AD, 0, 0);
-    bounds->addWidget(AfterDate, 0, 1);
-    bounds->addWidget(AT, 0, 2);
-    bounds->addWidget(AfterTime, 0, 3);
-    bounds->addWidget(BD, 1, 0);
-    bounds->addWidget(BeforeDate, 1, 1);
-    bounds->addWidget(BT, 1, 2);
-    bounds->addWidget(BeforeTime, 1, 3);
-    bounds->setColumnStretch(1, 1);
-    bounds->setColumnStretch(3, 1);
+    int row = 0;
+    for (auto [box, picker] : {std::pair<QCheckBox*, QWidget*>{AD, AfterDate}, {AT, AfterTime},
+                               {BD, BeforeDate}, {BT, BeforeTime}}) {
+        bounds->addWidget(box, row, 0);
+        bounds->addWidget(picker, row, 1);
+        ++row;
+    }
+    bounds->setColumnStretch(2, 1);
 
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(DateRangeChoice);
@@ -254,26 +254,28 @@ QWidget* TMainForm::BuildAdvancedTab()
     auto* attributeGrid = new QGridLayout(attributes);
     attributeGrid->addWidget(Archive, 0, 0);
     attributeGrid->addWidget(Readonly, 0, 1);
-    attributeGrid->addWidget(Hidden, 1, 0);
-    attributeGrid->addWidget(System, 1, 1);
-    attributeGrid->addWidget(Directory, 2, 0);
-    attributeGrid->addWidget(ExactAttr, 3, 0, 1, 2);
+    attributeGrid->addWidget(Hidden, 0, 2);
+    attributeGrid->addWidget(System, 0, 3);
+    attributeGrid->addWidget(Directory, 1, 0);
+    attributeGrid->addWidget(ExactAttr, 2, 0, 1, 4);
 
     auto* size = new QGroupBox(QStringLiteral(" Size "), page);
     SizeMin = SizeSpin("SizeMin", "SizeMinEdit", size);
     SizeMax = SizeSpin("SizeMax", "SizeMaxEdit", size);
-    auto* sizeGrid = new QGridLayout(size);
-    sizeGrid->addWidget(BuddyLabel(QStringLiteral("At &Least:"), SizeMin, size), 0, 0);
-    sizeGrid->addWidget(SizeMin, 0, 1);
-    sizeGrid->addWidget(new QLabel(QStringLiteral("KB"), size), 0, 2);
-    sizeGrid->addWidget(BuddyLabel(QStringLiteral("At &Most:"), SizeMax, size), 1, 0);
-    sizeGrid->addWidget(SizeMax, 1, 1);
-    sizeGrid->addWidget(new QLabel(QStringLiteral("KB"), size), 1, 2);
-    sizeGrid->setColumnStretch(1, 1);
+    auto* sizeRow = new QHBoxLayout(size);
+    sizeRow->addWidget(BuddyLabel(QStringLiteral("At &Least:"), SizeMin, size));
+    sizeRow->addWidget(SizeMin);
+    sizeRow->addWidget(new QLabel(QStringLiteral("KB"), size));
+    sizeRow->addSpacing(12);
+    sizeRow->addWidget(BuddyLabel(QStringLiteral("At &Most:"), SizeMax, size));
+    sizeRow->addWidget(SizeMax);
+    sizeRow->addWidget(new QLabel(QStringLiteral("KB"), size));
+    sizeRow->addStretch(1);
 
-    auto* layout = new QHBoxLayout(page);
-    layout->addWidget(attributes, 3);
-    layout->addWidget(size, 2);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(attributes);
+    layout->addWidget(size);
+    layout->addStretch(1);
     return page;
 }
 
