@@ -19,6 +19,7 @@
 #include <QTimeEdit>
 
 #include <algorithm>
+#include <memory>
 
 namespace weblist {
 
@@ -118,8 +119,9 @@ void TMainForm::ChooseSubfolders(const QString& Location)
 {
     ExcludedFolders.clear();
     // Over the Find dialog when it shows, else over the main window (the generation run).
-    auto* dialog = new TfrmSubfolders(isVisible() ? static_cast<QWidget*>(this) : parentWidget());
-    dialog->LoadSubfolders(Filename->text(), Location);
+    auto owned = std::make_unique<TfrmSubfolders>(isVisible() ? static_cast<QWidget*>(this) : parentWidget());
+    owned->LoadSubfolders(Filename->text(), Location);  // freed here should its search fail
+    TfrmSubfolders* dialog = owned.release();
     // The dialog frees itself as its modal run ends, so its choice is read as it closes.
     connect(dialog, &QDialog::finished, this, [this, dialog](int Result) {
         if (Result == TfrmSubfolders::mrOk)

@@ -1,6 +1,7 @@
 #include "subfolders.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -61,7 +62,17 @@ TfrmSubfolders::TfrmSubfolders(QWidget* Parent) : QDialog(Parent, Qt::Tool)
 
 void TfrmSubfolders::reject()
 {
-    done(mrCancel);  // the close box and Esc drop the choice like Cancel
+    done(mrCancel);  // the close box drops the choice like Cancel
+}
+
+void TfrmSubfolders::keyPressEvent(QKeyEvent* Event)
+{
+    // No button answers Esc here: the choice is dropped only by Cancel or the close box.
+    if (Event->key() == Qt::Key_Escape) {
+        Event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(Event);
 }
 
 void TfrmSubfolders::LoadSubfolders(const QString& FileMasks, const QString& Location)

@@ -41,6 +41,9 @@ public:
 public slots:
     void reject() override;
 
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+
 private:
     void FindFileSearchBegin();
     void FindFileFolderChange(const std::string& Folder);
