@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -46,6 +47,8 @@ private slots:
     void pickersFollowTheirBoxes();
     void searchListsTheSiteInReportOrder_data();
     void searchListsTheSiteInReportOrder();
+    void listsWhatTheCommandLineFinds_data();
+    void listsWhatTheCommandLineFinds();
     void statusChangesAtMostOncePerFolder();
     void stopKeepsTheRowsFound_data();
     void stopKeepsTheRowsFound();
@@ -211,6 +214,35 @@ void FindFilesTest::searchListsTheSiteInReportOrder()
              qPrintable(d.Form.StatusBar->currentMessage()));
     QVERIFY(d.Form.FindButton->isEnabled() && !d.Form.StopButton->isEnabled() && d.Form.Threaded->isEnabled());
     QCOMPARE(d.Form.Animate->maximum(), 1);  // still again
+}
+
+void FindFilesTest::listsWhatTheCommandLineFinds_data()
+{
+    searchListsTheSiteInReportOrder_data();
+}
+
+void FindFilesTest::listsWhatTheCommandLineFinds()
+{
+    QFETCH(bool, threaded);
+    FindDialog d;
+    d.Tree.Add("docs/Index.PHP", "<?php ?>");
+    d.Tree.Add("docs/readme", "no extension");
+    d.Tree.Add("b/c/d/e/deep.htm", "deep");
+
+    QProcess cli;
+    cli.start(QStringLiteral(BRINDLE_CLI), {"find", d.LocalFolder});
+    QVERIFY(cli.waitForFinished(20000));
+    QCOMPARE(cli.exitCode(), 0);
+    QStringList expected = QString::fromUtf8(cli.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QVERIFY(expected.size() > 10);
+
+    d.Form.Threaded->setChecked(threaded);
+    d.AnswerSubfolders();
+    QVERIFY(d.FindAndWait());
+    QStringList listed;
+    for (const weblist::TFoundFileRow& row : d.List.Rows())
+        listed << QString::fromStdString(row.Folder + row.Caption);
+    QCOMPARE(listed, expected);
 }
 
 void FindFilesTest::statusChangesAtMostOncePerFolder()
