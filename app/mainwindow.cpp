@@ -6,6 +6,7 @@
 #include "linklabel.h"
 #include "userprompts.h"
 
+#include <findfiles.h>
 #include <foundfilesmodel.h>
 #include <programfolder.h>
 #include <urlfoldermemory.h>
@@ -130,14 +131,14 @@ void TfrmMain::CreateCommands()
                      QStyle::SP_DirHomeIcon);
     cmdCreateWebList = Command(this, "cmdCreateWebList", QStringLiteral("Web Files List"),
                                QStringLiteral("Create Web files list"), QStyle::SP_FileDialogDetailedView);
-    // Shows the "Find Web Site files" dialog, which comes with its own change; until then
-    // the command has nothing to show.
+    // Enabled once there is a "Find Web Site files" dialog to show (SetFindDialog).
     cmdCreateWebList->setEnabled(false);
 
     connect(cmdStart, &QAction::triggered, this, &TfrmMain::cmdStartExecute);
     connect(cmdStop, &QAction::triggered, this, &TfrmMain::cmdStopExecute);
     connect(cmdAbout, &QAction::triggered, this, &TfrmMain::cmdAboutExecute);
     connect(cmdWeb, &QAction::triggered, this, &TfrmMain::cmdWebExecute);
+    connect(cmdCreateWebList, &QAction::triggered, this, &TfrmMain::cmdCreateWebListExecute);
 
     Exit1 = new QAction(QStringLiteral("E&xit"), this);
     Exit1->setObjectName(QStringLiteral("Exit1"));
@@ -347,7 +348,16 @@ void TfrmMain::RunGeneration()
     Generating = true;
     RememberURL();
 
+    if (MainForm && !WebListCreated) {
+        MainForm->exec();
+        WebListCreated = true;
+    }
     const sitemap::RunValues values = sitemap::MakeRunValues(folderText, urlText, edtTimeZone->value());
+    if (MainForm && foundFilesModel_->rowCount() == 0) {
+        // Unthreaded, the search has ended and its rows are in the list when Find returns.
+        MainForm->Threaded->setChecked(false);
+        MainForm->FindButtonClick();
+    }
     std::vector<sitemap::Row> rows;
     rows.reserve(foundFilesModel_->Rows().size());
     for (const weblist::TFoundFileRow& row : foundFilesModel_->Rows())
@@ -358,6 +368,28 @@ void TfrmMain::RunGeneration()
 void TfrmMain::cmdStopExecute()
 {
     Generating = false;
+    if (MainForm)
+        MainForm->StopButtonClick();
+}
+
+void TfrmMain::SetFindDialog(weblist::TMainForm* dialog)
+{
+    MainForm = dialog;
+    findFileBusy_ = [dialog] { return dialog->FindFile.Busy(); };
+    cmdCreateWebList->setEnabled(true);
+    // A search begins with no sort column; the header stops showing the old one.
+    connect(foundFilesModel_, &QAbstractItemModel::modelReset, this, &TfrmMain::ShowSortIndicator);
+}
+
+QString TfrmMain::LocalFolderText() const
+{
+    return edtLocalFolder->text();
+}
+
+void TfrmMain::cmdCreateWebListExecute()
+{
+    if (MainForm)
+        MainForm->exec();
 }
 
 void TfrmMain::cmdAboutExecute()

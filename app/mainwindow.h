@@ -30,6 +30,7 @@ class TUserPrompts;
 
 namespace weblist {
 class TFoundFilesModel;
+class TMainForm;
 }
 
 class TfrmMain : public QMainWindow, private TRunHost {
@@ -56,11 +57,18 @@ public:
     // folder for it in "conf.ini". Throws settings::EIniWriteError.
     void RememberURL();
 
+    // The "Find Web Site files" dialog: Web Files List shows it, a run shows it and searches
+    // with it, Stop stops its search, and header clicks wait for that search.
+    void SetFindDialog(weblist::TMainForm* dialog);
+    // The local-folder field's text, the location of the dialog's search.
+    QString LocalFolderText() const;
+
 public slots:
     void cmdStartExecute();
     void cmdStopExecute();
     void cmdAboutExecute();
     void cmdWebExecute();
+    void cmdCreateWebListExecute();
     void Exit1Click();
     void FoundFilesColumnClick(int column);
     void FoundFilesDblClick();
@@ -95,6 +103,7 @@ private:
 
     std::shared_ptr<TUserPrompts> prompts_;
     std::function<bool()> findFileBusy_;
+    weblist::TMainForm* MainForm = nullptr;
 
     QAction* cmdStart = nullptr;
     QAction* cmdStop = nullptr;
