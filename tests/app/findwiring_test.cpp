@@ -92,8 +92,9 @@ private slots:
         dialog_ = std::make_unique<weblist::TMainForm>(window_.get(), &window_->FoundFilesModel(),
                                                        [this] { return window_->LocalFolderText(); });
         window_->SetFindDialog(dialog_.get());
-        window_->findChild<QLineEdit*>(QStringLiteral("edtLocalFolder"))->setText(site_->path());
+        // The URL first: choosing it brings back its remembered folder, none here.
         window_->findChild<QComboBox*>(QStringLiteral("edtURL"))->setEditText(QStringLiteral("example.com"));
+        window_->findChild<QLineEdit*>(QStringLiteral("edtLocalFolder"))->setText(site_->path());
         modalsSeen_.clear();
     }
     void cleanup()
