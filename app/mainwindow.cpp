@@ -3,12 +3,14 @@
 #include "about.h"
 #include "buildconstants.h"
 #include "errorbox.h"
+#include "formstoragebinder.h"
 #include "linklabel.h"
 #include "userprompts.h"
 
 #include <findfiles.h>
 #include <foundfilesmodel.h>
 #include <programfolder.h>
+#include <radiogroup.h>
 #include <urlfoldermemory.h>
 
 #include <QAction>
@@ -377,6 +379,15 @@ void TfrmMain::SetFindDialog(weblist::TMainForm* dialog)
     MainForm = dialog;
     findFileBusy_ = [dialog] { return dialog->FindFile.Busy(); };
     cmdCreateWebList->setEnabled(true);
+    // The dialog's kept values live in "brindle.ini" beside the main window's, in this order.
+    new TFormStorageBinder(dialog, *JvAppIniFileStorage1, "MainForm\\",
+                           {KeepText(dialog->Filename), KeepText(dialog->Phrase), KeepChecked(dialog->WholeWord),
+                            KeepChecked(dialog->IgnoreCase), KeepDate(dialog->AfterDate), KeepTime(dialog->AfterTime),
+                            KeepChecked(dialog->AT), KeepChecked(dialog->BD), KeepDate(dialog->BeforeDate),
+                            KeepTime(dialog->BeforeTime), KeepChecked(dialog->BT),
+                            KeepIntegerProperty(dialog->DateRangeChoice, "ItemIndex"), KeepChecked(dialog->ExactAttr),
+                            KeepChecked(dialog->Readonly), KeepChecked(dialog->System), KeepChecked(dialog->Archive),
+                            KeepChecked(dialog->Hidden)});
     // A search begins with no sort column; the header stops showing the old one.
     connect(foundFilesModel_, &QAbstractItemModel::modelReset, this, &TfrmMain::ShowSortIndicator);
 }

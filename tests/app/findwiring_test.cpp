@@ -6,6 +6,7 @@
 #include <foundfilesmodel.h>
 #include <mainwindow.h>
 #include <qtmainthread.h>
+#include <radiogroup.h>
 #include <subfolders.h>
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeEdit>
 #include <QTimer>
 
 #include <memory>
@@ -73,6 +75,20 @@ class FindWiringTest : public QObject {
         answering->start(0);
     }
 
+    // Builds the program's windows over the current home folder, as a start of the program does.
+    void StartProgram()
+    {
+        prompts_ = std::make_shared<FakePrompts>();
+        window_ = std::make_unique<TfrmMain>(prompts_);
+        dialog_ = std::make_unique<weblist::TMainForm>(window_.get(), &window_->FoundFilesModel(),
+                                                       [this] { return window_->LocalFolderText(); });
+        window_->SetFindDialog(dialog_.get());
+        // The URL first: choosing it brings back its remembered folder, none here.
+        window_->findChild<QComboBox*>(QStringLiteral("edtURL"))->setEditText(QStringLiteral("example.com"));
+        window_->findChild<QLineEdit*>(QStringLiteral("edtLocalFolder"))->setText(site_->path());
+        modalsSeen_.clear();
+    }
+
 private slots:
     void initTestCase() { findfile::SetMainThread(&mainThread_); }
     void cleanupTestCase() { findfile::SetMainThread(nullptr); }
@@ -87,15 +103,7 @@ private slots:
         WriteFile(site_->filePath(QStringLiteral("index.html")), "<title>Home</title>\n");
         WriteFile(site_->filePath(QStringLiteral("docs/a.html")), "<title>A</title>\n");
         WriteFile(site_->filePath(QStringLiteral("docs/b.php")), "<title>B</title>\n");
-        prompts_ = std::make_shared<FakePrompts>();
-        window_ = std::make_unique<TfrmMain>(prompts_);
-        dialog_ = std::make_unique<weblist::TMainForm>(window_.get(), &window_->FoundFilesModel(),
-                                                       [this] { return window_->LocalFolderText(); });
-        window_->SetFindDialog(dialog_.get());
-        // The URL first: choosing it brings back its remembered folder, none here.
-        window_->findChild<QComboBox*>(QStringLiteral("edtURL"))->setEditText(QStringLiteral("example.com"));
-        window_->findChild<QLineEdit*>(QStringLiteral("edtLocalFolder"))->setText(site_->path());
-        modalsSeen_.clear();
+        StartProgram();
     }
     void cleanup()
     {
@@ -113,6 +121,46 @@ private slots:
         QVERIFY(!dialog_->isVisible());
         QCOMPARE(List().rowCount(), 0);
         QVERIFY(!window_->IsWebListCreated());
+    }
+
+    void theDialogsValuesComeBackInTheNextRun()
+    {
+        // The user changes the dialog while it is shown, then closes it.
+        QTimer::singleShot(0, dialog_.get(), [this] {
+            dialog_->Phrase->setText(QStringLiteral("needle"));
+            dialog_->AT->click();
+            dialog_->DateRangeChoice->SetItemIndex(2);
+            dialog_->btnClose->click();
+        });
+        Command("cmdCreateWebList")->trigger();
+        dialog_.reset();
+        window_.reset();  // the program ends: "brindle.ini" is written
+
+        const QByteArray ini = ReadAll(home_->filePath(QStringLiteral("brindle.ini")));
+        const qsizetype section = ini.indexOf("[MainForm]\r\n");
+        QVERIFY(section >= 0);
+        const qsizetype phrase = ini.indexOf("Phrase_Text=needle\r\n", section);
+        const qsizetype at = ini.indexOf("AT_Checked=TRUE\r\n", section);
+        const qsizetype range = ini.indexOf("DateRangeChoice_ItemIndex=2\r\n", section);
+        QVERIFY(phrase > section && at > phrase && range > at);
+
+        StartProgram();
+        QVERIFY(dialog_->Phrase->text().isEmpty());  // nothing restored before the first showing
+        QString phraseShown;
+        bool atShown = false, pickerShown = false;
+        int rangeShown = -1;
+        QTimer::singleShot(0, dialog_.get(), [&] {
+            phraseShown = dialog_->Phrase->text();
+            atShown = dialog_->AT->isChecked();
+            pickerShown = dialog_->AfterTime->isEnabled();  // the restored box enabled its picker
+            rangeShown = dialog_->DateRangeChoice->ItemIndex();
+            dialog_->btnClose->click();
+        });
+        Command("cmdCreateWebList")->trigger();
+        QCOMPARE(phraseShown, QStringLiteral("needle"));
+        QVERIFY(atShown && pickerShown);
+        QCOMPARE(rangeShown, 2);
+        QVERIFY(!dialog_->isVisible());
     }
 
     void firstRunShowsTheDialogAndSearchesAnEmptyList()
