@@ -94,8 +94,10 @@ TfrmMain::TfrmMain(std::shared_ptr<TUserPrompts> prompts, QWidget* parent)
     JvStatusBar1->addPermanentWidget(runProgress_);
     setStatusBar(JvStatusBar1);
 
-    setMinimumSize(455, 415);
-    resize(539, 361 + menuBar()->sizeHint().height() + 30);
+    // The classic 455 by 415 floor, raised where the font and the Options group need more room,
+    // so that no row of the form overlaps another.
+    setMinimumSize(QSize(455, 415).expandedTo(minimumSizeHint()));
+    resize(QSize(539, 361 + menuBar()->sizeHint().height() + 30).expandedTo(sizeHint()));
     move(280, 391);
 
     JvAppIniFileStorage1 = std::make_unique<settings::TAppIniFileStorage>(sitemap::ProgramFolder() + "brindle.ini");

@@ -32,8 +32,12 @@ public:
             duringSaveDialog();
         if (saveAnswers.empty())
             return std::nullopt;
-        auto answer = saveAnswers.front();
+        // Moved out as a plain string: copying the optional trips a false maybe-uninitialized warning.
+        const bool cancelled = !saveAnswers.front().has_value();
+        QString answer = cancelled ? QString() : std::move(*saveAnswers.front());
         saveAnswers.pop_front();
+        if (cancelled)
+            return std::nullopt;
         return answer;
     }
     std::optional<QString> BrowseFolder(QWidget*, const QString&) override

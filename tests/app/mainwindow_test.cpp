@@ -116,7 +116,10 @@ private slots:
         QCOMPARE(Command("cmdWeb")->toolTip(), QStringLiteral("Go to home page"));
         QCOMPARE(Command("cmdCreateWebList")->text(), QStringLiteral("Web Files List"));
         QCOMPARE(Find<QToolButton>("SpeedButton1")->defaultAction(), Command("cmdCreateWebList"));
-        QCOMPARE(window_->minimumSize(), QSize(455, 415));
+        // Never below 455 by 415, and never so small that the form's rows overlap.
+        const QSize minimum = window_->minimumSize();
+        QCOMPARE(minimum, minimum.expandedTo(QSize(455, 415)).expandedTo(window_->minimumSizeHint()));
+        QVERIFY(window_->size().width() >= minimum.width() && window_->size().height() >= minimum.height());
         auto* header = Find<QTreeView>("FoundFiles")->header();
         QCOMPARE(header->sectionSize(0), 100);
         QCOMPARE(header->sectionSize(1), 303);
