@@ -1,6 +1,5 @@
 #include "map_command.h"
 
-#include "atomicfile.h"
 #include "exit_codes.h"
 #include "fileerror.h"
 #include "interrupt_watch.h"
@@ -8,12 +7,14 @@
 #include "programfolder.h"
 #include "progress_line.h"
 #include "run.h"
+#include "splitmap.h"
 #include "search_run.h"
 #include "matching.h"
 #include "targets.h"
 
 #include <atomic>
 #include <cstdio>
+#include <regex>
 #include <vector>
 
 namespace {
@@ -26,17 +27,57 @@ struct MapJob {
 std::vector<MapJob> SelectedMaps(const MapOptions& o)
 {
     std::vector<MapJob> jobs;
-    if (o.Type != "common")
-        jobs.push_back({sitemap::MapKind::Google, o.Xml});
+    if (o.Type != "common") {
+        std::string xml = o.Xml;
+        if (o.Gzip && !xml.ends_with(".gz"))
+            xml += ".gz";
+        jobs.push_back({sitemap::MapKind::Google, xml});
+    }
     if (o.Type != "google")
         jobs.push_back({sitemap::MapKind::Common, o.Html});
+    if (!o.Txt.empty())
+        jobs.push_back({sitemap::MapKind::UrlList, o.Txt});
     return jobs;
 }
 
 std::string MapName(sitemap::MapKind kind)
 {
-    return kind == sitemap::MapKind::Google ? "Google Site Map" : "Common Site Map";
+    switch (kind) {
+    case sitemap::MapKind::Google:
+        return "Google Site Map";
+    case sitemap::MapKind::Common:
+        return "Common Site Map";
+    case sitemap::MapKind::UrlList:
+        break;
+    }
+    return "URL List";
 }
+
+sitemap::MapOptions WriterOptions(const MapOptions& o)
+{
+    sitemap::MapOptions options;
+    options.protocol = o.Protocol == "0.9" ? sitemap::Protocol::V09 : sitemap::Protocol::V084;
+    options.gzip = o.Gzip;
+    options.cleanUrls = o.CleanUrls;
+    options.respectNoindex = o.RespectNoindex;
+    return options;
+}
+
+// Whether a failed file operation concerns the map's own output (its file, or the parts
+// beside it), which spoils that map only, rather than a template or a page, which stops the run.
+bool IsOutputError(const sitemap::FileError& error, const std::string& target)
+{
+    if (error.path() == target)
+        return true;
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    static const std::regex part(R"(sitemap-[0-9]+\.xml(\.gz)?)");
+    return error.path().starts_with(folder) && error.path().find('/', folder.size()) == std::string::npos &&
+           std::regex_match(error.path().substr(folder.size()), part);
+}
+
+// Thrown from the walk when Ctrl-C is pressed, so that no file replaces its target.
+struct Interrupted {};
 
 }  // namespace
 
@@ -55,6 +96,14 @@ CLI::App* AddMapCommand(CLI::App& App, MapOptions& o)
         ->capture_default_str();
     map->add_option("--xml", o.Xml, "Where the XML site map goes")->capture_default_str()->type_name("FILE");
     map->add_option("--html", o.Html, "Where the HTML site map goes")->capture_default_str()->type_name("FILE");
+    map->add_option("--protocol", o.Protocol, "Sitemap protocol named in the XML map's head")
+        ->check(CLI::IsMember({"0.84", "0.9"}))
+        ->capture_default_str()
+        ->type_name("VERSION");
+    map->add_flag("--gzip", o.Gzip, "Write the XML map gzip-compressed, as FILE.gz");
+    map->add_flag("--clean-urls", o.CleanUrls, "Name index pages by their folder's URL ending in /");
+    map->add_flag("--respect-noindex", o.RespectNoindex, "Leave out pages whose robots meta tag says noindex");
+    map->add_option("--txt", o.Txt, "Also write the URLs to FILE, one per line")->type_name("FILE");
     return map;
 }
 
@@ -86,45 +135,42 @@ int RunMap(const MapOptions& o)
     std::atomic<bool> interrupted{false};
     InterruptWatch interrupts([&interrupted] { interrupted = true; });
     bool failed = false;
+    const sitemap::MapOptions options = WriterOptions(o);
     for (const MapJob& job : SelectedMaps(o)) {
         const bool lastMod = o.LastMod;
         ProgressLine progress(true);
+        sitemap::WalkHooks hooks;
+        hooks.stopRequested = [&interrupted]() -> bool {
+            if (interrupted)
+                throw Interrupted{};
+            return false;
+        };
+        hooks.progress = [&](std::size_t done, std::size_t total) {
+            progress.Show(sitemap::ProgressText(job.Kind, done, total), done == total);
+        };
         try {
-            auto writer = sitemap::MakeWriter(job.Kind, values, programFolder, [lastMod] { return lastMod; });
-            // A target that cannot be created is reported and the next map still written,
-            // as a failed copy is in the desktop program.
-            std::optional<sitemap::AtomicFile> file;
-            try {
-                file.emplace(job.Target);
-            } catch (const sitemap::FileError& e) {
-                std::fprintf(stderr, "brindle-cli map: %s\n", e.what());
-                failed = true;
-                continue;
+            if (job.Kind == sitemap::MapKind::Google) {
+                sitemap::GoogleMapWriter writer(values, programFolder, [lastMod] { return lastMod; }, options);
+                sitemap::WriteXmlMapFiles(writer, job.Target, rows, hooks, options);
+            } else {
+                auto writer = sitemap::MakeWriter(job.Kind, values, programFolder, {}, options);
+                sitemap::WriteMapFile(*writer, job.Target, rows, hooks);
             }
-            sitemap::WalkHooks hooks;
-            hooks.stopRequested = [&interrupted] { return interrupted.load(); };
-            hooks.progress = [&](std::size_t done, std::size_t total) {
-                progress.Show(sitemap::ProgressText(job.Kind, done, total), done == total);
-            };
-            sitemap::WriteMap(*writer, file->writer(), rows, hooks);
             progress.Clear();
-            if (interrupted) {
-                std::fprintf(stderr, "brindle-cli map: interrupted; %s left as it was\n", job.Target.c_str());
-                return ToInt(ExitCode::Interrupted);
-            }
-            try {
-                file->Commit();
-            } catch (const sitemap::FileError& e) {
-                std::fprintf(stderr, "brindle-cli map: %s\n", e.what());
-                failed = true;
-                continue;
-            }
             std::fprintf(stderr, "%s written to %s\n", MapName(job.Kind).c_str(), job.Target.c_str());
+        } catch (const Interrupted&) {
+            progress.Clear();
+            std::fprintf(stderr, "brindle-cli map: interrupted; %s left as it was\n", job.Target.c_str());
+            return ToInt(ExitCode::Interrupted);
         } catch (const sitemap::FileError& e) {
-            // Reading a template or a page, or writing the map, failed: the run stops here.
             progress.Clear();
             std::fprintf(stderr, "brindle-cli map: %s\n", e.what());
-            return ToInt(ExitCode::Failure);
+            // A map that cannot be put in place is reported and the next map still written,
+            // as a failed copy is in the desktop program; a template or a page that cannot be
+            // read stops the run here.
+            if (!IsOutputError(e, job.Target))
+                return ToInt(ExitCode::Failure);
+            failed = true;
         }
     }
     return ToInt(failed ? ExitCode::Failure : ExitCode::Success);

@@ -16,6 +16,11 @@ struct MapOptions {
     int Zone = 0;
     std::string Xml = "sitemap.xml";
     std::string Html = "sitemap.html";
+    std::string Protocol = "0.84";
+    bool Gzip = false;
+    bool CleanUrls = false;
+    bool RespectNoindex = false;
+    std::string Txt;  // empty: no URL list
 };
 
 // Adds the `map` subcommand, whose parsed values land in Options.

@@ -1,6 +1,6 @@
 #include "cli_process.h"
 
-#include "../sitemap/sitemaptestsupport.h"
+#include "../sitemap/optionstestsupport.h"
 #include "../support/testtree.h"
 #include "urlescape.h"
 
@@ -13,6 +13,7 @@
 namespace {
 
 using sitemap::testing::Golden;
+using sitemap::testing::Gunzip;
 using sitemap::testing::IsWellFormedXml;
 using sitemap::testing::ReadFile;
 using sitemap::testing::SetLastWriteTime;
@@ -198,6 +199,46 @@ TEST_F(MapCommand, UnreadableTemplateStopsAndLeavesOldMaps)
     EXPECT_EQ(EntriesIn(out.Root()), 2u) << "no half-written files left";
 }
 
+TEST_F(MapCommand, OptionsBeyondTheClassicMaps)
+{
+    site.Add("docs/index.php", "<title>Docs</title>\r\n");
+    site.Add("draft.html", "<html><head><META content=\"NoIndex, follow\" name=\"ROBOTS\"></head></html>\r\n");
+    const std::string txt = out.PathOf("urls.txt");
+    auto args = OutputArgs();
+    args.insert(args.end(), {"--url", "https://example.com", "--protocol", "0.9", "--gzip", "--clean-urls",
+                             "--respect-noindex", "--txt", txt});
+    const CliResult r = Map(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    // --gzip adds ".gz" to the XML map's name; the plain name is not written.
+    EXPECT_FALSE(fs::exists(Xml()));
+    const std::string xml = Gunzip(Xml() + ".gz");
+    EXPECT_NE(xml.find("xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\""), std::string::npos) << xml;
+    // The site's own index page is the root entry; the docs index is named by its folder; the
+    // noindex draft is left out everywhere.
+    const std::vector<std::string> urls = {"https://example.com/", "https://example.com/docs/",
+                                           "https://example.com/docs/guide/intro.htm"};
+    EXPECT_EQ(Tagged(xml, "<loc>", "</loc>"), urls);
+    WriteFile(out.PathOf("unpacked.xml"), xml);
+    EXPECT_VALID_SITEMAP(out.PathOf("unpacked.xml"));
+
+    std::vector<std::string> listed = SplitLines(ReadFile(txt), "\r\n");
+    if (!listed.empty() && listed.back().empty())
+        listed.pop_back();
+    EXPECT_EQ(listed, urls);
+
+    const std::string html = ReadFile(Html());
+    EXPECT_NE(html.find("<a href=\"https://example.com/docs/\">Docs</a>"), std::string::npos) << html;
+    EXPECT_EQ(html.find("draft.html"), std::string::npos) << html;
+    EXPECT_NE(r.err.find("URL List written to " + txt + "\n"), std::string::npos) << r.err;
+
+    // A name that already ends in ".gz" keeps it.
+    const CliResult again = Map({"--url", "example.com", "--type", "google", "--gzip", "--xml", out.PathOf("m.xml.gz")});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_FALSE(Gunzip(out.PathOf("m.xml.gz")).empty());
+    EXPECT_FALSE(fs::exists(out.PathOf("m.xml.gz.gz")));
+}
+
 struct UsageCase {
     const char* name;
     std::vector<std::string> args;  // FOLDER is appended unless the case names "NOFOLDER"
@@ -236,6 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"ZoneTooLow", {"--url", "x.com", "--zone=-13", "SITE"}, 2, "--zone"},
                     UsageCase{"ZoneNotWhole", {"--url", "x.com", "--zone", "1.5", "SITE"}, 2, "--zone"},
                     UsageCase{"UnknownType", {"--url", "x.com", "--type", "xml", "SITE"}, 2, "--type"},
+                    UsageCase{"UnknownProtocol", {"--url", "x.com", "--protocol", "1.0", "SITE"}, 2, "--protocol"},
                     UsageCase{"FolderMissing", {"--url", "x.com", "/nonexistent/site"}, 1,
                               "brindle-cli map: cannot search /nonexistent/site"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -37,7 +37,7 @@ inline std::string Gunzip(const std::string& path)
     do {                                                                                            \
         const std::string schema = std::string(BRINDLE_SCHEMAS) + "/" + (schemaName);               \
         if (!std::filesystem::exists(schema)) {                                                     \
-            GTEST_SKIP() << "no schema at " << schema << "; schema check skipped";                  \
+            FAIL() << "no schema at " << schema;                                                    \
         }                                                                                           \
         EXPECT_TRUE(::sitemap::testing::IsValidAgainst(path, schema));                              \
     } while (false)

@@ -164,7 +164,7 @@ inline ::testing::AssertionResult IsWellFormedXml(const std::string& path)
     do {                                                                                           \
         const std::string schema = std::string(BRINDLE_SCHEMAS) + "/sitemap-0.9.xsd";              \
         if (!std::filesystem::exists(schema)) {                                                    \
-            GTEST_SKIP() << "no sitemap schema at " << schema << "; schema check skipped";         \
+            FAIL() << "no sitemap schema at " << schema;                                           \
         }                                                                                          \
         EXPECT_TRUE(::sitemap::testing::IsValidSitemap(path, schema));                             \
     } while (false)
