@@ -121,7 +121,7 @@ int RunMap(const MapOptions& o)
 
     std::vector<sitemap::Row> rows;
     const SearchRun found = RunSearch(search, "map", [&](const std::string& folder, const findfile::TSearchRec& entry) {
-        rows.push_back(MapRow(folder, entry.Name, base));
+        rows.push_back(MapRow(folder, entry, base));
     });
     if (!found.Summary.empty())
         std::fprintf(stderr, "%s\n", found.Summary.c_str());

@@ -46,7 +46,8 @@ std::string RelativeFolder(const std::string& Folder, const std::string& LocalFo
 
 }  // namespace
 
-sitemap::Row MapRow(const std::string& Folder, const std::string& Name, const std::string& LocalFolder)
+sitemap::Row MapRow(const std::string& Folder, const findfile::TSearchRec& Entry, const std::string& LocalFolder)
 {
-    return sitemap::Row{Name, RelativeFolder(Folder, LocalFolder)};
+    return sitemap::Row{Entry.Name, RelativeFolder(Folder, LocalFolder),
+                        findfile::FileTimeToUnixSeconds(Entry.LastWriteTime)};
 }

@@ -1,6 +1,7 @@
 // How one entry that the search reports becomes a row of the maps.
 #pragma once
 
+#include "direntry.h"
 #include "mapwriter.h"
 
 #include <string>
@@ -9,4 +10,5 @@
 // folder the maps describe (absolute, ending with "/"): its relative folder is Folder below
 // LocalFolder, "/"-joined, empty for LocalFolder itself, and climbs with ".." for a folder
 // outside it (an --include elsewhere).
-sitemap::Row MapRow(const std::string& Folder, const std::string& Name, const std::string& LocalFolder);
+// The row keeps the entry's last write time, so that the XML map need not read it again.
+sitemap::Row MapRow(const std::string& Folder, const findfile::TSearchRec& Entry, const std::string& LocalFolder);

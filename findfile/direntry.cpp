@@ -124,6 +124,15 @@ TFileTime UnixTimeToFileTime(std::int64_t seconds, std::int64_t nanoseconds)
     return (seconds + kSecondsFrom1601To1970) * 10'000'000 + nanoseconds / 100;
 }
 
+std::int64_t FileTimeToUnixSeconds(TFileTime time)
+{
+    constexpr std::int64_t kTicksPerSecond = 10'000'000;
+    std::int64_t seconds = time / kTicksPerSecond;
+    if (time % kTicksPerSecond < 0)
+        --seconds;
+    return seconds - kSecondsFrom1601To1970;
+}
+
 std::int32_t PackLocalDosTime(std::time_t seconds)
 {
     std::tm t{};

@@ -35,6 +35,8 @@ bool ListingNameLess(std::string_view a, std::string_view b);
 
 // Seconds and nanoseconds since 1970 as 100-ns intervals since 1601, both UTC.
 TFileTime UnixTimeToFileTime(std::int64_t seconds, std::int64_t nanoseconds);
+// Whole seconds since 1970 UTC of a file time, rounded down.
+std::int64_t FileTimeToUnixSeconds(TFileTime time);
 
 // The local time of Seconds (its own daylight-saving state) packed as a date word
 // (year - 1980, month, day) over a time word (hour, minute, second / 2).

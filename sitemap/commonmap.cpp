@@ -5,6 +5,9 @@
 #include "pagetitle.h"
 #include "urlescape.h"
 
+#include <algorithm>
+#include <thread>
+
 namespace sitemap {
 
 namespace {
@@ -89,22 +92,53 @@ void CommonMapWriter::Head(LineWriter& out)
     out.WriteLine("<ul>");
 }
 
+CommonMapWriter::~CommonMapWriter() = default;
+
+CommonMapWriter::Page CommonMapWriter::ReadPage(const std::string& rowPath) const
+{
+    Page page;
+    page.link = rules_.LinkPath(rowPath);
+    if (page.link)
+        page.title = GetPageTitle(values_.siteFolder + rowPath);
+    return page;
+}
+
+void CommonMapWriter::Expect(std::span<const Row> rows)
+{
+    // The rows Entry will be called for, in order: those with a row path.
+    std::vector<const Row*> entries;
+    entries.reserve(rows.size());
+    for (const Row& row : rows)
+        if (!RowPath(row).empty())
+            entries.push_back(&row);
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
+    readAhead_.reset();
+    readAhead_ = std::make_unique<ReadAhead<const Row*, Page>>(
+        std::move(entries), [this](const Row* row) { return ReadPage(RowPath(*row)); }, threads);
+}
+
 void CommonMapWriter::Entry(LineWriter& out, const Row& row, const std::string& rowPath)
 {
-    const std::optional<std::string> link = rules_.LinkPath(rowPath);
-    if (!link)
+    Page page;
+    if (readAhead_ && readAhead_->Taken() < readAhead_->Size() && readAhead_->NextItem() == &row) {
+        page = readAhead_->Take();
+    } else {
+        readAhead_.reset();  // rows other than the expected ones: read each page when it comes
+        page = ReadPage(rowPath);
+    }
+    if (!page.link)
         return;
-    const std::string title = GetPageTitle(values_.siteFolder + rowPath);
     out.Write("<li><a href=\"");
     out.Write(escapedBaseUrl_);
-    out.Write(HtmlEscape(PercentEncodePath(*link)));
+    out.Write(HtmlEscape(PercentEncodePath(*page.link)));
     out.Write("\">");
-    out.Write(title.empty() ? HtmlEscape(row.caption) : title);
+    out.Write(page.title.empty() ? HtmlEscape(row.caption) : page.title);
     out.WriteLine("</a></li>");
 }
 
 void CommonMapWriter::Tail(LineWriter& out)
 {
+    readAhead_.reset();
     out.WriteLine("</ul>");
     if (!CopyTemplate(programFolder_ + kFooterTemplate, out))
         WriteBuiltInFooter(out);

@@ -4,8 +4,10 @@
 #include "entryrules.h"
 #include "mapoptions.h"
 #include "mapwriter.h"
+#include "readahead.h"
 #include "run.h"
 
+#include <memory>
 #include <string>
 
 namespace sitemap {
@@ -23,12 +25,26 @@ public:
     void Entry(LineWriter& out, const Row& row, const std::string& rowPath) override;
     // "</ul>" and the footer (template or the built-in 7 lines).
     void Tail(LineWriter& out) override;
+    // Starts reading the pages of rows on helper threads, in the order Entry will want them.
+    void Expect(std::span<const Row> rows) override;
+
+    CommonMapWriter(const CommonMapWriter&) = delete;
+    CommonMapWriter& operator=(const CommonMapWriter&) = delete;
+    ~CommonMapWriter() override;
 
 private:
+    // What a row's line needs from its page: its link path (none: no line) and its title.
+    struct Page {
+        std::optional<std::string> link;
+        std::string title;
+    };
+    Page ReadPage(const std::string& rowPath) const;
+
     RunValues values_;
     std::string programFolder_;
     EntryRules rules_;
     std::string escapedBaseUrl_;
+    std::unique_ptr<ReadAhead<const Row*, Page>> readAhead_;  // over the rows given to Expect
 };
 
 // The title of siteFolder + "index.html" when that file exists, otherwise of

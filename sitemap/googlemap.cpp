@@ -63,7 +63,7 @@ std::size_t GoogleMapWriter::PendingEntry::Bytes() const
     return opening.size() + (lastMod ? kLastmodLineBytes : 0) + kUrlClose.size();
 }
 
-std::optional<GoogleMapWriter::PendingEntry> GoogleMapWriter::Prepare(const std::string& rowPath)
+std::optional<GoogleMapWriter::PendingEntry> GoogleMapWriter::Prepare(const Row& row, const std::string& rowPath)
 {
     const std::optional<std::string> link = rules_.LinkPath(rowPath);
     // With clean URLs the site's own index page is the root, which the head already names.
@@ -76,6 +76,7 @@ std::optional<GoogleMapWriter::PendingEntry> GoogleMapWriter::Prepare(const std:
     entry.opening += "</loc>\r\n";
     entry.pagePath = values_.siteFolder + rowPath;
     entry.lastMod = lastModTicked_ && lastModTicked_();
+    entry.knownTime = row.lastWriteTime;
     return entry;
 }
 
@@ -84,7 +85,7 @@ std::optional<std::int64_t> GoogleMapWriter::WriteEntry(LineWriter& out, const P
     out.Write(entry.opening);
     std::optional<std::int64_t> written;
     if (entry.lastMod) {
-        written = LastWriteTime(entry.pagePath);
+        written = entry.knownTime ? *entry.knownTime : LastWriteTime(entry.pagePath);
         out.Write("<lastmod>");
         out.Write(TimeStamp(*written, values_.zoneHours, values_.zoneDesignator));
         out.WriteLine("</lastmod>");
@@ -93,9 +94,9 @@ std::optional<std::int64_t> GoogleMapWriter::WriteEntry(LineWriter& out, const P
     return written;
 }
 
-void GoogleMapWriter::Entry(LineWriter& out, const Row&, const std::string& rowPath)
+void GoogleMapWriter::Entry(LineWriter& out, const Row& row, const std::string& rowPath)
 {
-    if (const auto entry = Prepare(rowPath))
+    if (const auto entry = Prepare(row, rowPath))
         WriteEntry(out, *entry);
 }
 

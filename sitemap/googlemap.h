@@ -37,11 +37,12 @@ public:
     struct PendingEntry {
         std::string opening;   // "<url>" and the loc line
         std::string pagePath;  // the file whose time stamp the lastmod line gives
+        std::optional<std::int64_t> knownTime;  // that time stamp, when the row carries it
         bool lastMod = false;
         std::size_t Bytes() const;
     };
     // Asks the rules and the lastmod box; nothing when the row gives no entry.
-    std::optional<PendingEntry> Prepare(const std::string& rowPath);
+    std::optional<PendingEntry> Prepare(const Row& row, const std::string& rowPath);
     // Writes the entry; the page's last write time when a lastmod line was written. A page
     // gone by now raises FileError after the loc line.
     std::optional<std::int64_t> WriteEntry(LineWriter& out, const PendingEntry& entry);

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +13,7 @@ namespace sitemap {
 
 namespace {
 
-constexpr std::size_t kChunk = 16 * 1024;
+constexpr std::size_t kChunk = 64 * 1024;
 
 }  // namespace
 
@@ -22,6 +23,8 @@ LineReader::LineReader(const std::string& path) : path_(path)
     if (fd_ < 0)
         throw FileError("Cannot open", path, errno);
 }
+
+LineReader::LineReader(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
 
 LineReader::~LineReader()
 {
@@ -85,6 +88,26 @@ bool IsExistingFile(const std::string& path)
 {
     struct stat st;
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int OpenRegularFile(const std::string& path)
+{
+    if (path.empty())
+        return -1;
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is closed unread below.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        const int error = errno;
+        if (!IsExistingFile(path))
+            return -1;
+        throw FileError("Cannot open", path, error);
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 }  // namespace sitemap

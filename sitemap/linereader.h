@@ -9,6 +9,8 @@ namespace sitemap {
 class LineReader {
 public:
     explicit LineReader(const std::string& path);
+    // Reads from fd, which it closes in the end; path names the file in errors.
+    LineReader(int fd, std::string path);
     ~LineReader();
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
@@ -30,5 +32,10 @@ private:
 // Whether path names an existing regular file (symbolic links followed). False for folders,
 // devices, FIFOs and an empty path, so nothing is opened that could block or is no page.
 bool IsExistingFile(const std::string& path);
+
+// Opens path for reading when it is an existing regular file (symbolic links followed), in
+// one path lookup: -1 when it is missing or anything else, e.g. a FIFO, which is never
+// read. A regular file that cannot be opened raises FileError.
+int OpenRegularFile(const std::string& path);
 
 }  // namespace sitemap

@@ -3,6 +3,9 @@
 
 #include "linewriter.h"
 
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 
 namespace sitemap {
@@ -12,11 +15,16 @@ struct Row {
     std::string caption;         // the file's name
     std::string relativeFolder;  // its folder below the site folder, "/" between names;
                                  // empty for a file directly in the site folder
+    // The file's last write time (seconds since 1970, UTC) when the rows come straight from
+    // a search that read it; empty: the XML map reads it from the file as it writes.
+    std::optional<std::int64_t> lastWriteTime = {};
 };
 
 class MapWriter {
 public:
     virtual ~MapWriter() = default;
+    // Told every row before the walk, so that pages can be read ahead of their entries.
+    virtual void Expect(std::span<const Row>) {}
     virtual void Head(LineWriter& out) = 0;
     // Called only for rows whose row path is not empty.
     virtual void Entry(LineWriter& out, const Row& row, const std::string& rowPath) = 0;

@@ -14,9 +14,10 @@ constexpr std::string_view kCloseTag = "</title>";
 
 std::string GetPageTitle(const std::string& fileName)
 {
-    if (!IsExistingFile(fileName))
+    const int fd = OpenRegularFile(fileName);
+    if (fd < 0)
         return {};
-    LineReader reader(fileName);
+    LineReader reader(fd, fileName);
     std::string line;
     std::string next;
     while (reader.ReadLine(line)) {

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace sitemap {
@@ -122,11 +121,9 @@ bool HeadSaysNoindex(std::string_view page)
 
 bool PageSaysNoindex(const std::string& fileName)
 {
-    if (!IsExistingFile(fileName))
-        return false;
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFile(fileName);
     if (fd < 0)
-        throw FileError("Cannot open", fileName, errno);
+        return false;
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }

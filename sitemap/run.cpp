@@ -121,6 +121,7 @@ void WalkRows(std::span<const Row> rows, const WalkHooks& hooks,
 
 void WriteMap(MapWriter& writer, LineWriter& out, std::span<const Row> rows, const WalkHooks& hooks)
 {
+    writer.Expect(rows);
     writer.Head(out);
     WalkRows(rows, hooks, [&](const Row& row, const std::string& path) { writer.Entry(out, row, path); });
     writer.Tail(out);

@@ -138,8 +138,8 @@ int WriteXmlMap(GoogleMapWriter& writer, MapFileSet& files, std::span<const Row>
     std::optional<std::int64_t> newest;
     std::vector<std::optional<std::int64_t>> newestOfParts;
 
-    WalkRows(rows, hooks, [&](const Row&, const std::string& rowPath) {
-        const auto entry = writer.Prepare(rowPath);
+    WalkRows(rows, hooks, [&](const Row& row, const std::string& rowPath) {
+        const auto entry = writer.Prepare(row, rowPath);
         if (!entry)
             return;
         const bool full = urls >= limits.maxUrls ||

@@ -1,5 +1,7 @@
 #include "textutil.h"
 
+#include <cstring>
+
 namespace sitemap {
 
 namespace {
@@ -33,15 +35,28 @@ std::size_t FindNoCase(std::string_view text, std::string_view lowerNeedle)
         return 0;
     if (text.size() < lowerNeedle.size())
         return std::string_view::npos;
-    const std::size_t last = text.size() - lowerNeedle.size();
-    for (std::size_t i = 0; i <= last; ++i) {
-        if (Lower(text[i]) != lowerNeedle[0])
-            continue;
+    const char first = lowerNeedle[0];
+    const char firstUpper = first >= 'a' && first <= 'z' ? static_cast<char>(first - ('a' - 'A')) : first;
+    const char* const begin = text.data();
+    const char* const last = begin + (text.size() - lowerNeedle.size());
+    for (const char* at = begin; at <= last; ++at) {
+        // Pages are long and tags rare: jump to the next possible first byte.
+        const auto span = static_cast<std::size_t>(last - at) + 1;
+        const char* lowerHit = static_cast<const char*>(std::memchr(at, first, span));
+        if (firstUpper != first) {
+            const char* upperHit = static_cast<const char*>(
+                std::memchr(at, firstUpper, lowerHit ? static_cast<std::size_t>(lowerHit - at) : span));
+            if (upperHit)
+                lowerHit = upperHit;
+        }
+        if (!lowerHit)
+            break;
+        at = lowerHit;
         std::size_t k = 1;
-        while (k < lowerNeedle.size() && Lower(text[i + k]) == lowerNeedle[k])
+        while (k < lowerNeedle.size() && Lower(at[k]) == lowerNeedle[k])
             ++k;
         if (k == lowerNeedle.size())
-            return i;
+            return static_cast<std::size_t>(at - begin);
     }
     return std::string_view::npos;
 }

@@ -69,6 +69,11 @@ TEST(FileTime, CountsHundredNanosecondsSince1601)
 {
     EXPECT_EQ(UnixTimeToFileTime(0, 0), 116444736000000000LL);
     EXPECT_EQ(UnixTimeToFileTime(1, 250), 116444736010000002LL);
+    // Back to whole seconds, rounded down also before 1970.
+    EXPECT_EQ(FileTimeToUnixSeconds(UnixTimeToFileTime(1600000000, 999'999'900)), 1600000000);
+    EXPECT_EQ(FileTimeToUnixSeconds(UnixTimeToFileTime(-2, 500'000'000)), -2);
+    EXPECT_EQ(FileTimeToUnixSeconds(UnixTimeToFileTime(0, 0) - 1), -1);
+    EXPECT_EQ(FileTimeToUnixSeconds(0), -11644473600LL);
 }
 
 class LocalTimeZone : public testing::Test {

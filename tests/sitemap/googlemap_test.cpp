@@ -157,6 +157,18 @@ TEST_F(GoogleMap, DeletedFileStopsInsideItsEntry)
     EXPECT_EQ(ReadFile(home / "sitemaptemp.xml"), expected.substr(0, expected.find(upToLoc) + upToLoc.size()));
 }
 
+TEST_F(GoogleMap, TimeCarriedByTheRowIsWrittenWithoutReadingTheFile)
+{
+    // The rows of a fresh search carry the times it read; the files need not be read again.
+    std::vector<Row> known = rows;
+    for (Row& row : known)
+        row.lastWriteTime = UtcSeconds(2008, 6, 24, 14, 5, 9);
+    known[1].lastWriteTime = UtcSeconds(2008, 6, 24, 23, 30, 0);
+    known[3].lastWriteTime = UtcSeconds(2008, 12, 31, 22, 0, 0);
+    std::filesystem::remove(site / "docs/guide/intro.htm");
+    EXPECT_EQ(Write(known, true), Golden("google_rows_lastmod.xml"));
+}
+
 struct StampCase {
     const char* name;
     std::int64_t utc;
