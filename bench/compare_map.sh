@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Times `brindle-cli map` side by side with `brindle-cli find` and the npm sitemap makers
+# sitemap-static and static-sitemap-cli on one generated web-site tree, warm cache, with
+# hyperfine; prints the ratios of the medians and the peak memory of the map runs. The npm
+# tools are installed into a scratch folder: they are measured, never used by the project.
+#
+# usage: bench/compare_map.sh [TREE]   (default /tmp/brindle-site, generated when missing)
+# env:   BRINDLE_CLI (default build/bench/cli/brindle-cli, built when missing), RUNS (default 5),
+#        PEERS (npm scratch folder, default /tmp/brindle-peers; kept between runs)
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(dirname "$here")
+tree=${1:-/tmp/brindle-site}
+cli=${BRINDLE_CLI:-$repo/build/bench/cli/brindle-cli}
+runs=${RUNS:-5}
+peers=${PEERS:-/tmp/brindle-peers}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+missing=()
+command -v hyperfine >/dev/null || missing+=(hyperfine)
+command -v npm >/dev/null || missing+=(npm)
+if ((${#missing[@]})); then
+    sudo=$([ "$(id -u)" = 0 ] || echo sudo)
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
+fi
+if [ ! -x "$peers/node_modules/.bin/sitemap-static" ] || [ ! -x "$peers/node_modules/.bin/sscli" ]; then
+    mkdir -p "$peers"
+    npm install --prefix "$peers" --no-audit --no-fund sitemap-static@0.4 static-sitemap-cli@2 >&2
+fi
+if [ ! -x "$cli" ]; then
+    (cd "$repo" && cmake --preset bench && cmake --build --preset bench --target brindle-cli)
+fi
+[ -d "$tree" ] || python3 "$here/make_site_tree.py" "$tree"
+
+out=$work/out
+mkdir -p "$out"
+map="$cli map --url https://example.com/"
+find_run="$cli find --quiet $tree"
+google_run="$map --type google --lastmod --xml $out/g.xml $tree"
+both_run="$map --lastmod --xml $out/b.xml --html $out/b.html $tree"
+plain_run="$map --type google --xml $out/p.xml $tree"
+options_run="$map --type google --clean-urls --gzip --xml $out/o.xml $tree"
+static_run="$peers/node_modules/.bin/sitemap-static --prefix=https://example.com/ $tree > $out/static.xml"
+sscli_run="$peers/node_modules/.bin/sscli -b https://example.com -r $tree -m '**/*.{htm,html,php}' -f xml -o --no-robots > $out/sscli.xml"
+
+hyperfine --output=pipe --warmup 1 --runs "$runs" --export-json "$work/maps.json" \
+    "$find_run" "$google_run" "$both_run" "$static_run" "$sscli_run" "$plain_run" "$options_run" >&2
+
+python3 - "$work" "$cli" "$tree" <<'PY'
+import json, subprocess, sys
+work, cli, tree = sys.argv[1:4]
+with open(f"{work}/maps.json") as f:
+    find, google, both, static, sscli, plain, options = [r["median"] for r in json.load(f)["results"]]
+
+print(f"find {find:.2f} s; map google+lastmod {google:.2f} s; map both {both:.2f} s; "
+      f"sitemap-static {static:.2f} s; static-sitemap-cli {sscli:.2f} s")
+def check(label, ratio, goal):
+    print(f"  {label}: {ratio:.2f} (goal <= {goal}) {'ok' if ratio <= goal else 'MISSED'}")
+check("google+lastmod / sitemap-static", google / static, 0.3)
+check("google+lastmod / find", google / find, 2.0)
+check("both maps / sitemap-static", both / static, 1.0)
+print(f"  google+lastmod / static-sitemap-cli: {google / sscli:.2f}; both maps / static-sitemap-cli: {both / sscli:.2f}")
+check("--clean-urls --gzip / plain google map", options / plain, 1.1)
+
+out = f"{work}/out"
+for label, args in (("map google+lastmod", ["--type", "google", "--lastmod", "--xml", f"{out}/g.xml"]),
+                    ("map both", ["--lastmod", "--xml", f"{out}/b.xml", "--html", f"{out}/b.html"])):
+    # A fresh parent per run, so that the peak is this run's alone.
+    probe = ("import resource, subprocess, sys; subprocess.run(sys.argv[1:], stderr=subprocess.DEVNULL, check=True); "
+             "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)")
+    peak = int(subprocess.run([sys.executable, "-c", probe, cli, "map", "--url", "https://example.com/"] + args + [tree],
+                              capture_output=True, text=True, check=True).stdout)
+    print(f"peak memory of brindle-cli {label}: {peak / 1024:.1f} MB (goal < 64 MB)")
+PY
