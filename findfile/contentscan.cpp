@@ -26,14 +26,16 @@ namespace {
 // A descriptor open for reading on a regular file, with the size it had when opened.
 class RegularFile {
 public:
-    explicit RegularFile(const std::string& fileName)
+    RegularFile(const std::string& fileName, bool lookFirst)
     {
         // Look before opening: opening a FIFO or a device can block or have side effects.
         struct stat st {};
-        if (::stat(fileName.c_str(), &st) != 0)
-            ThrowErrno(errno, fileName);
-        if (!S_ISREG(st.st_mode))
-            ThrowErrno(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, fileName);
+        if (lookFirst) {
+            if (::stat(fileName.c_str(), &st) != 0)
+                ThrowErrno(errno, fileName);
+            if (!S_ISREG(st.st_mode))
+                ThrowErrno(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, fileName);
+        }
 
         // O_NONBLOCK keeps a FIFO swapped in after the look from blocking the open.
         fd_ = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -112,13 +114,13 @@ private:
 }  // namespace
 
 bool SearchInFile(const std::string& FileName, const std::string& Phrase, const ByteTable& CaseTable,
-                  bool WholeWord)
+                  bool WholeWord, bool KnownRegular)
 {
     if (Phrase.empty())
         throw std::invalid_argument("empty search phrase");
     const PhraseFinder finder(Phrase, CaseTable, WholeWord);
 
-    RegularFile file(FileName);
+    RegularFile file(FileName, !KnownRegular);
     if (file.size() < finder.length())
         return false;  // too short to hold the phrase: not read at all
 

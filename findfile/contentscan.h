@@ -15,9 +15,11 @@ inline constexpr std::size_t kScanBlockSize = 61440;
 // (Phrase is given folded already). With WholeWord the raw bytes on both sides of the match
 // must be delimiters; the start and the end of the file count as delimiters.
 // Only regular files are read; anything else is refused without being opened for reading.
+// KnownRegular: the caller's own stat just found a regular file, so the look before opening
+// is spared; the file is still opened without blocking and refused unless regular.
 // Throws std::system_error when the file cannot be opened or read, std::invalid_argument
 // for an empty phrase.
 bool SearchInFile(const std::string& FileName, const std::string& Phrase, const ByteTable& CaseTable,
-                  bool WholeWord);
+                  bool WholeWord, bool KnownRegular = false);
 
 }  // namespace findfile

@@ -116,7 +116,8 @@ public:
     const ByteTable& CaseTable() const { return *caseTable_; }
 
     // Whether the file at FileName holds the phrase; an empty phrase passes every file.
-    bool Matches(const std::string& FileName) const;
+    // KnownRegular: the caller has just found FileName to be a regular file.
+    bool Matches(const std::string& FileName, bool KnownRegular = false) const;
 
 private:
     std::string phrase_;

@@ -40,12 +40,12 @@ bool TDateTimeCriteria::Matches(const TFileTime& Created, const TFileTime& Modif
     return true;
 }
 
-bool TContentCriteria::Matches(const std::string& FileName) const
+bool TContentCriteria::Matches(const std::string& FileName, bool KnownRegular) const
 {
     if (PhraseLength() == 0)
         return true;
     try {
-        return SearchInFile(FileName, SearchPhrase(), CaseTable(), WholeWord);
+        return SearchInFile(FileName, SearchPhrase(), CaseTable(), WholeWord, KnownRegular);
     } catch (...) {
         return false;  // unreadable or vanished files simply do not hold the phrase
     }

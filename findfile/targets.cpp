@@ -121,10 +121,11 @@ bool TTargetSearch::Matches(const std::string& Folder, const TSearchRec& FileInf
         !TimeStamp.Matches(FileInfo.CreationTime, FileInfo.LastWriteTime, FileInfo.LastAccessTime) ||
         TargetFolders.IsExcluded(Folder, FileInfo.Name))
         return false;
-    // Only regular files are read for text: a FIFO or a device could block the search.
+    // Only regular files are read for text: a FIFO or a device could block the search. The
+    // entry's own stat has just told them apart, so the scan need not look again.
     if (Content.PhraseLength() > 0 && (FileInfo.Attr & (faDirectory | faSysFile)))
         return false;
-    return Content.Matches(Folder + FileInfo.Name);
+    return Content.Matches(Folder + FileInfo.Name, true);
 }
 
 }  // namespace findfile
