@@ -33,9 +33,9 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <vector>
@@ -281,27 +281,32 @@ QWidget* TfrmMain::CreateControls()
     options->setColumnMinimumWidth(1, 60);
 
     foundFilesModel_ = new weblist::TFoundFilesModel(this);
-    FoundFiles = new QTreeView(panel);
+    // A table rather than a tree: it takes in rows without laying out the whole list again,
+    // which keeps a search of many thousand files quick.
+    FoundFiles = new QTableView(panel);
     FoundFiles->setObjectName(QStringLiteral("FoundFiles"));
     FoundFiles->setAccessibleName(QStringLiteral("Found files"));
     FoundFiles->setModel(foundFilesModel_);
-    FoundFiles->setRootIsDecorated(false);
-    FoundFiles->setItemsExpandable(false);
-    FoundFiles->setUniformRowHeights(true);  // keeps a list of many thousand rows quick
+    FoundFiles->verticalHeader()->hide();
+    FoundFiles->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    FoundFiles->verticalHeader()->setDefaultSectionSize(FoundFiles->fontMetrics().height() + 6);
+    FoundFiles->setShowGrid(false);
+    FoundFiles->setWordWrap(false);
+    FoundFiles->setCornerButtonEnabled(false);
     FoundFiles->setSelectionBehavior(QAbstractItemView::SelectRows);
     FoundFiles->setSelectionMode(QAbstractItemView::SingleSelection);
     FoundFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    FoundFiles->setAllColumnsShowFocus(true);
     FoundFiles->setMinimumHeight(80);
-    QHeaderView* header = FoundFiles->header();
+    QHeaderView* header = FoundFiles->horizontalHeader();
     header->setSectionsMovable(true);
     header->setSectionsClickable(true);
     header->setStretchLastSection(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     const int widths[] = {100, 303, 60, 120};
     for (int column = 0; column < weblist::TFoundFilesModel::ColumnCount; ++column)
         header->resizeSection(column, widths[column]);
     connect(header, &QHeaderView::sectionClicked, this, &TfrmMain::FoundFilesColumnClick);
-    connect(FoundFiles, &QTreeView::doubleClicked, this, &TfrmMain::FoundFilesDblClick);
+    connect(FoundFiles, &QTableView::doubleClicked, this, &TfrmMain::FoundFilesDblClick);
     connect(foundFilesModel_, &QAbstractItemModel::modelReset, this, &TfrmMain::ShowSortIndicator);
 
     auto* grid = new QGridLayout(panel);
@@ -474,7 +479,7 @@ void TfrmMain::FoundFilesColumnClick(int column)
 
 void TfrmMain::ShowSortIndicator()
 {
-    QHeaderView* header = FoundFiles->header();
+    QHeaderView* header = FoundFiles->horizontalHeader();
     const int column = foundFilesModel_->SortColumn();
     header->setSortIndicatorShown(column >= 0);
     if (column >= 0)

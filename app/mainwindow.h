@@ -25,7 +25,7 @@ class QProgressBar;
 class QSpinBox;
 class QStatusBar;
 class QToolButton;
-class QTreeView;
+class QTableView;
 class TUserPrompts;
 
 namespace weblist {
@@ -121,7 +121,7 @@ private:
     QSpinBox* edtTimeZone = nullptr;
     TMapOptionsGroup* grpOptions = nullptr;
     QToolButton* SpeedButton1 = nullptr;
-    QTreeView* FoundFiles = nullptr;
+    QTableView* FoundFiles = nullptr;
     QStatusBar* JvStatusBar1 = nullptr;
     QLabel* statusText_ = nullptr;
     QProgressBar* runProgress_ = nullptr;

@@ -15,7 +15,7 @@
 #include <QHeaderView>
 #include <QProcess>
 #include <QTimer>
-#include <QTreeView>
+#include <QTableView>
 
 #include <algorithm>
 #include <cstdio>
@@ -90,9 +90,10 @@ int main(int argc, char** argv)
     weblist::TQtMainThread mainThread;
     findfile::SetMainThread(&mainThread);
     weblist::TFoundFilesModel list;
-    QTreeView view;  // the list as the main window shows it
-    view.setRootIsDecorated(false);
-    view.setUniformRowHeights(true);
+    QTableView view;  // the list as the main window shows it
+    view.verticalHeader()->hide();
+    view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view.setShowGrid(false);
     view.setModel(&list);
     view.resize(800, 300);
     view.show();

@@ -5,6 +5,7 @@
 #include "datetimevalue.h"
 #include "foundfilesmodel.h"
 #include "radiogroup.h"
+#include "relativefolder.h"
 #include "searchsummary.h"
 #include "subfolders.h"
 
@@ -110,7 +111,8 @@ void TMainForm::FindButtonClick()
     ReadCriteria(Bytes(location));
     if (Subfolders->isChecked())
         ChooseSubfolders(location);
-    searchLocation_ = Bytes(location);
+    // Made absolute once here rather than for every row found.
+    searchLocation_ = AbsoluteFolder(Bytes(location));
     searchThreaded_ = FindFile.Threaded;
     FindFile.Execute();
 }

@@ -4,6 +4,9 @@
 
 #include <QDateTime>
 
+#include <optional>
+#include <unordered_map>
+
 namespace weblist {
 namespace {
 
@@ -39,18 +42,35 @@ std::string SizeText(std::uint32_t Attr, std::uint64_t Size)
 std::string ModifiedText(std::int32_t PackedTime, const QLocale& locale)
 {
     const auto word = static_cast<std::uint32_t>(PackedTime);
-    const std::uint32_t dateWord = word >> 16;
-    const std::uint32_t timeWord = word & 0xFFFF;
+    const auto dateWord = static_cast<std::uint16_t>(word >> 16);
+    const auto timeWord = static_cast<std::uint16_t>(word & 0xFFFF);
     const QDate date(static_cast<int>((dateWord >> 9) + 1980), static_cast<int>((dateWord >> 5) & 0x0F),
                      static_cast<int>(dateWord & 0x1F));
     const QTime time(static_cast<int>(timeWord >> 11), static_cast<int>((timeWord >> 5) & 0x3F),
                      static_cast<int>((timeWord & 0x1F) * 2));
     if (!date.isValid() || !time.isValid())
         return {};
-    QString text = locale.toString(date, QLocale::ShortFormat);
-    if (time != QTime(0, 0, 0))
-        text += u' ' + locale.toString(time, TimeFormatWithoutZone(locale));
-    return text.toStdString();
+    // A search formats every row in the same locale, and the files of a site share few
+    // dates: the formats are looked up once, and each date and time is formatted once.
+    struct Cache {
+        QLocale locale;
+        QString dateFormat;
+        QString timeFormat;
+        std::unordered_map<std::uint16_t, std::string> dates;
+        std::unordered_map<std::uint16_t, std::string> times;
+    };
+    thread_local std::optional<Cache> cache;
+    if (!cache || cache->locale != locale)
+        cache = Cache{locale, locale.dateFormat(QLocale::ShortFormat), TimeFormatWithoutZone(locale), {}, {}};
+    auto [dateText, newDate] = cache->dates.try_emplace(dateWord);
+    if (newDate)
+        dateText->second = locale.toString(date, cache->dateFormat).toStdString();
+    if (time == QTime(0, 0, 0))
+        return dateText->second;
+    auto [timeText, newTime] = cache->times.try_emplace(timeWord);
+    if (newTime)
+        timeText->second = locale.toString(time, cache->timeFormat).toStdString();
+    return dateText->second + ' ' + timeText->second;
 }
 
 TFoundFileRow BuildFoundFileRow(const std::string& Folder, const TFoundEntry& Entry,
@@ -61,9 +81,18 @@ TFoundFileRow BuildFoundFileRow(const std::string& Folder, const TFoundEntry& En
     row.Folder = Folder;
     row.SizeText = SizeText(Entry.Attr, Entry.Size);
     row.ModifiedText = ModifiedText(Entry.Time, locale);
-    row.RelativeFolder = RelativeFolder(Folder, AbsoluteFolder(LocalFolder));
-    if (row.RelativeFolder == ".")
-        row.RelativeFolder.clear();
+    // A folder's rows come one after the other: its relative folder is worked out once.
+    struct LastFolder {
+        std::string folder, localFolder, relative;
+    };
+    thread_local std::optional<LastFolder> last;
+    if (!last || last->folder != Folder || last->localFolder != LocalFolder) {
+        std::string relative = RelativeFolder(Folder, AbsoluteFolder(LocalFolder));
+        if (relative == ".")
+            relative.clear();
+        last = LastFolder{Folder, LocalFolder, std::move(relative)};
+    }
+    row.RelativeFolder = last->relative;
     return row;
 }
 

@@ -7,9 +7,6 @@
 namespace weblist {
 namespace {
 
-// Room for rows grows in blocks of this many, so a big search does not grow row by row.
-constexpr std::size_t kAllocBy = 1000;
-
 const std::string& Field(const TFoundFileRow& row, int column)
 {
     switch (column) {
@@ -24,18 +21,15 @@ const std::string& Field(const TFoundFileRow& row, int column)
     }
 }
 
-void MakeRoom(std::vector<TFoundFileRow>& rows, std::size_t extra)
-{
-    const std::size_t needed = rows.size() + extra;
-    if (needed <= rows.capacity())
-        return;
-    const std::size_t blocks = (needed + kAllocBy - 1) / kAllocBy;
-    rows.reserve(std::max(blocks * kAllocBy, rows.capacity() * 2));
-}
-
 }  // namespace
 
 TFoundFilesModel::TFoundFilesModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+TFoundFilesModel::~TFoundFilesModel()
+{
+    if (disposer_.joinable())
+        disposer_.join();
+}
 
 int TFoundFilesModel::rowCount(const QModelIndex& parent) const
 {
@@ -84,7 +78,6 @@ void TFoundFilesModel::AppendRows(std::vector<TFoundFileRow> batch)
     if (batch.empty())
         return;
     const int first = rowCount();
-    MakeRoom(rows_, batch.size());
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(batch.size()) - 1);
     std::move(batch.begin(), batch.end(), std::back_inserter(rows_));
     endInsertRows();
@@ -92,9 +85,18 @@ void TFoundFilesModel::AppendRows(std::vector<TFoundFileRow> batch)
 
 void TFoundFilesModel::Clear()
 {
+    TFoundFileRows old;
     beginResetModel();
-    rows_.clear();
+    old.swap(rows_);
     endResetModel();
+    // Freeing a list of many thousand rows would hold up the window for tens of milliseconds
+    // as a new search begins: a helper thread frees it instead.
+    constexpr std::size_t kFreedHere = 10'000;
+    if (old.size() <= kFreedHere)
+        return;
+    if (disposer_.joinable())
+        disposer_.join();
+    disposer_ = std::thread([rows = std::move(old)]() mutable { rows.clear(); });
 }
 
 void TFoundFilesModel::BeginSearch()
@@ -119,8 +121,7 @@ void TFoundFilesModel::SortByColumn(int column)
     std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
         return CompareRows(rows_[a], rows_[b], sortColumn_, sortDescending_) < 0;
     });
-    std::vector<TFoundFileRow> sorted;
-    sorted.reserve(rows_.capacity());
+    TFoundFileRows sorted;
     std::vector<int> newPlace(rows_.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
         sorted.push_back(std::move(rows_[order[i]]));

@@ -6,9 +6,15 @@
 
 #include <QAbstractTableModel>
 
+#include <deque>
+#include <thread>
 #include <vector>
 
 namespace weblist {
+
+// Rows in a deque: a growing list never moves the rows it already holds, so appending to a
+// list of many thousand rows costs the same as appending to a short one.
+using TFoundFileRows = std::deque<TFoundFileRow>;
 
 class TFoundFilesModel : public QAbstractTableModel {
     Q_OBJECT
@@ -17,13 +23,14 @@ public:
     enum Column { colName, colLocation, colSize, colModified, ColumnCount };
 
     explicit TFoundFilesModel(QObject* parent = nullptr);
+    ~TFoundFilesModel() override;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    const std::vector<TFoundFileRow>& Rows() const { return rows_; }
+    const TFoundFileRows& Rows() const { return rows_; }
     const TFoundFileRow& Row(int index) const { return rows_.at(static_cast<std::size_t>(index)); }
 
     void AppendRow(TFoundFileRow row);
@@ -44,7 +51,8 @@ public:
     static int CompareRows(const TFoundFileRow& a, const TFoundFileRow& b, int column, bool descending);
 
 private:
-    std::vector<TFoundFileRow> rows_;
+    TFoundFileRows rows_;
+    std::thread disposer_;  // frees the rows of a long list that was cleared
     int sortColumn_ = 0;
     bool sortDescending_ = false;
 };

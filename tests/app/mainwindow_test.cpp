@@ -19,7 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeView>
+#include <QTableView>
 
 #include <memory>
 
@@ -120,7 +120,7 @@ private slots:
         const QSize minimum = window_->minimumSize();
         QCOMPARE(minimum, minimum.expandedTo(QSize(455, 415)).expandedTo(window_->minimumSizeHint()));
         QVERIFY(window_->size().width() >= minimum.width() && window_->size().height() >= minimum.height());
-        auto* header = Find<QTreeView>("FoundFiles")->header();
+        auto* header = Find<QTableView>("FoundFiles")->horizontalHeader();
         QCOMPARE(header->sectionSize(0), 100);
         QCOMPARE(header->sectionSize(1), 303);
     }
@@ -277,7 +277,7 @@ private slots:
     void headerClickSortsAndIsRefusedDuringASearch()
     {
         FillSite();
-        auto* list = Find<QTreeView>("FoundFiles");
+        auto* list = Find<QTableView>("FoundFiles");
         bool busy = true;
         window_->SetFindFileBusy([&busy] { return busy; });
         window_->FoundFilesColumnClick(0);
@@ -286,15 +286,17 @@ private slots:
         QCOMPARE(window_->FoundFilesModel().SortColumn(), 0);
 
         busy = false;
-        QTest::mouseClick(list->header()->viewport(), Qt::LeftButton, {},
-                          QPoint(list->header()->sectionViewportPosition(0) + 10, 5));
+        window_->show();  // the header takes clicks once it is laid out
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        QTest::mouseClick(list->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                          QPoint(list->horizontalHeader()->sectionViewportPosition(0) + 10, 5));
         // Name was the starting column, so this first click sorts it descending.
         QCOMPARE(window_->FoundFilesModel().Row(0).Caption, std::string("index.html"));
         QVERIFY(window_->FoundFilesModel().SortDescending());
-        QCOMPARE(list->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(list->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
         window_->FoundFilesColumnClick(0);
         QCOMPARE(window_->FoundFilesModel().Row(0).Caption, std::string("a.html"));
-        QCOMPARE(list->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+        QCOMPARE(list->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
     }
 
     void doubleClickOpensTheSelectedFileOnly()
@@ -303,7 +305,7 @@ private slots:
         window_->FoundFilesDblClick();
         QVERIFY(prompts_->opened.empty());
 
-        auto* list = Find<QTreeView>("FoundFiles");
+        auto* list = Find<QTableView>("FoundFiles");
         list->setCurrentIndex(window_->FoundFilesModel().index(0, 0));
         window_->FoundFilesDblClick();
         QCOMPARE(prompts_->opened.size(), std::size_t(1));

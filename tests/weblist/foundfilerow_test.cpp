@@ -74,6 +74,17 @@ private slots:
         QCOMPARE(QString::fromStdString(ModifiedText(packed, kBritish)), expected);
     }
 
+    void modifiedTextFollowsAChangeOfLocale()
+    {
+        // The same moment in another locale, then in the first one again, is written anew.
+        const qint32 packed = Pack(2008, 1, 2, 13, 5, 8);
+        const QLocale american(QLocale::English, QLocale::UnitedStates);
+        const std::string british = ModifiedText(packed, kBritish);
+        QCOMPARE(QString::fromStdString(british), QStringLiteral("02/01/2008 13:05:08"));
+        QVERIFY(ModifiedText(packed, american) != british);
+        QCOMPARE(ModifiedText(packed, kBritish), british);
+    }
+
     void relativeFolder_data()
     {
         QTest::addColumn<QString>("target");

@@ -138,6 +138,21 @@ private slots:
         QCOMPARE(model.SortColumn(), -1);
     }
 
+    void longListsClearedOneAfterAnother()
+    {
+        // Lists this long are freed on a helper thread; a second one waits for the first.
+        TFoundFilesModel model;
+        for (int round = 0; round < 2; ++round) {
+            std::vector<TFoundFileRow> rows(25'000, Row("page.html"));
+            model.AppendRows(std::move(rows));
+            QCOMPARE(model.rowCount(), 25'000);
+            model.BeginSearch();
+            QCOMPARE(model.rowCount(), 0);
+        }
+        model.AppendRows({Row("kept.html")});
+        QCOMPARE(Captions(model), QStringList{"kept.html"});
+    }
+
     void sortKeepsTheSelectionOnItsRow()
     {
         TFoundFilesModel model;
