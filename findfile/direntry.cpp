@@ -169,26 +169,31 @@ bool TFolderListing::Open(const std::string& Folder)
     if (fd < 0)
         return false;
     struct stat st {};
-    // The listing reads through its own descriptor, so fd_ stays usable for fstatat.
-    const int readFd = ::fstat(fd, &st) == 0 ? ::dup(fd) : -1;
-    DIR* dir = readFd >= 0 ? ::fdopendir(readFd) : nullptr;
-    if (!dir) {
-        if (readFd >= 0)
-            ::close(readFd);
+    if (::fstat(fd, &st) != 0) {
         ::close(fd);
         return false;
     }
     fd_ = fd;
     identity_ = {st.st_dev, st.st_ino};
     entries_.clear();
-    errno = 0;
-    while (const dirent* d = ::readdir(dir)) {
-        const char* name = d->d_name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+    // The raw directory reads on the one descriptor that later serves fstatat: a stream
+    // over a duplicate would cost three more calls per folder.
+    alignas(struct dirent64) char buffer[32 * 1024];
+    for (;;) {
+        const ssize_t n = ::getdents64(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
             continue;
-        entries_.push_back({name, d->d_type});
+        if (n <= 0)
+            break;  // the end, or a read error: keep what was listed
+        for (ssize_t at = 0; at < n;) {
+            const auto* d = reinterpret_cast<const struct dirent64*>(buffer + at);
+            at += d->d_reclen;
+            const char* name = d->d_name;
+            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+                continue;
+            entries_.push_back({name, d->d_type});
+        }
     }
-    ::closedir(dir);
     std::sort(entries_.begin(), entries_.end(),
               [](const Entry& x, const Entry& y) { return ListingNameLess(x.Name, y.Name); });
     return true;
