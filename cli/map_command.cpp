@@ -7,8 +7,8 @@
 #include "programfolder.h"
 #include "progress_line.h"
 #include "run.h"
-#include "splitmap.h"
 #include "search_run.h"
+#include "splitmap.h"
 #include "matching.h"
 #include "targets.h"
 

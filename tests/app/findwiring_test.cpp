@@ -1,6 +1,7 @@
 // The main window with its "Find Web Site files" dialog: the Web Files List command, the
 // generation run's first showing and automatic search, and Stop during that search.
 #include "fakeprompts.h"
+#include "testfiles.h"
 
 #include <findfiles.h>
 #include <foundfilesmodel.h>
@@ -24,23 +25,6 @@
 #include <QTimer>
 
 #include <memory>
-
-namespace {
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-}  // namespace
 
 class FindWiringTest : public QObject {
     Q_OBJECT

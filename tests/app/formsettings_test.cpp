@@ -1,6 +1,7 @@
 // The main window's settings as a user meets them: values and place back after File, Exit and
 // a new start, the folder remembered for each URL, and the files left alone when they must be.
 #include "fakeprompts.h"
+#include "testfiles.h"
 
 #include <foundfilesmodel.h>
 #include <mainwindow.h>
@@ -18,23 +19,6 @@
 #include <QTest>
 
 #include <memory>
-
-namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-}  // namespace
 
 class FormSettingsTest : public QObject {
     Q_OBJECT

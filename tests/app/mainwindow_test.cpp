@@ -1,6 +1,7 @@
 // The main window through its controls' names: the generation run, the found-files list's
 // sorting, double-click and browse, and the commands.
 #include "fakeprompts.h"
+#include "testfiles.h"
 
 #include <foundfilesmodel.h>
 #include <mainwindow.h>
@@ -15,28 +16,15 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QTableView>
 
 #include <memory>
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 weblist::TFoundFileRow Row(const std::string& site, const std::string& relative, const std::string& name)
 {

@@ -1,6 +1,7 @@
 // The main window's "Options" group: what it hands to the run, how it is kept in
 // "brindle.ini", and a run that uses every option.
 #include "fakeprompts.h"
+#include "testfiles.h"
 
 #include <foundfilesmodel.h>
 #include <mainwindow.h>
@@ -17,23 +18,6 @@
 #include <QTest>
 
 #include <memory>
-
-namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-}  // namespace
 
 class MapOptionsTest : public QObject {
     Q_OBJECT

@@ -1,5 +1,4 @@
-// Checks shared by the tests of the map options: reading gzip files back and validating
-// a sitemap index against the protocol's schema.
+// Reading the gzip files of the map options back.
 #pragma once
 
 #include "sitemaptestsupport.h"
@@ -29,37 +28,6 @@ inline std::string Gunzip(const std::string& path)
     EXPECT_EQ(z.avail_in, 0u) << path << " has bytes after its gzip stream";
     ::inflateEnd(&z);
     return text;
-}
-
-// Validates an index (or, with schemaName "sitemap-0.9.xsd", a map) against the 0.9 schema;
-// a 0.84 file is moved to the 0.9 namespace first, as the two differ only there.
-#define EXPECT_VALID_AGAINST(path, schemaName)                                                      \
-    do {                                                                                            \
-        const std::string schema = std::string(BRINDLE_SCHEMAS) + "/" + (schemaName);               \
-        if (!std::filesystem::exists(schema)) {                                                     \
-            FAIL() << "no schema at " << schema;                                                    \
-        }                                                                                           \
-        EXPECT_TRUE(::sitemap::testing::IsValidAgainst(path, schema));                              \
-    } while (false)
-
-inline ::testing::AssertionResult IsValidAgainst(const std::string& path, const std::string& schema)
-{
-    if (!HaveXmllint())
-        return ::testing::AssertionFailure() << "xmllint is missing: install libxml2-utils";
-    std::string text = ReadFile(path);
-    ReplaceAll(text, "http://www.google.com/schemas/sitemap/0.84/siteindex.xsd",
-               "http://www.sitemaps.org/schemas/sitemap/0.9/siteindex.xsd");
-    ReplaceAll(text, "http://www.google.com/schemas/sitemap/0.84/sitemap.xsd",
-               "http://www.sitemaps.org/schemas/sitemap/0.9/sitemap.xsd");
-    ReplaceAll(text, "http://www.google.com/schemas/sitemap/0.84", "http://www.sitemaps.org/schemas/sitemap/0.9");
-    const std::string copy = path + ".checked.xml";
-    WriteFile(copy, text);
-    const auto r = RunCommand(std::string(BRINDLE_XMLLINT) + " --noout --nonet --schema " + Quoted(schema) + " " +
-                              Quoted(copy));
-    std::remove(copy.c_str());
-    if (r.status == 0)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << path << " does not validate against " << schema << ":\n" << r.output;
 }
 
 }  // namespace sitemap::testing

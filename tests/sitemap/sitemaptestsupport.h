@@ -158,33 +158,37 @@ inline ::testing::AssertionResult IsWellFormedXml(const std::string& path)
     return ::testing::AssertionFailure() << path << " is not well-formed:\n" << r.output;
 }
 
-// The 0.84 map moved to the 0.9 namespace (same url/loc/lastmod structure) and validated
-// against the sitemaps.org schema. Skips the test when the schema folder is missing.
-#define EXPECT_VALID_SITEMAP(path)                                                                 \
-    do {                                                                                           \
-        const std::string schema = std::string(BRINDLE_SCHEMAS) + "/sitemap-0.9.xsd";              \
-        if (!std::filesystem::exists(schema)) {                                                    \
-            FAIL() << "no sitemap schema at " << schema;                                           \
-        }                                                                                          \
-        EXPECT_TRUE(::sitemap::testing::IsValidSitemap(path, schema));                             \
+// Validates a map or a sitemap index against a schema of tests/data/schemas. A 0.84 file is
+// moved to the 0.9 namespace first: the two differ only there.
+#define EXPECT_VALID_AGAINST(path, schemaName)                                                      \
+    do {                                                                                            \
+        const std::string schema = std::string(BRINDLE_SCHEMAS) + "/" + (schemaName);               \
+        if (!std::filesystem::exists(schema)) {                                                     \
+            FAIL() << "no schema at " << schema;                                                    \
+        }                                                                                           \
+        EXPECT_TRUE(::sitemap::testing::IsValidAgainst(path, schema));                              \
     } while (false)
 
-inline ::testing::AssertionResult IsValidSitemap(const std::string& path, const std::string& schema)
+#define EXPECT_VALID_SITEMAP(path) EXPECT_VALID_AGAINST(path, "sitemap-0.9.xsd")
+
+inline ::testing::AssertionResult IsValidAgainst(const std::string& path, const std::string& schema)
 {
     if (!HaveXmllint())
         return ::testing::AssertionFailure() << "xmllint is missing: install libxml2-utils";
     std::string text = ReadFile(path);
+    ReplaceAll(text, "http://www.google.com/schemas/sitemap/0.84/siteindex.xsd",
+               "http://www.sitemaps.org/schemas/sitemap/0.9/siteindex.xsd");
     ReplaceAll(text, "http://www.google.com/schemas/sitemap/0.84/sitemap.xsd",
                "http://www.sitemaps.org/schemas/sitemap/0.9/sitemap.xsd");
     ReplaceAll(text, "http://www.google.com/schemas/sitemap/0.84", "http://www.sitemaps.org/schemas/sitemap/0.9");
-    const std::string copy = path + ".0.9.xml";
+    const std::string copy = path + ".checked.xml";
     WriteFile(copy, text);
     const auto r = RunCommand(std::string(BRINDLE_XMLLINT) + " --noout --nonet --schema " + Quoted(schema) + " " +
                               Quoted(copy));
     std::remove(copy.c_str());
     if (r.status == 0)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << path << " does not validate:\n" << r.output;
+    return ::testing::AssertionFailure() << path << " does not validate against " << schema << ":\n" << r.output;
 }
 
 }  // namespace sitemap::testing
