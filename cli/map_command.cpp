@@ -14,7 +14,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <regex>
 #include <vector>
 
 namespace {
@@ -61,19 +60,6 @@ sitemap::MapOptions WriterOptions(const MapOptions& o)
     options.cleanUrls = o.CleanUrls;
     options.respectNoindex = o.RespectNoindex;
     return options;
-}
-
-// Whether a failed file operation concerns the map's own output (its file, or the parts
-// beside it), which spoils that map only, rather than a template or a page, which stops the run.
-bool IsOutputError(const sitemap::FileError& error, const std::string& target)
-{
-    if (error.path() == target)
-        return true;
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    static const std::regex part(R"(sitemap-[0-9]+\.xml(\.gz)?)");
-    return error.path().starts_with(folder) && error.path().find('/', folder.size()) == std::string::npos &&
-           std::regex_match(error.path().substr(folder.size()), part);
 }
 
 // Thrown from the walk when Ctrl-C is pressed, so that no file replaces its target.
@@ -168,7 +154,10 @@ int RunMap(const MapOptions& o)
             // A map that cannot be put in place is reported and the next map still written,
             // as a failed copy is in the desktop program; a template or a page that cannot be
             // read stops the run here.
-            if (!IsOutputError(e, job.Target))
+            const bool ownOutput = job.Kind == sitemap::MapKind::Google
+                                       ? sitemap::IsXmlMapFile(e.path(), job.Target, options.gzip)
+                                       : e.path() == job.Target;
+            if (!ownOutput)
                 return ToInt(ExitCode::Failure);
             failed = true;
         }

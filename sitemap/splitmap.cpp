@@ -127,6 +127,22 @@ std::string PartFileName(int number, bool gzip)
     return "sitemap-" + std::to_string(number) + ".xml" + GzipSuffix(gzip);
 }
 
+bool IsXmlMapFile(const std::string& path, const std::string& target, bool gzip)
+{
+    if (path == target)
+        return true;
+    const std::string folder = FolderOf(target);
+    if (FolderOf(path) != folder)
+        return false;
+    const std::string_view name = std::string_view(path).substr(folder.size());
+    const std::string prefix = "sitemap-";
+    const std::string suffix = ".xml" + GzipSuffix(gzip);
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
+        return false;
+    const std::string_view number = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 int WriteXmlMap(GoogleMapWriter& writer, MapFileSet& files, std::span<const Row> rows, const WalkHooks& hooks,
                 const MapOptions& options)
 {

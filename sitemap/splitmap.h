@@ -17,6 +17,9 @@ namespace sitemap {
 // "sitemap-3.xml", or "sitemap-3.xml.gz" with gzip.
 std::string PartFileName(int number, bool gzip);
 
+// Whether path is target itself or a part that WriteXmlMapFiles would write beside it.
+bool IsXmlMapFile(const std::string& path, const std::string& target, bool gzip);
+
 // Where the files of one XML map go.
 class MapFileSet {
 public:

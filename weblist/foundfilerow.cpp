@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace weblist {
 namespace {
@@ -73,11 +74,11 @@ std::string ModifiedText(std::int32_t PackedTime, const QLocale& locale)
     return dateText->second + ' ' + timeText->second;
 }
 
-TFoundFileRow BuildFoundFileRow(const std::string& Folder, const TFoundEntry& Entry,
+TFoundFileRow BuildFoundFileRow(const std::string& Folder, TFoundEntry Entry,
                                 const std::string& LocalFolder, const QLocale& locale)
 {
     TFoundFileRow row;
-    row.Caption = Entry.Name;
+    row.Caption = std::move(Entry.Name);
     row.Folder = Folder;
     row.SizeText = SizeText(Entry.Attr, Entry.Size);
     row.ModifiedText = ModifiedText(Entry.Time, locale);

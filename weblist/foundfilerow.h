@@ -35,7 +35,7 @@ std::string ModifiedText(std::int32_t PackedTime, const QLocale& locale = QLocal
 
 // The row for an entry found in Folder, where LocalFolder is the folder the search was
 // given (made absolute against the current folder first, as the search does).
-TFoundFileRow BuildFoundFileRow(const std::string& Folder, const TFoundEntry& Entry,
+TFoundFileRow BuildFoundFileRow(const std::string& Folder, TFoundEntry Entry,
                                 const std::string& LocalFolder, const QLocale& locale = QLocale());
 
 // The same from any search record with Name, Attr, Size and Time (the engine's TSearchRec).

@@ -1,7 +1,7 @@
 // The main window with its "Find Web Site files" dialog: the Web Files List command, the
 // generation run's first showing and automatic search, and Stop during that search.
 #include "fakeprompts.h"
-#include "testfiles.h"
+#include "windowtestsupport.h"
 
 #include <findfiles.h>
 #include <foundfilesmodel.h>

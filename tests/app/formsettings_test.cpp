@@ -1,7 +1,7 @@
 // The main window's settings as a user meets them: values and place back after File, Exit and
 // a new start, the folder remembered for each URL, and the files left alone when they must be.
 #include "fakeprompts.h"
-#include "testfiles.h"
+#include "windowtestsupport.h"
 
 #include <foundfilesmodel.h>
 #include <mainwindow.h>
@@ -31,10 +31,7 @@ private:
     template <class T>
     T* Find(const char* name) const
     {
-        T* widget = window_->findChild<T*>(QLatin1String(name));
-        if (!widget)
-            qFatal("no control named %s", name);
-        return widget;
+        return FindControl<T>(window_.get(), name);
     }
     QString Home(const char* file) const { return home_->filePath(QLatin1String(file)); }
     void Start() { window_ = std::make_unique<TfrmMain>(prompts_); }

@@ -1,7 +1,7 @@
 // The main window through its controls' names: the generation run, the found-files list's
 // sorting, double-click and browse, and the commands.
 #include "fakeprompts.h"
-#include "testfiles.h"
+#include "windowtestsupport.h"
 
 #include <foundfilesmodel.h>
 #include <mainwindow.h>
@@ -46,10 +46,7 @@ private:
     template <class T>
     T* Find(const char* name) const
     {
-        T* widget = window_->findChild<T*>(QLatin1String(name));
-        if (!widget)
-            qFatal("no control named %s", name);
-        return widget;
+        return FindControl<T>(window_.get(), name);
     }
     QAction* Command(const char* name) const { return Find<QAction>(name); }
     QString Home(const char* file) const { return home_->filePath(QLatin1String(file)); }

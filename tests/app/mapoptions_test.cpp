@@ -1,7 +1,7 @@
 // The main window's "Options" group: what it hands to the run, how it is kept in
 // "brindle.ini", and a run that uses every option.
 #include "fakeprompts.h"
-#include "testfiles.h"
+#include "windowtestsupport.h"
 
 #include <foundfilesmodel.h>
 #include <mainwindow.h>
@@ -31,10 +31,7 @@ private:
     template <class T>
     T* Find(const char* name) const
     {
-        T* widget = window_->findChild<T*>(QLatin1String(name));
-        if (!widget)
-            qFatal("no control named %s", name);
-        return widget;
+        return FindControl<T>(window_.get(), name);
     }
     TMapOptionsGroup* Group() const { return Find<TMapOptionsGroup>("grpOptions"); }
     QString Home(const char* file) const { return home_->filePath(QLatin1String(file)); }

@@ -185,6 +185,23 @@ TEST_F(SplitMap, FailureLeavesOldFilesAndNoTemporaryOnes)
     EXPECT_EQ(ReadFile(out / "sitemap.xml"), "old map");
 }
 
+TEST(SplitMapFiles, TheMapAndItsPartsAreKnownByName)
+{
+    const struct {
+        const char* path;
+        bool gzip;
+        bool own;
+    } cases[] = {
+        {"/out/map.xml", false, true},         {"/out/sitemap-12.xml", false, true},
+        {"/out/sitemap-1.xml.gz", true, true}, {"/out/sitemap-1.xml.gz", false, false},
+        {"/out/sitemap-1.xml", true, false},   {"/out/sitemap-.xml", false, false},
+        {"/out/sitemap-1a.xml", false, false}, {"/other/sitemap-1.xml", false, false},
+        {"/out/sub/sitemap-1.xml", false, false}, {"/out/header.xml", false, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsXmlMapFile(c.path, "/out/map.xml", c.gzip), c.own) << c.path << " gzip " << c.gzip;
+}
+
 TEST_F(SplitMap, TargetNamedLikeItsOwnPartRefused)
 {
     EXPECT_THROW(WriteFiles(Limits(3), "sitemap-2.xml"), FileError);
