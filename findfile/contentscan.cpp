@@ -23,44 +23,42 @@ namespace {
     throw std::system_error(error, std::generic_category(), fileName);
 }
 
-// A descriptor open for reading on a regular file, with the size it had when opened.
-class RegularFile {
-public:
-    RegularFile(const std::string& fileName, bool lookFirst)
-    {
-        // Look before opening: opening a FIFO or a device can block or have side effects.
-        struct stat st {};
-        if (lookFirst) {
-            if (::stat(fileName.c_str(), &st) != 0)
-                ThrowErrno(errno, fileName);
-            if (!S_ISREG(st.st_mode))
-                ThrowErrno(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, fileName);
-        }
-
-        // O_NONBLOCK keeps a FIFO swapped in after the look from blocking the open.
-        fd_ = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (fd_ < 0)
+// Opens a file for the scan. Returns the descriptor and the size the file had when opened.
+std::pair<int, std::uint64_t> OpenRegularFile(const std::string& fileName, bool lookFirst)
+{
+    // Look before opening: opening a FIFO or a device can block or have side effects.
+    struct stat st {};
+    if (lookFirst) {
+        if (::stat(fileName.c_str(), &st) != 0)
             ThrowErrno(errno, fileName);
-        if (::fstat(fd_, &st) != 0) {
-            const int error = errno;
-            ::close(fd_);
-            ThrowErrno(error, fileName);
-        }
-        if (!S_ISREG(st.st_mode)) {
-            ::close(fd_);
-            ThrowErrno(EINVAL, fileName);
-        }
-        size_ = static_cast<std::uint64_t>(st.st_size);
+        if (!S_ISREG(st.st_mode))
+            ThrowErrno(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, fileName);
     }
-    ~RegularFile() { ::close(fd_); }
-    RegularFile(const RegularFile&) = delete;
-    RegularFile& operator=(const RegularFile&) = delete;
 
-    std::uint64_t size() const { return size_; }
+    // O_NONBLOCK keeps a FIFO swapped in after the look from blocking the open.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        ThrowErrno(errno, fileName);
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ThrowErrno(error, fileName);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        ThrowErrno(EINVAL, fileName);
+    }
+    return {fd, static_cast<std::uint64_t>(st.st_size)};
+}
+
+// Reads an open file block by block, up to its end.
+class BlockReader {
+public:
+    BlockReader(int fd, std::uint64_t size, const std::string& fileName) : fd_(fd), size_(size), fileName_(fileName) {}
 
     // Reads up to `wanted` bytes; fewer only at the end of the file.
     // Returns the count and whether the end of the file was reached.
-    std::pair<std::size_t, bool> ReadBlock(std::uint8_t* into, std::size_t wanted, const std::string& fileName)
+    std::pair<std::size_t, bool> ReadBlock(std::uint8_t* into, std::size_t wanted)
     {
         std::size_t got = 0;
         while (got < wanted) {
@@ -68,7 +66,7 @@ public:
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
-                ThrowErrno(errno, fileName);
+                ThrowErrno(errno, fileName_);
             }
             if (n == 0)
                 return {got, true};
@@ -82,9 +80,22 @@ public:
     }
 
 private:
-    int fd_ = -1;
-    std::uint64_t size_ = 0;
+    int fd_;
+    std::uint64_t size_;
+    const std::string& fileName_;
     std::uint64_t consumed_ = 0;
+};
+
+// Closes a descriptor when the scope is left.
+class FdCloser {
+public:
+    explicit FdCloser(int fd) : fd_(fd) {}
+    ~FdCloser() { ::close(fd_); }
+    FdCloser(const FdCloser&) = delete;
+    FdCloser& operator=(const FdCloser&) = delete;
+
+private:
+    int fd_;
 };
 
 // Scratch memory for the scan, kept per thread so a search of many small files does not
@@ -118,28 +129,38 @@ bool SearchInFile(const std::string& FileName, const std::string& Phrase, const 
 {
     if (Phrase.empty())
         throw std::invalid_argument("empty search phrase");
-    const PhraseFinder finder(Phrase, CaseTable, WholeWord);
+    return SearchInFile(FileName, PhraseFinder(Phrase, CaseTable, WholeWord), KnownRegular);
+}
 
-    RegularFile file(FileName, !KnownRegular);
-    if (file.size() < finder.length())
+bool SearchInFile(const std::string& FileName, const PhraseFinder& Finder, bool KnownRegular)
+{
+    const auto [fd, size] = OpenRegularFile(FileName, !KnownRegular);
+    FdCloser closer(fd);
+    return SearchInOpenFile(fd, size, Finder, FileName);
+}
+
+bool SearchInOpenFile(int Fd, std::uint64_t Size, const PhraseFinder& Finder, const std::string& FileName)
+{
+    if (Size < Finder.length())
         return false;  // too short to hold the phrase: not read at all
 
     // Blocks are read behind the bytes carried over from the block before: the tail whose
     // candidates need bytes of the next block (one more with WholeWord, for the byte after).
-    ScanBuffer buffer(kScanBlockSize + finder.length());
+    BlockReader file(Fd, Size, FileName);
+    ScanBuffer buffer(kScanBlockSize + Finder.length());
     std::uint8_t* data = buffer.data();
-    const std::size_t afterByte = WholeWord ? 1 : 0;
+    const std::size_t afterByte = Finder.wholeWord() ? 1 : 0;
     std::size_t len = 0;
     std::uint8_t prev = 0;  // the start of the file counts as a delimiter
 
     for (;;) {
-        const auto [got, atEnd] = file.ReadBlock(data + len, kScanBlockSize, FileName);
+        const auto [got, atEnd] = file.ReadBlock(data + len, kScanBlockSize);
         len += got;
         // Bytes that a candidate needs from its start before it can be decided here.
-        const std::size_t needed = finder.length() + (atEnd ? 0 : afterByte);
+        const std::size_t needed = Finder.length() + (atEnd ? 0 : afterByte);
         if (len >= needed) {
             const std::size_t limit = len - needed + 1;
-            if (finder.FindIn(data, len, limit, prev))
+            if (Finder.FindIn(data, len, limit, prev))
                 return true;
             if (!atEnd) {
                 prev = data[limit - 1];

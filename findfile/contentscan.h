@@ -2,8 +2,10 @@
 #pragma once
 
 #include "chartables.h"
+#include "phrasefinder.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace findfile {
@@ -21,5 +23,12 @@ inline constexpr std::size_t kScanBlockSize = 61440;
 // for an empty phrase.
 bool SearchInFile(const std::string& FileName, const std::string& Phrase, const ByteTable& CaseTable,
                   bool WholeWord, bool KnownRegular = false);
+
+// The same with the finder prepared once for many files.
+bool SearchInFile(const std::string& FileName, const PhraseFinder& Finder, bool KnownRegular = false);
+
+// The same on a file the caller has open for reading and found, by its own stat on that
+// descriptor, to be a regular file of Size bytes. FileName only names it in errors.
+bool SearchInOpenFile(int Fd, std::uint64_t Size, const PhraseFinder& Finder, const std::string& FileName);
 
 }  // namespace findfile

@@ -199,20 +199,12 @@ bool TFolderListing::Open(const std::string& Folder)
     return true;
 }
 
-bool TFolderListing::Describe(const Entry& entry, TSearchRec& Rec) const
-{
-    struct statx sx {};
-    const unsigned wanted = STATX_BASIC_STATS | STATX_BTIME;
-    bool danglingLink = false;
-    if (::statx(fd_, entry.Name.c_str(), AT_STATX_SYNC_AS_STAT, wanted, &sx) != 0) {
-        // A link to nothing, or a link loop, still names an entry: it is taken as a plain file.
-        if ((errno != ENOENT && errno != ELOOP) ||
-            ::statx(fd_, entry.Name.c_str(), AT_STATX_SYNC_AS_STAT | AT_SYMLINK_NOFOLLOW, wanted, &sx) != 0 ||
-            !S_ISLNK(sx.stx_mode))
-            return false;
-        danglingLink = true;
-    }
+namespace {
 
+constexpr unsigned kWantedStat = STATX_BASIC_STATS | STATX_BTIME;
+
+void FillRecord(const std::string& name, const struct statx& sx, bool danglingLink, TSearchRec& Rec)
+{
     std::uint32_t attr = 0;
     if (S_ISDIR(sx.stx_mode))
         attr |= faDirectory;
@@ -222,10 +214,10 @@ bool TFolderListing::Describe(const Entry& entry, TSearchRec& Rec) const
         attr |= faSysFile;
     if ((sx.stx_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         attr |= faReadOnly;
-    if (entry.Name[0] == '.')
+    if (name[0] == '.')
         attr |= faHidden;
 
-    Rec.Name = entry.Name;
+    Rec.Name = name;
     Rec.Attr = attr;
     Rec.Size = sx.stx_size;
     Rec.LastWriteTime = UnixTimeToFileTime(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
@@ -234,7 +226,42 @@ bool TFolderListing::Describe(const Entry& entry, TSearchRec& Rec) const
                            ? UnixTimeToFileTime(sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec)
                            : Rec.LastWriteTime;
     Rec.Time = PackLocalDosTime(static_cast<std::time_t>(sx.stx_mtime.tv_sec));
+}
+
+}  // namespace
+
+bool TFolderListing::Describe(const Entry& entry, TSearchRec& Rec) const
+{
+    struct statx sx {};
+    bool danglingLink = false;
+    if (::statx(fd_, entry.Name.c_str(), AT_STATX_SYNC_AS_STAT, kWantedStat, &sx) != 0) {
+        // A link to nothing, or a link loop, still names an entry: it is taken as a plain file.
+        if ((errno != ENOENT && errno != ELOOP) ||
+            ::statx(fd_, entry.Name.c_str(), AT_STATX_SYNC_AS_STAT | AT_SYMLINK_NOFOLLOW, kWantedStat, &sx) != 0 ||
+            !S_ISLNK(sx.stx_mode))
+            return false;
+        danglingLink = true;
+    }
+    FillRecord(entry.Name, sx, danglingLink, Rec);
     return true;
+}
+
+int TFolderListing::OpenListedFile(const Entry& entry, TSearchRec& Rec) const
+{
+    if (entry.Type != DT_REG)
+        return -1;
+    // Without blocking: should a FIFO or a device have taken the file's place since the
+    // folder was read, the open must neither wait nor do anything.
+    const int fd = ::openat(fd_, entry.Name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+    if (fd < 0)
+        return -1;
+    struct statx sx {};
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, kWantedStat, &sx) != 0 || !S_ISREG(sx.stx_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    FillRecord(entry.Name, sx, false, Rec);
+    return fd;
 }
 
 bool TFolderListing::IsFolder(const Entry& entry, FolderId& Id) const

@@ -75,6 +75,11 @@ public:
     // Fills Rec for the entry; false when it vanished since the folder was read.
     bool Describe(const Entry& entry, TSearchRec& Rec) const;
 
+    // Opens a file that the folder listed as a regular file, for reading, and fills Rec from
+    // the open file. Returns the descriptor, which the caller closes, or -1 for any other
+    // entry and when the open fails or finds no regular file: Describe tells those apart.
+    int OpenListedFile(const Entry& entry, TSearchRec& Rec) const;
+
     // Whether the entry is a folder (symlinks followed); its identity goes to Id.
     bool IsFolder(const Entry& entry, FolderId& Id) const;
 

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
+
+#include <unistd.h>
 
 namespace findfile {
 
@@ -79,7 +82,11 @@ void TFindFile::DoFileMatch(const std::string& Folder, const TSearchRec& FileInf
 
 bool TFindFile::IsAcceptedFile(const std::string& Folder, const TSearchRec& FileInfo)
 {
-    return !aborted_ && targetSearch_->Matches(Folder, FileInfo);
+    if (aborted_)
+        return false;
+    if (&FileInfo == knownEntry_)
+        return knownAccepted_;
+    return targetSearch_->Matches(Folder, FileInfo);
 }
 
 void TFindFile::Execute()
@@ -198,6 +205,13 @@ void TFindFile::ThreadTerminated(TSearchThread& Sender)
 
 void TFindFile::SearchTargets()
 {
+    // Reading files for text is most of a content search: helpers read ahead of the walk.
+    std::optional<THelperCrew> crew;
+    if (targetSearch_->Content.PhraseLength() > 0)
+        crew.emplace(THelperCrew::SuitableHelpers());
+    crew_ = crew ? &*crew : nullptr;
+    ScopeExit noCrew([this] { crew_ = nullptr; });
+
     int i = targetSearch_->TargetFolders.Count();
     while (!aborted_ && i > 0) {
         --i;
@@ -244,6 +258,10 @@ void TFindFile::SearchFolder(const std::string& Folder)
 
 void TFindFile::SearchFolderFiles(const std::string& Folder, const TFolderListing& Listing)
 {
+    if (crew_) {
+        SearchFolderFilesAhead(Folder, Listing);
+        return;
+    }
     const TStringList& masks = currentTarget_->FileMasks;
     TSearchRec entry;
     for (auto mask = masks.rbegin(); mask != masks.rend() && !aborted_; ++mask) {
@@ -255,6 +273,57 @@ void TFindFile::SearchFolderFiles(const std::string& Folder, const TFolderListin
             if (aborted_)
                 break;
         }
+    }
+}
+
+// The same entries in the same order as SearchFolderFiles, each described and tested by the
+// crew ahead of its turn; the reports stay on this thread, one after the other.
+void TFindFile::SearchFolderFilesAhead(const std::string& Folder, const TFolderListing& Listing)
+{
+    const TStringList& masks = currentTarget_->FileMasks;
+    std::vector<const TFolderListing::Entry*> order;
+    for (auto mask = masks.rbegin(); mask != masks.rend(); ++mask)
+        for (const TFolderListing::Entry& e : Listing.Entries())
+            if (EnumMaskMatches(e.Name, *mask))
+                order.push_back(&e);
+
+    struct Tested {
+        TSearchRec entry;
+        bool described = false;
+        bool accepted = false;
+    };
+    // A bounded stretch at a time keeps a huge folder's records out of memory.
+    constexpr std::size_t kStretch = 1024;
+    std::vector<Tested> tested(std::min(order.size(), kStretch));
+    for (std::size_t from = 0; from < order.size() && !aborted_; from += kStretch) {
+        const std::size_t count = std::min(kStretch, order.size() - from);
+        crew_->Run(
+            count,
+            [&](std::size_t i) {
+                Tested& t = tested[i];
+                const TFolderListing::Entry& e = *order[from + i];
+                // A file listed as regular is opened first: one descriptor serves its stat and
+                // its read, and the folder's path is not walked again.
+                if (const int fd = Listing.OpenListedFile(e, t.entry); fd >= 0) {
+                    ScopeExit close([fd] { ::close(fd); });
+                    t.described = true;
+                    t.accepted = !aborted_ && targetSearch_->Matches(Folder, t.entry, fd);
+                    return;
+                }
+                t.described = Listing.Describe(e, t.entry);
+                t.accepted = t.described && !aborted_ && targetSearch_->Matches(Folder, t.entry);
+            },
+            [&](std::size_t i) {
+                const Tested& t = tested[i];
+                if (t.described) {
+                    knownEntry_ = &t.entry;
+                    knownAccepted_ = t.accepted;
+                    ScopeExit forget([this] { knownEntry_ = nullptr; });
+                    if (IsAcceptedFile(Folder, t.entry))
+                        DoFileMatch(Folder, t.entry);
+                }
+                return !aborted_;
+            });
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "criteria.h"
 #include "direntry.h"
+#include "helpercrew.h"
 #include "targets.h"
 
 #include <atomic>
@@ -90,6 +91,7 @@ private:
     void SearchTargets();
     void SearchFolder(const std::string& Folder);
     void SearchFolderFiles(const std::string& Folder, const TFolderListing& Listing);
+    void SearchFolderFilesAhead(const std::string& Folder, const TFolderListing& Listing);
     std::vector<std::string> FolderSubfolders(const TFolderListing& Listing) const;
     void ThreadTerminated(TSearchThread& Sender);
     void WaitForWorker();
@@ -107,6 +109,10 @@ private:
     TSearchThread* searchThread_ = nullptr;          // owned; set while the worker runs
     std::unique_ptr<TSearchThread> finishedThread_;  // a worker that ended on its own
     std::recursive_timed_mutex lock_;                // held while a folder or file handler runs
+    THelperCrew* crew_ = nullptr;  // reads files for the content test ahead of the walk
+    // An entry whose test the crew has already done: IsAcceptedFile answers it unasked.
+    const TSearchRec* knownEntry_ = nullptr;
+    bool knownAccepted_ = false;
 };
 
 }  // namespace findfile

@@ -15,6 +15,7 @@ public:
     PhraseFinder(const std::string& phrase, const ByteTable& table, bool wholeWord);
 
     std::size_t length() const { return length_; }
+    bool wholeWord() const { return wholeWord_; }
 
     // Whether a match starts at one of data[0, limit). data holds len bytes, limit + length() - 1
     // of them at least; prev is the raw byte before data[0]. With WholeWord a match may end at

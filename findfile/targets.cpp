@@ -1,5 +1,6 @@
 #include "targets.h"
 
+#include "contentscan.h"
 #include "matching.h"
 
 #include <cerrno>
@@ -86,8 +87,10 @@ TTargetSearch::TTargetSearch(const TSearchCriteria& Criteria)
     Size = Criteria.Size;
     Content = Criteria.Content;
     // A search for text never reports folders, whatever the attribute criteria say.
-    if (Content.PhraseLength() > 0)
+    if (Content.PhraseLength() > 0) {
         Attribute.AttrFlags &= ~std::uint32_t{faDirectory};
+        finder_.emplace(Content.SearchPhrase(), Content.CaseTable(), Content.WholeWord);
+    }
 }
 
 void TTargetSearch::PrepareTargets(const TFileCriteria& Files)
@@ -115,7 +118,7 @@ void TTargetSearch::PrepareTargets(const TFileCriteria& Files)
     }
 }
 
-bool TTargetSearch::Matches(const std::string& Folder, const TSearchRec& FileInfo) const
+bool TTargetSearch::PassesEntryTests(const std::string& Folder, const TSearchRec& FileInfo) const
 {
     if (!Attribute.Matches(FileInfo.Attr) || !Size.Matches(FileInfo.Size) ||
         !TimeStamp.Matches(FileInfo.CreationTime, FileInfo.LastWriteTime, FileInfo.LastAccessTime) ||
@@ -123,9 +126,33 @@ bool TTargetSearch::Matches(const std::string& Folder, const TSearchRec& FileInf
         return false;
     // Only regular files are read for text: a FIFO or a device could block the search. The
     // entry's own stat has just told them apart, so the scan need not look again.
-    if (Content.PhraseLength() > 0 && (FileInfo.Attr & (faDirectory | faSysFile)))
+    return !finder_ || !(FileInfo.Attr & (faDirectory | faSysFile));
+}
+
+bool TTargetSearch::Matches(const std::string& Folder, const TSearchRec& FileInfo) const
+{
+    if (!PassesEntryTests(Folder, FileInfo))
         return false;
-    return Content.Matches(Folder + FileInfo.Name, true);
+    if (!finder_)
+        return true;
+    try {
+        return SearchInFile(Folder + FileInfo.Name, *finder_, true);
+    } catch (...) {
+        return false;  // unreadable or vanished files simply do not hold the phrase
+    }
+}
+
+bool TTargetSearch::Matches(const std::string& Folder, const TSearchRec& FileInfo, int OpenFd) const
+{
+    if (!PassesEntryTests(Folder, FileInfo))
+        return false;
+    if (!finder_)
+        return true;
+    try {
+        return SearchInOpenFile(OpenFd, FileInfo.Size, *finder_, FileInfo.Name);
+    } catch (...) {
+        return false;
+    }
 }
 
 }  // namespace findfile

@@ -4,9 +4,11 @@
 
 #include "criteria.h"
 #include "direntry.h"
+#include "phrasefinder.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,8 @@ private:
 class TTargetSearch {
 public:
     explicit TTargetSearch(const TSearchCriteria& Criteria);
+    TTargetSearch(const TTargetSearch&) = delete;  // the phrase finder points into Content
+    TTargetSearch& operator=(const TTargetSearch&) = delete;
 
     TTargetFolderList TargetFolders;
     TAttributeCriteria Attribute;
@@ -60,6 +64,14 @@ public:
 
     // The entry tests, cheapest first; the content test, the only one that reads the file, last.
     bool Matches(const std::string& Folder, const TSearchRec& FileInfo) const;
+    // The same for a file that the caller has open, FileInfo filled from that descriptor:
+    // the text is read from it.
+    bool Matches(const std::string& Folder, const TSearchRec& FileInfo, int OpenFd) const;
+
+private:
+    bool PassesEntryTests(const std::string& Folder, const TSearchRec& FileInfo) const;
+
+    std::optional<PhraseFinder> finder_;  // for a search for text; prepared once for every file
 };
 
 // Path made absolute against the current folder, with "." and ".." and repeated "/" taken

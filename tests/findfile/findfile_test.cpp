@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <map>
+#include <set>
+#include <thread>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -159,16 +162,19 @@ TEST_P(Search, SpecialEntriesNeitherBlockNorLoop)
     ASSERT_EQ(::mkfifo(tree.PathOf("b/pipe.htm").c_str(), 0644), 0);
     ASSERT_EQ(::symlink("nowhere", tree.PathOf("b/dead.htm").c_str()), 0);
     ASSERT_EQ(::symlink("..", tree.PathOf("a/deep/up").c_str()), 0);
+    ASSERT_EQ(::symlink("../a/page.htm", tree.PathOf("b/link.htm").c_str()), 0);
     ff.Criteria().Files.Location = tree.PathOf("a") + ";" + tree.PathOf("b");
     Run();
     EXPECT_EQ(log, (Log{"begin", "folder a/ L1", "a/page.htm", "folder a/deep/ L2", "a/deep/x.php",
-                        "folder b/ L1", "b/dead.htm", "b/pipe.htm", "b/y.htm", "finish"}));
+                        "folder b/ L1", "b/dead.htm", "b/link.htm", "b/pipe.htm", "b/y.htm", "finish"}));
 
-    // A content search reads regular files only: the FIFO would block it forever.
+    // A content search reads regular files only, the FIFO would block it forever; a link to
+    // a page is read through.
     log.clear();
-    ff.Criteria().Content.SetPhrase("x");
+    ff.Criteria().Content.SetPhrase("hello");
     Run();
-    EXPECT_EQ(log, (Log{"begin", "folder a/ L1", "folder a/deep/ L2", "folder b/ L1", "finish"}));
+    EXPECT_EQ(log, (Log{"begin", "folder a/ L1", "a/page.htm", "folder a/deep/ L2", "a/deep/x.php",
+                        "folder b/ L1", "b/link.htm", "finish"}));
 }
 
 TEST_P(Search, AbortFromAHandlerStopsTheWalk)
@@ -235,6 +241,43 @@ TEST_P(Search, FolderAnswersDecideFilesAndSubfolders)
         expected.insert(expected.end(), kWholeTree.end() - 3, kWholeTree.end());
         EXPECT_EQ(log, expected);
     }
+}
+
+TEST_P(Search, ContentSearchOfALongFolderKeepsTheListingOrder)
+{
+    // More entries than are tested ahead at once; both masks match every name, so each
+    // holder of the phrase is reported once per mask, the last mask first.
+    auto name = [](int i) {
+        char text[16];
+        std::snprintf(text, sizeof text, "p%04d.htm", i);
+        return std::string(text);
+    };
+    constexpr int kFiles = 2600;
+    for (int i = kFiles - 1; i >= 0; --i)
+        tree.Add("long/" + name(i), i % 7 == 0 ? "x hello x" : "nothing here");
+    ff.Criteria().Files.Location = tree.PathOf("long");
+    ff.Criteria().Files.FileName = "p*.htm;*.htm";
+    ff.Criteria().Content.SetPhrase("hello");
+    ff.OnFolderChange = nullptr;
+    Run();
+    Log expected{"begin"};
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < kFiles; i += 7)
+            expected.push_back("long/" + name(i));
+    expected.push_back("finish");
+    EXPECT_EQ(log, expected);
+
+    // Stopped by a handler half way through: nothing is reported after the abort.
+    log.clear();
+    matches = 0;
+    onMatch = [this] {
+        if (matches == 500)
+            ff.Abort();
+    };
+    Run();
+    ASSERT_EQ(log.size(), 1u + 500u + 2u);
+    EXPECT_EQ(Log(log.begin(), log.begin() + 501), Log(expected.begin(), expected.begin() + 501));
+    EXPECT_EQ(Log(log.end() - 2, log.end()), (Log{"abort", "finish aborted"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Search, testing::Bool(),
@@ -305,6 +348,44 @@ TEST_P(ThreadedSearch, NeedsAMainThread)
 
 INSTANTIATE_TEST_SUITE_P(Modes, ThreadedSearch, testing::Values(true),
                          [](const testing::TestParamInfo<bool>&) { return "Threaded"; });
+
+// A derived component's own entry test still decides, on the thread that walks, and a record
+// other than the one listed is judged by its own file.
+TEST(DerivedSearch, OverriddenEntryTestDecidesOnTheWalkingThread)
+{
+    class Picky : public TFindFile {
+    public:
+        std::set<std::thread::id> askedOn;
+
+    protected:
+        bool IsAcceptedFile(const std::string& Folder, const TSearchRec& FileInfo) override
+        {
+            askedOn.insert(std::this_thread::get_id());
+            if (FileInfo.Name.find('3') == std::string::npos)
+                return TFindFile::IsAcceptedFile(Folder, FileInfo);
+            TSearchRec other = FileInfo;
+            other.Name = "plain.txt";  // holds no phrase
+            return TFindFile::IsAcceptedFile(Folder, other);
+        }
+    };
+    TestTree tree{{{"plain.txt", "nothing"}}};
+    Log expected;
+    for (int i = 10; i < 50; ++i) {
+        const std::string name = "p" + std::to_string(i) + ".htm";
+        tree.Add(name, "hello");
+        if (name.find('3') == std::string::npos)
+            expected.push_back(name);
+    }
+    Picky ff;
+    ff.Criteria().Files.FileName = "*.htm";
+    ff.Criteria().Files.Location = tree.Root();
+    ff.Criteria().Content.SetPhrase("hello");
+    Log files;
+    ff.OnFileMatch = [&](TFindFile&, const std::string&, const TSearchRec& rec) { files.push_back(rec.Name); };
+    ff.Execute();
+    EXPECT_EQ(files, expected);
+    EXPECT_EQ(ff.askedOn, std::set<std::thread::id>{std::this_thread::get_id()});
+}
 
 struct LevelCase {
     const char* label;

@@ -1,0 +1,135 @@
+#include "helpercrew.h"
+
+#include <algorithm>
+
+namespace findfile {
+
+namespace {
+
+struct JobSlot {
+    std::atomic<int> done{0};
+    std::exception_ptr error;
+};
+
+}  // namespace
+
+struct THelperCrew::Batch {
+    std::size_t count = 0;
+    const std::function<void(std::size_t)>* job = nullptr;
+    std::atomic<std::size_t> next{0};  // the next job nobody has claimed yet
+    std::unique_ptr<JobSlot[]> slots;
+};
+
+THelperCrew::THelperCrew(unsigned Helpers)
+{
+    threads_.reserve(Helpers);
+    for (unsigned i = 0; i < Helpers; ++i)
+        threads_.emplace_back([this] { HelperLoop(); });
+}
+
+THelperCrew::~THelperCrew()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_)
+        t.join();
+}
+
+unsigned THelperCrew::SuitableHelpers()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 1 ? std::min(cores - 1, 3u) : 0u;
+}
+
+void THelperCrew::RunJob(Batch& batch, std::size_t index)
+{
+    JobSlot& slot = batch.slots[index];
+    try {
+        (*batch.job)(index);
+    } catch (...) {
+        slot.error = std::current_exception();
+    }
+    slot.done.store(1, std::memory_order_release);
+    slot.done.notify_one();
+}
+
+void THelperCrew::HelperLoop()
+{
+    std::uint64_t seen = 0;
+    for (;;) {
+        Batch* batch = nullptr;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [&] { return stopping_ || (batch_ && generation_ != seen); });
+            if (stopping_)
+                return;
+            seen = generation_;
+            batch = batch_;
+            working_.fetch_add(1);
+        }
+        for (std::size_t i; (i = batch->next.fetch_add(1)) < batch->count;)
+            RunJob(*batch, i);
+        if (working_.fetch_sub(1) == 1)
+            working_.notify_one();
+    }
+}
+
+void THelperCrew::Run(std::size_t Count, const std::function<void(std::size_t)>& Job,
+                      const std::function<bool(std::size_t)>& Take)
+{
+    if (threads_.empty() || Count < 2) {
+        for (std::size_t i = 0; i < Count; ++i) {
+            Job(i);
+            if (!Take(i))
+                return;
+        }
+        return;
+    }
+
+    Batch batch;
+    batch.count = Count;
+    batch.job = &Job;
+    batch.slots = std::make_unique<JobSlot[]>(Count);
+    {
+        std::lock_guard lock(mutex_);
+        batch_ = &batch;
+        ++generation_;
+    }
+    wake_.notify_all();
+
+    // Whatever way Run is left, the batch must outlive every helper still inside it.
+    struct Closer {
+        THelperCrew& crew;
+        Batch& batch;
+        ~Closer()
+        {
+            {
+                std::lock_guard lock(crew.mutex_);
+                crew.batch_ = nullptr;
+            }
+            batch.next.store(batch.count);  // jobs not started stay undone
+            for (int w; (w = crew.working_.load()) != 0;)
+                crew.working_.wait(w);
+        }
+    } closer{*this, batch};
+
+    for (std::size_t i = 0; i < Count; ++i) {
+        JobSlot& slot = batch.slots[i];
+        while (slot.done.load(std::memory_order_acquire) == 0) {
+            const std::size_t j = batch.next.fetch_add(1);
+            if (j < Count)
+                RunJob(batch, j);
+            else
+                slot.done.wait(0, std::memory_order_acquire);
+        }
+        if (slot.error)
+            std::rethrow_exception(slot.error);
+        if (!Take(i))
+            return;
+    }
+}
+
+}  // namespace findfile
