@@ -1,6 +1,7 @@
 #include "contentscan.h"
 
 #include "phrasefinder.h"
+#include "uniquefd.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,7 +25,7 @@ namespace {
 }
 
 // Opens a file for the scan. Returns the descriptor and the size the file had when opened.
-std::pair<int, std::uint64_t> OpenRegularFile(const std::string& fileName, bool lookFirst)
+std::pair<UniqueFd, std::uint64_t> OpenRegularFile(const std::string& fileName, bool lookFirst)
 {
     // Look before opening: opening a FIFO or a device can block or have side effects.
     struct stat st {};
@@ -36,19 +37,12 @@ std::pair<int, std::uint64_t> OpenRegularFile(const std::string& fileName, bool 
     }
 
     // O_NONBLOCK keeps a FIFO swapped in after the look from blocking the open.
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    UniqueFd file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!file || ::fstat(file.get(), &st) != 0)
         ThrowErrno(errno, fileName);
-    if (::fstat(fd, &st) != 0) {
-        const int error = errno;
-        ::close(fd);
-        ThrowErrno(error, fileName);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
+    if (!S_ISREG(st.st_mode))
         ThrowErrno(EINVAL, fileName);
-    }
-    return {fd, static_cast<std::uint64_t>(st.st_size)};
+    return {std::move(file), static_cast<std::uint64_t>(st.st_size)};
 }
 
 // Reads an open file block by block, up to its end.
@@ -84,18 +78,6 @@ private:
     std::uint64_t size_;
     const std::string& fileName_;
     std::uint64_t consumed_ = 0;
-};
-
-// Closes a descriptor when the scope is left.
-class FdCloser {
-public:
-    explicit FdCloser(int fd) : fd_(fd) {}
-    ~FdCloser() { ::close(fd_); }
-    FdCloser(const FdCloser&) = delete;
-    FdCloser& operator=(const FdCloser&) = delete;
-
-private:
-    int fd_;
 };
 
 // Scratch memory for the scan, kept per thread so a search of many small files does not
@@ -134,9 +116,8 @@ bool SearchInFile(const std::string& FileName, const std::string& Phrase, const 
 
 bool SearchInFile(const std::string& FileName, const PhraseFinder& Finder, bool KnownRegular)
 {
-    const auto [fd, size] = OpenRegularFile(FileName, !KnownRegular);
-    FdCloser closer(fd);
-    return SearchInOpenFile(fd, size, Finder, FileName);
+    const auto [file, size] = OpenRegularFile(FileName, !KnownRegular);
+    return SearchInOpenFile(file.get(), size, Finder, FileName);
 }
 
 bool SearchInOpenFile(int Fd, std::uint64_t Size, const PhraseFinder& Finder, const std::string& FileName)

@@ -156,24 +156,19 @@ TFolderListing::~TFolderListing()
 
 void TFolderListing::Close()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
+    fd_.reset();
     entries_.clear();
     entries_.shrink_to_fit();
 }
 
 bool TFolderListing::Open(const std::string& Folder)
 {
-    const int fd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    UniqueFd folder(::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        ::close(fd);
+    if (!folder || ::fstat(folder.get(), &st) != 0)
         return false;
-    }
-    fd_ = fd;
+    fd_ = std::move(folder);
+    const int fd = fd_.get();
     identity_ = {st.st_dev, st.st_ino};
     entries_.clear();
     // The raw directory reads on the one descriptor that later serves fstatat: a stream
@@ -234,10 +229,10 @@ bool TFolderListing::Describe(const Entry& entry, TSearchRec& Rec) const
 {
     struct statx sx {};
     bool danglingLink = false;
-    if (::statx(fd_, entry.Name.c_str(), AT_STATX_SYNC_AS_STAT, kWantedStat, &sx) != 0) {
+    if (::statx(fd_.get(), entry.Name.c_str(), AT_STATX_SYNC_AS_STAT, kWantedStat, &sx) != 0) {
         // A link to nothing, or a link loop, still names an entry: it is taken as a plain file.
         if ((errno != ENOENT && errno != ELOOP) ||
-            ::statx(fd_, entry.Name.c_str(), AT_STATX_SYNC_AS_STAT | AT_SYMLINK_NOFOLLOW, kWantedStat, &sx) != 0 ||
+            ::statx(fd_.get(), entry.Name.c_str(), AT_STATX_SYNC_AS_STAT | AT_SYMLINK_NOFOLLOW, kWantedStat, &sx) != 0 ||
             !S_ISLNK(sx.stx_mode))
             return false;
         danglingLink = true;
@@ -246,22 +241,19 @@ bool TFolderListing::Describe(const Entry& entry, TSearchRec& Rec) const
     return true;
 }
 
-int TFolderListing::OpenListedFile(const Entry& entry, TSearchRec& Rec) const
+UniqueFd TFolderListing::OpenListedFile(const Entry& entry, TSearchRec& Rec) const
 {
     if (entry.Type != DT_REG)
-        return -1;
+        return {};
     // Without blocking: should a FIFO or a device have taken the file's place since the
     // folder was read, the open must neither wait nor do anything.
-    const int fd = ::openat(fd_, entry.Name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
-    if (fd < 0)
-        return -1;
+    UniqueFd file(::openat(fd_.get(), entry.Name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
     struct statx sx {};
-    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, kWantedStat, &sx) != 0 || !S_ISREG(sx.stx_mode)) {
-        ::close(fd);
-        return -1;
-    }
+    if (!file || ::statx(file.get(), "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, kWantedStat, &sx) != 0 ||
+        !S_ISREG(sx.stx_mode))
+        return {};
     FillRecord(entry.Name, sx, false, Rec);
-    return fd;
+    return file;
 }
 
 bool TFolderListing::IsFolder(const Entry& entry, FolderId& Id) const
@@ -269,7 +261,7 @@ bool TFolderListing::IsFolder(const Entry& entry, FolderId& Id) const
     if (entry.Type != DT_DIR && entry.Type != DT_LNK && entry.Type != DT_UNKNOWN)
         return false;
     struct stat st {};
-    if (::fstatat(fd_, entry.Name.c_str(), &st, 0) != 0 || !S_ISDIR(st.st_mode))
+    if (::fstatat(fd_.get(), entry.Name.c_str(), &st, 0) != 0 || !S_ISDIR(st.st_mode))
         return false;
     Id = {st.st_dev, st.st_ino};
     return true;

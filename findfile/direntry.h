@@ -3,6 +3,7 @@
 #pragma once
 
 #include "criteria.h"
+#include "uniquefd.h"
 
 #include <cstdint>
 #include <ctime>
@@ -76,15 +77,15 @@ public:
     bool Describe(const Entry& entry, TSearchRec& Rec) const;
 
     // Opens a file that the folder listed as a regular file, for reading, and fills Rec from
-    // the open file. Returns the descriptor, which the caller closes, or -1 for any other
-    // entry and when the open fails or finds no regular file: Describe tells those apart.
-    int OpenListedFile(const Entry& entry, TSearchRec& Rec) const;
+    // the open file. Returns no descriptor for any other entry and when the open fails or
+    // finds no regular file: Describe tells those apart.
+    UniqueFd OpenListedFile(const Entry& entry, TSearchRec& Rec) const;
 
     // Whether the entry is a folder (symlinks followed); its identity goes to Id.
     bool IsFolder(const Entry& entry, FolderId& Id) const;
 
 private:
-    int fd_ = -1;
+    UniqueFd fd_;
     FolderId identity_;
     std::vector<Entry> entries_;
 };

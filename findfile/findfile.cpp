@@ -7,8 +7,6 @@
 #include <chrono>
 #include <optional>
 
-#include <unistd.h>
-
 namespace findfile {
 
 namespace {
@@ -304,14 +302,9 @@ void TFindFile::SearchFolderFilesAhead(const std::string& Folder, const TFolderL
                 const TFolderListing::Entry& e = *order[from + i];
                 // A file listed as regular is opened first: one descriptor serves its stat and
                 // its read, and the folder's path is not walked again.
-                if (const int fd = Listing.OpenListedFile(e, t.entry); fd >= 0) {
-                    ScopeExit close([fd] { ::close(fd); });
-                    t.described = true;
-                    t.accepted = !aborted_ && targetSearch_->Matches(Folder, t.entry, fd);
-                    return;
-                }
-                t.described = Listing.Describe(e, t.entry);
-                t.accepted = t.described && !aborted_ && targetSearch_->Matches(Folder, t.entry);
+                const UniqueFd file = Listing.OpenListedFile(e, t.entry);
+                t.described = file || Listing.Describe(e, t.entry);
+                t.accepted = t.described && !aborted_ && targetSearch_->Matches(Folder, t.entry, file.get());
             },
             [&](std::size_t i) {
                 const Tested& t = tested[i];

@@ -118,40 +118,23 @@ void TTargetSearch::PrepareTargets(const TFileCriteria& Files)
     }
 }
 
-bool TTargetSearch::PassesEntryTests(const std::string& Folder, const TSearchRec& FileInfo) const
+bool TTargetSearch::Matches(const std::string& Folder, const TSearchRec& FileInfo, int OpenFd) const
 {
     if (!Attribute.Matches(FileInfo.Attr) || !Size.Matches(FileInfo.Size) ||
         !TimeStamp.Matches(FileInfo.CreationTime, FileInfo.LastWriteTime, FileInfo.LastAccessTime) ||
         TargetFolders.IsExcluded(Folder, FileInfo.Name))
         return false;
+    if (!finder_)
+        return true;
     // Only regular files are read for text: a FIFO or a device could block the search. The
     // entry's own stat has just told them apart, so the scan need not look again.
-    return !finder_ || !(FileInfo.Attr & (faDirectory | faSysFile));
-}
-
-bool TTargetSearch::Matches(const std::string& Folder, const TSearchRec& FileInfo) const
-{
-    if (!PassesEntryTests(Folder, FileInfo))
+    if (FileInfo.Attr & (faDirectory | faSysFile))
         return false;
-    if (!finder_)
-        return true;
     try {
-        return SearchInFile(Folder + FileInfo.Name, *finder_, true);
+        return OpenFd >= 0 ? SearchInOpenFile(OpenFd, FileInfo.Size, *finder_, FileInfo.Name)
+                           : SearchInFile(Folder + FileInfo.Name, *finder_, true);
     } catch (...) {
         return false;  // unreadable or vanished files simply do not hold the phrase
-    }
-}
-
-bool TTargetSearch::Matches(const std::string& Folder, const TSearchRec& FileInfo, int OpenFd) const
-{
-    if (!PassesEntryTests(Folder, FileInfo))
-        return false;
-    if (!finder_)
-        return true;
-    try {
-        return SearchInOpenFile(OpenFd, FileInfo.Size, *finder_, FileInfo.Name);
-    } catch (...) {
-        return false;
     }
 }
 

@@ -63,14 +63,11 @@ public:
     void PrepareTargets(const TFileCriteria& Files);
 
     // The entry tests, cheapest first; the content test, the only one that reads the file, last.
-    bool Matches(const std::string& Folder, const TSearchRec& FileInfo) const;
-    // The same for a file that the caller has open, FileInfo filled from that descriptor:
-    // the text is read from it.
-    bool Matches(const std::string& Folder, const TSearchRec& FileInfo, int OpenFd) const;
+    // OpenFd: the file open for reading, FileInfo filled from that descriptor; the text is
+    // then read from it rather than opened by path.
+    bool Matches(const std::string& Folder, const TSearchRec& FileInfo, int OpenFd = -1) const;
 
 private:
-    bool PassesEntryTests(const std::string& Folder, const TSearchRec& FileInfo) const;
-
     std::optional<PhraseFinder> finder_;  // for a search for text; prepared once for every file
 };
 

@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
+#include <iterator>
 #include <map>
 #include <set>
 #include <thread>
@@ -21,6 +23,12 @@ namespace {
 
 using testsupport::TestTree;
 using Log = std::vector<std::string>;
+
+std::size_t OpenDescriptors()
+{
+    const auto fds = std::filesystem::directory_iterator("/proc/self/fd");
+    return static_cast<std::size_t>(std::distance(begin(fds), end(fds)));
+}
 
 // A component whose five events write one line each to a log. Parameter: threaded or not.
 class Search : public testing::TestWithParam<bool> {
@@ -169,12 +177,14 @@ TEST_P(Search, SpecialEntriesNeitherBlockNorLoop)
                         "folder b/ L1", "b/dead.htm", "b/link.htm", "b/pipe.htm", "b/y.htm", "finish"}));
 
     // A content search reads regular files only, the FIFO would block it forever; a link to
-    // a page is read through.
+    // a page is read through. Every file it opened is closed again.
     log.clear();
     ff.Criteria().Content.SetPhrase("hello");
+    const std::size_t openBefore = OpenDescriptors();
     Run();
     EXPECT_EQ(log, (Log{"begin", "folder a/ L1", "a/page.htm", "folder a/deep/ L2", "a/deep/x.php",
                         "folder b/ L1", "b/link.htm", "finish"}));
+    EXPECT_EQ(OpenDescriptors(), openBefore);
 }
 
 TEST_P(Search, AbortFromAHandlerStopsTheWalk)
