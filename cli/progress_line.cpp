@@ -11,14 +11,16 @@ constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 
 ProgressLine::ProgressLine(bool Enabled) : enabled_(Enabled && ::isatty(STDERR_FILENO)) {}
 
-void ProgressLine::Show(const std::string& Text, bool Final)
+bool ProgressLine::Due(bool Final) const
+{
+    return enabled_ && (!drawn_ || Final || std::chrono::steady_clock::now() - lastDraw_ >= kRedrawInterval);
+}
+
+void ProgressLine::Draw(const std::string& Text)
 {
     if (!enabled_)
         return;
-    const auto now = std::chrono::steady_clock::now();
-    if (drawn_ && !Final && now - lastDraw_ < kRedrawInterval)
-        return;
-    lastDraw_ = now;
+    lastDraw_ = std::chrono::steady_clock::now();
     drawn_ = true;
     std::fprintf(stderr, "\r\033[K%s", Text.c_str());
     std::fflush(stderr);

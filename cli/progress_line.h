@@ -10,7 +10,15 @@ public:
     explicit ProgressLine(bool Enabled);
 
     // Shows Text unless the last drawing is too recent; Final draws in any case.
-    void Show(const std::string& Text, bool Final = false);
+    void Show(const std::string& Text, bool Final = false)
+    {
+        if (Due(Final))
+            Draw(Text);
+    }
+    // Whether Show would draw now: a caller whose text costs work asks before making it.
+    bool Due(bool Final = false) const;
+    // Draws Text now, however recent the last drawing.
+    void Draw(const std::string& Text);
     // Wipes the line, so that the next message starts on a clean one.
     void Clear();
 

@@ -1,12 +1,9 @@
 #include "terminal_status.h"
 
-#include <cstdio>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
-
-constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 
 std::size_t TerminalWidth()
 {
@@ -18,18 +15,11 @@ std::size_t TerminalWidth()
 
 }  // namespace
 
-TerminalStatus::TerminalStatus(bool Enabled) : enabled_(Enabled && ::isatty(STDERR_FILENO)) {}
-
 void TerminalStatus::Update(int Folders, int Files, const std::string& Folder)
 {
-    if (!enabled_)
+    // Called for every entry: the line is made only when it will be drawn.
+    if (!line_.Due())
         return;
-    const auto now = std::chrono::steady_clock::now();
-    if (drawn_ && now - lastDraw_ < kRedrawInterval)
-        return;
-    lastDraw_ = now;
-    drawn_ = true;
-
     std::string line = std::to_string(Folders) + " folder(s), " + std::to_string(Files) + " file(s): ";
     // Control bytes in a name would break the line; the rest is cut to the terminal's width.
     for (const char c : Folder)
@@ -37,13 +27,5 @@ void TerminalStatus::Update(int Folders, int Files, const std::string& Folder)
     const std::size_t width = TerminalWidth() - 1;
     if (line.size() > width)
         line.resize(width);
-    std::fprintf(stderr, "\r\033[K%s", line.c_str());
-    std::fflush(stderr);
-}
-
-void TerminalStatus::Clear()
-{
-    if (enabled_ && drawn_)
-        std::fprintf(stderr, "\r\033[K");
-    drawn_ = false;
+    line_.Draw(line);
 }

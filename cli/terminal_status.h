@@ -2,20 +2,19 @@
 // being searched, redrawn at most ten times a second.
 #pragma once
 
-#include <chrono>
+#include "progress_line.h"
+
 #include <string>
 
 class TerminalStatus {
 public:
     // Draws only when Enabled and standard error is a terminal.
-    explicit TerminalStatus(bool Enabled);
+    explicit TerminalStatus(bool Enabled) : line_(Enabled) {}
 
     void Update(int Folders, int Files, const std::string& Folder);
     // Wipes the line, so that the summary starts on a clean one.
-    void Clear();
+    void Clear() { line_.Clear(); }
 
 private:
-    bool enabled_;
-    bool drawn_ = false;
-    std::chrono::steady_clock::time_point lastDraw_{};
+    ProgressLine line_;
 };
