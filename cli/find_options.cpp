@@ -144,10 +144,16 @@ void AddSearchOptions(CLI::App* find, FindOptions& o)
     find->add_option("--min-level", o.MinLevel, "First level whose files are searched (top folder is 1)")
         ->check(CLI::Range(0, 65535));
     find->add_option("--max-level", o.MaxLevel, "Deepest level entered; 0 for no limit")->check(CLI::Range(0, 65535));
-    find->add_option("--skip-folder", o.SkipFolders, "Leave this folder and everything below it out")
+    // One value per occurrence, so that a location may follow them: repeat the option for more.
+    find->add_option("--skip-folder", o.SkipFolders, "Leave this folder and everything below it out (repeatable)")
+        ->allow_extra_args(false)
         ->type_name("DIR");
-    find->add_option("--include", o.Include, "Also search FOLDER/MASK (may start with < or >)")->type_name("FILESPEC");
-    find->add_option("--exclude", o.Exclude, "Do not report files matching this filespec")->type_name("FILESPEC");
+    find->add_option("--include", o.Include, "Also search FOLDER/MASK, may start with < or > (repeatable)")
+        ->allow_extra_args(false)
+        ->type_name("FILESPEC");
+    find->add_option("--exclude", o.Exclude, "Do not report files matching this filespec (repeatable)")
+        ->allow_extra_args(false)
+        ->type_name("FILESPEC");
     find->add_option_function<std::string>(
             "--attributes", [&o](const std::string& v) { o.Attributes = *ParseAttributeList(v); },
             "Comma list of archive, readonly, hidden, system, directory (default: the first four)")
@@ -176,8 +182,7 @@ findfile::TSearchCriteria ToCriteria(const FindOptions& o)
 {
     findfile::TSearchCriteria c;
     c.Files.FileName = o.Masks;
-    for (const std::string& location : o.Locations)
-        c.Files.Location += (c.Files.Location.empty() ? "" : ";") + location;
+    c.Files.Folders = o.Locations;
     c.Files.Included = o.Include;
     c.Files.Excluded = o.Exclude;
     c.Files.Subfolders = !o.NoSubfolders;

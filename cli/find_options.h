@@ -41,7 +41,7 @@ CLI::App* AddFindCommand(CLI::App& App, FindOptions& Options);
 // how results are printed) to Command, so that every command searches as `find` does.
 void AddSearchOptions(CLI::App* Command, FindOptions& Options);
 
-// The criteria the options stand for (locations joined with ";").
+// The criteria the options stand for; every location is a folder of its own.
 findfile::TSearchCriteria ToCriteria(const FindOptions& Options);
 
 // "YYYY-MM-DD", "HH:MM[:SS]" or "YYYY-MM-DDTHH:MM[:SS]" as a local date-time bound;

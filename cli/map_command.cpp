@@ -162,5 +162,10 @@ int RunMap(const MapOptions& o)
             failed = true;
         }
     }
+    if (found.UnreadableFolders > 0 || found.UnreadableFiles > 0) {
+        std::fprintf(stderr, "brindle-cli map: the maps leave out %d folder(s) and %d file(s) that could not be read\n",
+                     found.UnreadableFolders, found.UnreadableFiles);
+        failed = true;
+    }
     return ToInt(failed ? ExitCode::Failure : ExitCode::Success);
 }

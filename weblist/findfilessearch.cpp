@@ -48,6 +48,8 @@ void TMainForm::BindSearchEvents()
     FindFile.OnFileMatch = [this](TFindFile&, const std::string& Folder, const findfile::TSearchRec& FileInfo) {
         FindFileFileMatch(Folder, FileInfo);
     };
+    // On the worker when threaded: only counted here, named in the summary at the end.
+    FindFile.OnReadError = [this](TFindFile&, const std::string&, int) { ++UnreadableCount; };
 }
 
 void TMainForm::ReadCriteria(const std::string& Location)
@@ -145,6 +147,7 @@ void TMainForm::FindFileSearchBegin()
     Threaded->setEnabled(false);
     Animate->setRange(0, 0);
     FolderCount = 0;
+    UnreadableCount = 0;
     StartTick = TickCount();
     rowLocale_ = QLocale();
     handOver_.Reset();
@@ -205,7 +208,8 @@ void TMainForm::FindFileSearchFinish()
 {
     if (searchThreaded_)
         TakeReports();  // rows the worker gathered after its last hand-over
-    QString summary = SearchSummary(FolderCount, list_->rowCount(), StartTick, TickCount());
+    QString summary = SearchSummary(FolderCount, list_->rowCount(), StartTick, TickCount()) +
+                      UnreadableNote(UnreadableCount);
     if (FindFile.Aborted())
         summary.prepend(QString::fromLatin1(kCancelledPrefix));
     SetStatusText(summary);

@@ -110,6 +110,34 @@ TEST_F(MapCommand, WritesBothMapsAsTheDesktopRunWould)
     EXPECT_TRUE(std::regex_match(r.err, err)) << r.err;
 }
 
+TEST_F(MapCommand, UnreadableFolderIsLeftOutSaidAndTheMapsStillWritten)
+{
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot && ::access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "running as root without setpriv to become another user";
+    site.Add("private/p.html");
+    for (const std::string& folder : {site.Root(), site.PathOf("docs"), site.PathOf("docs/guide")})
+        ::chmod(folder.c_str(), 0755);
+    for (const char* page : {"index.html", "docs/guide/intro.htm"})
+        ::chmod(site.PathOf(page).c_str(), 0644);
+    ::chmod(out.Root().c_str(), 0777);
+    ::chmod(site.PathOf("private").c_str(), 0);
+
+    auto args = OutputArgs();
+    args.insert(args.begin(), "map");
+    args.insert(args.end(), {"--url", "example.com", site.Root()});
+    const CliResult r = RunCli(args, asRoot);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("brindle-cli map: cannot read '" + site.PathOf("private") + "': Permission denied\n"),
+              std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("the maps leave out 1 folder(s) and 0 file(s) that could not be read"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(Tagged(ReadFile(Xml()), "<loc>", "</loc>"),
+              (std::vector<std::string>{"http://example.com/", "http://example.com/index.html",
+                                        "http://example.com/docs/guide/intro.htm"}));
+    EXPECT_TRUE(fs::exists(Html()));
+}
+
 TEST_F(MapCommand, RowsAreWhatFindReportsInItsOrder)
 {
     site.Add("b.php");
@@ -279,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"UnknownType", {"--url", "x.com", "--type", "xml", "SITE"}, 2, "--type"},
                     UsageCase{"UnknownProtocol", {"--url", "x.com", "--protocol", "1.0", "SITE"}, 2, "--protocol"},
                     UsageCase{"FolderMissing", {"--url", "x.com", "/nonexistent/site"}, 1,
-                              "brindle-cli map: cannot search /nonexistent/site"}),
+                              "brindle-cli map: cannot search '/nonexistent/site': No such file or directory"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -312,15 +312,18 @@ void FindFilesTest::missingOrEmptyFolder_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("summaryStart");
-    QTest::newRow("empty local folder") << "" << "0 folder(s) searched and 0 file(s) found - ";
+    QTest::addColumn<QString>("summaryEnd");
+    QTest::newRow("empty local folder") << "" << "0 folder(s) searched and 0 file(s) found - " << " second(s)";
     QTest::newRow("missing local folder") << "/nonexistent-brindle-folder"
-                                          << "1 folder(s) searched and 0 file(s) found - ";
+                                          << "1 folder(s) searched and 0 file(s) found - "
+                                          << " second(s) - 1 folder(s) or file(s) could not be read";
 }
 
 void FindFilesTest::missingOrEmptyFolder()
 {
     QFETCH(QString, folder);
     QFETCH(QString, summaryStart);
+    QFETCH(QString, summaryEnd);
     for (bool threaded : {true, false}) {
         FindDialog d;
         d.LocalFolder = folder;
@@ -330,6 +333,8 @@ void FindFilesTest::missingOrEmptyFolder()
         QCOMPARE(d.SubfolderItems, QStringList());
         QCOMPARE(d.List.rowCount(), 0);
         QVERIFY2(d.Form.StatusBar->currentMessage().startsWith(summaryStart),
+                 qPrintable(d.Form.StatusBar->currentMessage()));
+        QVERIFY2(d.Form.StatusBar->currentMessage().endsWith(summaryEnd),
                  qPrintable(d.Form.StatusBar->currentMessage()));
     }
 }
