@@ -73,15 +73,17 @@ CLI::Validator Accepting(Parse parse, const std::string& what)
 
 void AddBound(CLI::App* find, const std::string& name, TDateTime& target, const std::string& help)
 {
+    const auto side = name.ends_with("-before") ? findfile::TBoundSide::Before : findfile::TBoundSide::After;
     find->add_option_function<std::string>(
-            name, [&target](const std::string& v) { target = *ParseDateTimeBound(v); }, help)
-        ->check(Accepting(ParseDateTimeBound, "a date or time (YYYY-MM-DD, HH:MM[:SS], YYYY-MM-DDTHH:MM[:SS])"))
+            name, [&target, side](const std::string& v) { target = *ParseDateTimeBound(v, side); }, help)
+        ->check(Accepting([](std::string_view v) { return ParseDateTimeBound(v); },
+                          "a date or time (YYYY-MM-DD, HH:MM[:SS], YYYY-MM-DDTHH:MM[:SS])"))
         ->type_name("VALUE");
 }
 
 }  // namespace
 
-std::optional<TDateTime> ParseDateTimeBound(std::string_view Text)
+std::optional<TDateTime> ParseDateTimeBound(std::string_view Text, findfile::TBoundSide Side)
 {
     if (Text.size() == 10)
         return ParseDate(Text);
@@ -94,7 +96,7 @@ std::optional<TDateTime> ParseDateTimeBound(std::string_view Text)
     if (!date || !time)
         return std::nullopt;
     // Days before 1899-12-30 count down, so their time of day is taken off.
-    return *date < 0 ? *date - *time : *date + *time;
+    return findfile::MomentBound(*date < 0 ? *date - *time : *date + *time, Side);
 }
 
 std::optional<TFileAttributes> ParseAttributeList(std::string_view Text)

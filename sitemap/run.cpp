@@ -55,12 +55,12 @@ RunValues MakeRunValues(std::string_view folderText, std::string_view urlText, i
 
 std::string RowPath(const Row& row)
 {
-    if (row.relativeFolder.empty())
-        return std::string(TrimBlanks(row.caption));
+    if (row.relativeFolder.empty() || row.caption.empty())
+        return row.caption;
     std::string path = row.relativeFolder;
     path += '/';
     path += row.caption;
-    return std::string(TrimBlanks(path));
+    return path;
 }
 
 const MapTraits& TraitsOf(MapKind kind)

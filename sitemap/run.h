@@ -45,8 +45,8 @@ struct RunValues {
 
 RunValues MakeRunValues(std::string_view folderText, std::string_view urlText, int zoneHours);
 
-// relativeFolder + "/" + caption (the caption alone for an empty folder), trimmed of blanks
-// and control characters at both ends. Empty means the row gives no entry in either map.
+// relativeFolder + "/" + caption (the caption alone for an empty folder), every byte kept: a
+// blank is part of a file name. Empty (a row without a caption) means the row gives no entry.
 std::string RowPath(const Row& row);
 
 // UrlList is the protocol's plain text form: the XML map's URLs, one per line.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <regex>
@@ -47,7 +48,13 @@ class FindCommand : public testing::Test {
 protected:
     FindCommand()
     {
-        const timespec old[2] = {{978307200, 0}, {978307200, 0}};  // 2001-01-01
+        std::tm local{};  // 2001-01-01 06:00 local time
+        local.tm_year = 101;
+        local.tm_mday = 1;
+        local.tm_hour = 6;
+        local.tm_isdst = -1;
+        const std::time_t stamp = std::mktime(&local);
+        const timespec old[2] = {{stamp, 0}, {stamp, 0}};
         ::utimensat(AT_FDCWD, tree.PathOf("blog/old.htm").c_str(), old, 0);
     }
 
@@ -129,6 +136,13 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"ModifiedBefore", {"--modified-before", "2005-06-30", "ROOT"}, {"blog/old.htm"}},
         OptionCase{"ModifiedAfterDateAndTime", {"--modified-after", "2005-06-30T12:00", "ROOTblog"},
                    {"blog/post.htm"}},
+        // old.htm is stamped 2001-01-01T06:00 local time: midnight is a moment, not its whole day.
+        OptionCase{"MidnightIsAMomentBefore", {"--modified-before", "2001-01-01T00:00", "ROOTblog"}, {}},
+        OptionCase{"MidnightIsAMomentAfter", {"--modified-after", "2001-01-02T00:00", "ROOTblog"},
+                   {"blog/post.htm"}},
+        OptionCase{"MomentBeforeIsInclusive", {"--modified-before", "2001-01-01T06:00", "ROOTblog"},
+                   {"blog/old.htm"}},
+        OptionCase{"DateAloneIsItsWholeDay", {"--modified-before", "2001-01-01", "ROOTblog"}, {"blog/old.htm"}},
         // A repeatable option takes one value each time, so locations may follow it.
         OptionCase{"LocationsAfterExclude", {"--exclude", "old.htm", "ROOTblog", "--masks", "*.htm;*.png", "ROOTimg"},
                    {"blog/post.htm", "img/logo.png"}},

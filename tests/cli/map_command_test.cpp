@@ -145,6 +145,7 @@ TEST_F(MapCommand, RowsAreWhatFindReportsInItsOrder)
     site.Add("docs/skip me/x.html");
     site.Add("docs/old.htm");
     site.Add("docs/caf\xc3\xa9.html");
+    site.Add(" lead.html");  // a blank is part of the name: %20lead.html, not lead.html
     const std::vector<std::string> search = {"--masks", "*.html;*.php;*.htm", "--exclude", "old.htm",
                                              "--skip-folder", site.PathOf("docs/skip me")};
     std::vector<std::string> findArgs = {"find"};
@@ -156,7 +157,8 @@ TEST_F(MapCommand, RowsAreWhatFindReportsInItsOrder)
     for (const std::string& path : SplitLines(found.out))
         expected.push_back("https://example.com/" +
                            sitemap::XmlEscape(sitemap::PercentEncodePath(path.substr(site.Root().size()))));
-    ASSERT_GE(expected.size(), 6u);
+    ASSERT_GE(expected.size(), 7u);
+    EXPECT_NE(std::find(expected.begin(), expected.end(), "https://example.com/%20lead.html"), expected.end());
 
     auto args = OutputArgs();
     args.insert(args.end(), search.begin(), search.end());

@@ -117,11 +117,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RowPaths,
     ::testing::Values(RowCase{"SiteFolderFile", {"index.html", ""}, "index.html"},
                       RowCase{"ThreeFolders", {"c.htm", "a/b/c"}, "a/b/c/c.htm"},
-                      RowCase{"BlankCaption", {"   ", ""}, ""},
-                      RowCase{"ControlCharsTrimmed", {"\tpage.html\r", ""}, "page.html"},
-                      RowCase{"TrimsWholePath", {"page.html ", " docs"}, "docs/page.html"},
+                      // Blanks and control bytes are part of a name here: another page's
+                      // path must not come of trimming them.
+                      RowCase{"BlankCaption", {"   ", ""}, "   "},
+                      RowCase{"ControlCharsKept", {"\tpage.html\r", ""}, "\tpage.html\r"},
+                      RowCase{"LeadingAndTrailingBlanksKept", {"page.html ", " docs"}, " docs/page.html "},
                       RowCase{"InnerBlanksKept", {"my page.html", "old docs"}, "old docs/my page.html"},
-                      RowCase{"BlankCaptionInFolder", {" ", "docs"}, "docs/"},
+                      RowCase{"BlankCaptionInFolder", {" ", "docs"}, "docs/ "},
+                      RowCase{"EmptyCaption", {"", ""}, ""},
                       RowCase{"BackslashKept", {"a\\b.html", ""}, "a\\b.html"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -166,7 +169,7 @@ public:
     std::string failOn;
 };
 
-const std::vector<Row> kRows = {{"a.html", ""}, {" ", ""}, {"b.html", "x"}, {"c.html", "x/y"}};
+const std::vector<Row> kRows = {{"a.html", ""}, {"", ""}, {"b.html", "x"}, {"c.html", "x/y"}};
 
 TEST(WriterFrame, WalksRowsWithProgressAndSkipsEmptyPaths)
 {
