@@ -126,7 +126,7 @@ void CommonMapWriter::Entry(LineWriter& out, const Row& row, const std::string& 
         readAhead_.reset();  // rows other than the expected ones: read each page when it comes
         page = ReadPage(rowPath);
     }
-    if (!page.link)
+    if (!page.link || !rules_.Claim(*page.link))
         return;
     out.Write("<li><a href=\"");
     out.Write(escapedBaseUrl_);
