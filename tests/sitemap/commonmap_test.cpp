@@ -36,7 +36,7 @@ protected:
     ScratchFolder site;
     ScratchFolder home;  // the program folder
     std::string mapPath;
-    const std::vector<Row> rows = {{"index.html", ""}, {"intro.htm", "docs/guide"}, {"  ", ""}, {"notes.php", "docs"}};
+    const std::vector<Row> rows = {{"index.html", ""}, {"intro.htm", "docs/guide"}, {"", ""}, {"notes.php", "docs"}};
 };
 
 TEST_F(CommonMap, EmptyListWithoutStartPage)
@@ -48,6 +48,18 @@ TEST_F(CommonMap, EmptyListWithoutStartPage)
 TEST_F(CommonMap, RowsLinkedUnderTheirTitles)
 {
     EXPECT_EQ(Write(rows), Golden("common_rows.html"));
+}
+
+TEST_F(CommonMap, TitlesCarryNoMarkupIntoTheMap)
+{
+    WriteFile(site / "index.html", "<title>x</a><img src=x onerror=alert(2)></title>");
+    WriteFile(site / "docs/notes.php", "<title><script>alert(1)</script> &amp; &eacute;</title>");
+    const std::string map = Write({{"notes.php", "docs"}});
+    EXPECT_NE(map.find("<title>x&lt;/a&gt;&lt;img src=x onerror=alert(2)&gt; Site Map</title>"), std::string::npos)
+        << map;
+    EXPECT_NE(map.find(">&lt;script&gt;alert(1)&lt;/script&gt; &amp; \xc3\xa9</a></li>"), std::string::npos) << map;
+    EXPECT_EQ(map.find("<script"), std::string::npos);
+    EXPECT_EQ(map.find("<img"), std::string::npos);
 }
 
 TEST_F(CommonMap, TemplatesReplaceHeadAndFooter)

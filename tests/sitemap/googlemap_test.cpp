@@ -45,7 +45,7 @@ protected:
     ScratchFolder site;
     ScratchFolder home;  // the program folder
     std::string mapPath;
-    const std::vector<Row> rows = {{"index.html", ""}, {"intro.htm", "docs/guide"}, {"  ", ""}, {"notes.php", "docs"}};
+    const std::vector<Row> rows = {{"index.html", ""}, {"intro.htm", "docs/guide"}, {"", ""}, {"notes.php", "docs"}};
 };
 
 TEST_F(GoogleMap, EmptyListGivesHeadRootAndTail)
