@@ -354,6 +354,11 @@ void TfrmMain::RunGeneration()
         prompts_->Message(this, QString::fromStdString(*message));
         return;
     }
+    // A URL that would make a broken map is neither remembered nor searched for.
+    if (const auto problem = sitemap::BaseUrlProblem(urlText)) {
+        prompts_->Error(this, QString::fromStdString(*problem));
+        return;
+    }
     Generating = true;
     RememberURL();
 

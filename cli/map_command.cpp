@@ -99,6 +99,10 @@ int RunMap(const MapOptions& o)
         std::fprintf(stderr, "brindle-cli map: %s\n", missing->c_str());
         return ToInt(ExitCode::Usage);
     }
+    if (const auto problem = sitemap::BaseUrlProblem(o.Url)) {
+        std::fprintf(stderr, "brindle-cli map: %s\n", problem->c_str());
+        return ToInt(ExitCode::Usage);
+    }
     // The folder is the search's location and the base of every row's relative folder.
     const std::string localFolder = findfile::AbsolutePath(o.Folder);
     FindOptions search = o.Search;

@@ -308,6 +308,10 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"ZoneNotWhole", {"--url", "x.com", "--zone", "1.5", "SITE"}, 2, "--zone"},
                     UsageCase{"UnknownType", {"--url", "x.com", "--type", "xml", "SITE"}, 2, "--type"},
                     UsageCase{"UnknownProtocol", {"--url", "x.com", "--protocol", "1.0", "SITE"}, 2, "--protocol"},
+                    UsageCase{"UrlWithControlByte", {"--url", "x.com/\x01", "SITE"}, 2,
+                              "brindle-cli map: The Web Site URL must not hold control characters"},
+                    UsageCase{"UrlWithoutHost", {"--url", "javascript:alert(1)//", "SITE"}, 2,
+                              "brindle-cli map: The Web Site URL has an invalid port"},
                     UsageCase{"FolderMissing", {"--url", "x.com", "/nonexistent/site"}, 1,
                               "brindle-cli map: cannot search '/nonexistent/site': No such file or directory"}),
     [](const auto& info) { return std::string(info.param.name); });
