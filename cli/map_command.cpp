@@ -13,6 +13,8 @@
 #include "targets.h"
 
 #include <atomic>
+#include <optional>
+#include <sys/stat.h>
 #include <cstdio>
 #include <vector>
 
@@ -50,6 +52,40 @@ std::string MapName(sitemap::MapKind kind)
         break;
     }
     return "URL List";
+}
+
+const char* OptionName(sitemap::MapKind kind)
+{
+    switch (kind) {
+    case sitemap::MapKind::Google:
+        return "--xml";
+    case sitemap::MapKind::Common:
+        return "--html";
+    case sitemap::MapKind::UrlList:
+        break;
+    }
+    return "--txt";
+}
+
+// Whether two targets are one file: the same path once made absolute, or the same file on disk
+// (a link, or another path to it).
+bool SameFile(const std::string& a, const std::string& b)
+{
+    if (findfile::AbsolutePath(a) == findfile::AbsolutePath(b))
+        return true;
+    struct stat x {}, y {};
+    return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
+// A message when two of the maps would go to one file, each overwriting the last.
+std::optional<std::string> SharedTarget(const std::vector<MapJob>& jobs)
+{
+    for (std::size_t i = 0; i < jobs.size(); ++i)
+        for (std::size_t j = i + 1; j < jobs.size(); ++j)
+            if (SameFile(jobs[i].Target, jobs[j].Target))
+                return std::string(OptionName(jobs[i].Kind)) + " and " + OptionName(jobs[j].Kind) +
+                       " name the same file: " + jobs[j].Target;
+    return std::nullopt;
 }
 
 sitemap::MapOptions WriterOptions(const MapOptions& o)
@@ -103,6 +139,11 @@ int RunMap(const MapOptions& o)
         std::fprintf(stderr, "brindle-cli map: %s\n", problem->c_str());
         return ToInt(ExitCode::Usage);
     }
+    const std::vector<MapJob> jobs = SelectedMaps(o);
+    if (const auto shared = SharedTarget(jobs)) {
+        std::fprintf(stderr, "brindle-cli map: %s\n", shared->c_str());
+        return ToInt(ExitCode::Usage);
+    }
     // The folder is the search's location and the base of every row's relative folder.
     const std::string localFolder = findfile::AbsolutePath(o.Folder);
     FindOptions search = o.Search;
@@ -126,7 +167,7 @@ int RunMap(const MapOptions& o)
     InterruptWatch interrupts([&interrupted] { interrupted = true; });
     bool failed = false;
     const sitemap::MapOptions options = WriterOptions(o);
-    for (const MapJob& job : SelectedMaps(o)) {
+    for (const MapJob& job : jobs) {
         const bool lastMod = o.LastMod;
         ProgressLine progress(true);
         sitemap::WalkHooks hooks;

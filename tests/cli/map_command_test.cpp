@@ -289,9 +289,12 @@ TEST_P(MapErrors, ExitWithStatusAndMessage)
     TestTree out;
     std::vector<std::string> args = {"map", "--xml", out.PathOf("a.xml"), "--html", out.PathOf("a.html")};
     args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
-    for (auto& a : args)
+    for (auto& a : args) {
         if (a == "SITE")
             a = site.Root();
+        if (a.starts_with("OUT"))
+            a = out.Root() + a.substr(3);
+    }
     const CliResult r = RunCli(args);
     EXPECT_EQ(r.status, GetParam().status) << r.err;
     EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
@@ -308,6 +311,10 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"ZoneNotWhole", {"--url", "x.com", "--zone", "1.5", "SITE"}, 2, "--zone"},
                     UsageCase{"UnknownType", {"--url", "x.com", "--type", "xml", "SITE"}, 2, "--type"},
                     UsageCase{"UnknownProtocol", {"--url", "x.com", "--protocol", "1.0", "SITE"}, 2, "--protocol"},
+                    UsageCase{"XmlAndTxtOneFile", {"--url", "x.com", "--txt", "OUTa.xml", "SITE"}, 2,
+                              "brindle-cli map: --xml and --txt name the same file"},
+                    UsageCase{"HtmlAndTxtOneFile", {"--url", "x.com", "--txt", "OUT/./a.html", "SITE"}, 2,
+                              "brindle-cli map: --html and --txt name the same file"},
                     UsageCase{"UrlWithControlByte", {"--url", "x.com/\x01", "SITE"}, 2,
                               "brindle-cli map: The Web Site URL must not hold control characters"},
                     UsageCase{"UrlWithoutHost", {"--url", "javascript:alert(1)//", "SITE"}, 2,
