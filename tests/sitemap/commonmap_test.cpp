@@ -84,13 +84,13 @@ TEST_F(CommonMap, UnsafeNamesEncodedInHrefAndEscapedAsText)
     const std::string name = "Tom & Jerry's \"<b>\" #1.html";
     WriteFile(site / ("a b/" + name), "no title here");
     WriteFile(site / "fish.html", "<title>Fish &amp; Chips</title>");
-    const std::string map = Write({{name, "a b"}, {"fish.html", ""}}, "https://example.com/?q=1&r=2");
-    EXPECT_NE(map.find("<li><a href=\"https://example.com/?q=1&amp;r=2/a%20b/"
+    const std::string map = Write({{name, "a b"}, {"fish.html", ""}}, "https://example.com/q&r");
+    EXPECT_NE(map.find("<li><a href=\"https://example.com/q&amp;r/a%20b/"
                        "Tom%20&amp;%20Jerry&#39;s%20%22%3Cb%3E%22%20%231.html\">"
                        "Tom &amp; Jerry&#39;s &quot;&lt;b&gt;&quot; #1.html</a></li>\r\n"),
               std::string::npos)
         << map;
-    EXPECT_NE(map.find("fish.html\">Fish &amp; Chips</a></li>"), std::string::npos) << "titles stay as the page holds them";
+    EXPECT_NE(map.find("fish.html\">Fish &amp; Chips</a></li>"), std::string::npos) << "a well-formed reference comes out as it was";
 }
 
 TEST_F(CommonMap, SiteTitleFromIndexHtm)
