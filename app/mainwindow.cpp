@@ -5,6 +5,7 @@
 #include "errorbox.h"
 #include "formstoragebinder.h"
 #include "linklabel.h"
+#include "localfolder.h"
 #include "userprompts.h"
 
 #include <findfiles.h>
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -27,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -38,6 +41,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -56,6 +60,15 @@ settings::TUrlFolderMemory UrlFolders()
 QUrl FileUrl(const std::string& path)
 {
     return QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/"));
+}
+
+// The first local file or folder among the dragged URLs; empty when there is none.
+QString DroppedPath(const QMimeData* data)
+{
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    return {};
 }
 
 QAction* Command(QObject* owner, const char* name, const QString& caption, const QString& hint,
@@ -79,6 +92,7 @@ TfrmMain::TfrmMain(std::shared_ptr<TUserPrompts> prompts, QWidget* parent)
     CreateMenus();
     CreateToolBar();
     setCentralWidget(CreateControls());
+    SetUpKeysAndDrops();
 
     JvStatusBar1 = new QStatusBar(this);
     JvStatusBar1->setObjectName(QStringLiteral("JvStatusBar1"));
@@ -147,6 +161,19 @@ void TfrmMain::CreateCommands()
     Exit1 = new QAction(QStringLiteral("E&xit"), this);
     Exit1->setObjectName(QStringLiteral("Exit1"));
     connect(Exit1, &QAction::triggered, this, &TfrmMain::Exit1Click);
+}
+
+void TfrmMain::SetUpKeysAndDrops()
+{
+    // Named keys rather than the platform theme's standard ones, which some themes leave empty.
+    Exit1->setShortcut(Qt::CTRL | Qt::Key_Q);
+    cmdStart->setShortcut(Qt::Key_F5);
+    cmdStop->setShortcut(Qt::Key_Escape);
+    cmdAbout->setShortcut(Qt::Key_F1);
+    // The whole window takes a dropped folder; the folder box would take its URL as text.
+    setAcceptDrops(true);
+    edtLocalFolder->setAcceptDrops(false);
+    edtURL->lineEdit()->installEventFilter(this);
 }
 
 void TfrmMain::CreateMenus()
@@ -447,6 +474,52 @@ void TfrmMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     JvFormStorage1->WindowShown();
+    // A folder from the command line wins over the one kept from the last session.
+    if (!startFolder_.isEmpty())
+        OpenFolder(std::exchange(startFolder_, QString()));
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DroppedPath(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent* event)
+{
+    const QString path = DroppedPath(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    OpenFolder(path);
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edtURL->lineEdit()) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+            if (DroppedPath(static_cast<QDropEvent*>(event)->mimeData()).isEmpty())
+                break;
+            static_cast<QDropEvent*>(event)->acceptProposedAction();
+            return true;
+        case QEvent::Drop:
+            if (DroppedPath(static_cast<QDropEvent*>(event)->mimeData()).isEmpty())
+                break;
+            dropEvent(static_cast<QDropEvent*>(event));
+            return true;
+        default:
+            break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::OpenFolder(const QString& path)
+{
+    edtLocalFolderAfterDialog();
+    edtLocalFolder->setText(LocalFolderOf(path));
 }
 
 void TfrmMain::RememberURL()
