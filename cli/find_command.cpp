@@ -40,5 +40,5 @@ int RunFind(const FindOptions& Options)
         std::fprintf(stderr, "%s\n", run.Summary.c_str());
     if (failed)
         return ToInt(ExitCode::Failure);
-    return ToInt(run.Aborted ? ExitCode::Interrupted : ExitCode::Success);
+    return run.Aborted ? InterruptedStatus(run.Signal) : ToInt(ExitCode::Success);
 }

@@ -6,27 +6,29 @@ namespace {
 
 // The watcher is told to end with this signal, which the program does not use otherwise.
 constexpr int kStopSignal = SIGUSR2;
+constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
 
 sigset_t WatchedSignals()
 {
     sigset_t set;
     sigemptyset(&set);
-    sigaddset(&set, SIGINT);
+    for (const int signal : kInterrupts)
+        sigaddset(&set, signal);
     sigaddset(&set, kStopSignal);
     return set;
 }
 
 }  // namespace
 
-InterruptWatch::InterruptWatch(std::function<void()> OnInterrupt) : onInterrupt_(std::move(OnInterrupt))
+InterruptWatch::InterruptWatch(std::function<void(int)> OnInterrupt) : onInterrupt_(std::move(OnInterrupt))
 {
     const sigset_t set = WatchedSignals();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     watcher_ = std::thread([this] {
         const sigset_t watched = WatchedSignals();
         int signal = 0;
-        while (sigwait(&watched, &signal) == 0 && signal == SIGINT)
-            onInterrupt_();
+        while (sigwait(&watched, &signal) == 0 && signal != kStopSignal)
+            onInterrupt_(signal);
     });
 }
 

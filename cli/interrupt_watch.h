@@ -1,5 +1,6 @@
-// Turns Ctrl-C into a call on the main thread's queue, so that the search is stopped
-// through its own Abort rather than inside a signal handler.
+// Turns Ctrl-C, SIGTERM and SIGHUP into a call on a thread of our own, so that the work is
+// stopped through its own means (the search's Abort, the maps' walk) rather than inside a
+// signal handler, and every temporary file is cleaned up on the way out.
 #pragma once
 
 #include <functional>
@@ -8,14 +9,14 @@
 
 class InterruptWatch {
 public:
-    // Blocks SIGINT in the calling thread and every thread started after; call it before
-    // any other thread exists. OnInterrupt runs on the watching thread.
-    explicit InterruptWatch(std::function<void()> OnInterrupt);
+    // Blocks the watched signals in the calling thread and every thread started after; call it
+    // before any other thread exists. OnInterrupt runs on the watching thread with the signal.
+    explicit InterruptWatch(std::function<void(int Signal)> OnInterrupt);
     ~InterruptWatch();
     InterruptWatch(const InterruptWatch&) = delete;
     InterruptWatch& operator=(const InterruptWatch&) = delete;
 
 private:
-    std::function<void()> onInterrupt_;
+    std::function<void(int)> onInterrupt_;
     std::thread watcher_;
 };

@@ -159,12 +159,15 @@ int RunMap(const MapOptions& o)
     if (found.Failed)
         return ToInt(ExitCode::Failure);
     if (found.Aborted)
-        return ToInt(ExitCode::Interrupted);
+        return InterruptedStatus(found.Signal);
 
     const sitemap::RunValues values = sitemap::MakeRunValues(localFolder, o.Url, o.Zone);
     const std::string programFolder = sitemap::ProgramFolder();
-    std::atomic<bool> interrupted{false};
-    InterruptWatch interrupts([&interrupted] { interrupted = true; });
+    std::atomic<int> interrupted{0};  // the signal that asks to stop
+    InterruptWatch interrupts([&interrupted](int signal) {
+        int none = 0;
+        interrupted.compare_exchange_strong(none, signal);
+    });
     bool failed = false;
     const sitemap::MapOptions options = WriterOptions(o);
     for (const MapJob& job : jobs) {
@@ -172,7 +175,7 @@ int RunMap(const MapOptions& o)
         ProgressLine progress(true);
         sitemap::WalkHooks hooks;
         hooks.stopRequested = [&interrupted]() -> bool {
-            if (interrupted)
+            if (interrupted != 0)
                 throw Interrupted{};
             return false;
         };
@@ -192,7 +195,7 @@ int RunMap(const MapOptions& o)
         } catch (const Interrupted&) {
             progress.Clear();
             std::fprintf(stderr, "brindle-cli map: interrupted; %s left as it was\n", job.Target.c_str());
-            return ToInt(ExitCode::Interrupted);
+            return InterruptedStatus(interrupted);
         } catch (const sitemap::FileError& e) {
             progress.Clear();
             std::fprintf(stderr, "brindle-cli map: %s\n", e.what());

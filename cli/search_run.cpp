@@ -52,7 +52,9 @@ SearchRun RunSearch(const FindOptions& Options, const char* Command, const Match
 {
     if (const auto bad = FirstBadLocation(Options.Locations)) {
         std::fprintf(stderr, "brindle-cli %s: cannot search %s\n", Command, bad->c_str());
-        return {true, false, {}};
+        SearchRun failed;
+        failed.Failed = true;
+        return failed;
     }
 
     std::set<std::string> skipped;
@@ -96,6 +98,7 @@ SearchRun RunSearch(const FindOptions& Options, const char* Command, const Match
         status.Update(folders, files, folder);
         takeMessages();
     };
+    int stoppedBy = 0;  // the signal taken, on this thread
     int unreadableFolders = 0;
     int unreadableFiles = 0;
     search.OnReadError = [&](TFindFile&, const std::string& path, int error) {
@@ -113,7 +116,13 @@ SearchRun RunSearch(const FindOptions& Options, const char* Command, const Match
     };
 
     {
-        InterruptWatch interrupts([&] { mainThread.Post([&] { search.Abort(); }); });
+        InterruptWatch interrupts([&](int signal) {
+            mainThread.Post([&search, &stoppedBy, signal] {
+                if (stoppedBy == 0)
+                    stoppedBy = signal;
+                search.Abort();
+            });
+        });
         try {
             search.Execute();
             mainThread.ProcessMessagesUntil([&] { return !search.Busy(); });
@@ -126,5 +135,5 @@ SearchRun RunSearch(const FindOptions& Options, const char* Command, const Match
     SetMainThread(nullptr);
 
     status.Clear();
-    return {failed, search.Aborted(), summary, unreadableFolders, unreadableFiles};
+    return {failed, search.Aborted(), stoppedBy, summary, unreadableFolders, unreadableFiles};
 }

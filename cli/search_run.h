@@ -10,7 +10,8 @@
 
 struct SearchRun {
     bool Failed = false;   // a location is missing or no folder (already reported), or a handler failed
-    bool Aborted = false;  // stopped by Ctrl-C
+    bool Aborted = false;  // stopped by Ctrl-C, SIGTERM or SIGHUP
+    int Signal = 0;        // the signal that stopped it
     std::string Summary;   // folder and file counts and the time taken; empty when no search ran
     // What could not be read (each already reported); the search went on without it.
     int UnreadableFolders = 0;

@@ -13,15 +13,17 @@ namespace sitemap {
 
 namespace {
 
-// A fresh name beside the target. O_EXCL below makes a clash fail instead of sharing a file.
+// A fresh name beside the target, short whatever the target's name, so that a target whose
+// name is as long as names may be still gets one. O_EXCL below makes a clash fail instead of
+// sharing a file.
 std::string TemporaryNameFor(const std::string& target)
 {
     static std::atomic<unsigned> counter{0};
-    static const unsigned long long seed = std::random_device{}();
-    char suffix[48];
-    std::snprintf(suffix, sizeof suffix, ".%d.%llx.%u.tmp", static_cast<int>(::getpid()), seed,
-                  counter.fetch_add(1));
-    return target + suffix;
+    static const unsigned seed = std::random_device{}();
+    char name[32];
+    std::snprintf(name, sizeof name, ".brindle-%08x.tmp", seed + counter.fetch_add(1) * 0x9E3779B9u);
+    const std::size_t slash = target.rfind('/');
+    return (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + name;
 }
 
 }  // namespace

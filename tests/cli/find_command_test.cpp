@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
@@ -283,23 +284,25 @@ bool SignalPending(pid_t pid)
     return false;
 }
 
-TEST(FindInterrupt, CtrlCStopsTheSearchCleanly)
+TEST(FindInterrupt, CtrlCTermAndHangupStopTheSearchCleanly)
 {
     // Enough output to fill the pipe, so the search waits on it until the signal is taken.
     TestTree tree;
     const std::string longName(150, 'p');
     for (int i = 0; i < 3000; ++i)
         tree.Add(std::to_string(i) + longName + ".htm");
-    for (const char* mode : {"--no-subfolders", "--threaded"}) {
-        SCOPED_TRACE(mode);
+    const std::pair<int, const char*> runs[] = {
+        {SIGINT, "--no-subfolders"}, {SIGINT, "--threaded"}, {SIGTERM, "--threaded"}, {SIGHUP, "--no-subfolders"}};
+    for (const auto& [signal, mode] : runs) {
+        SCOPED_TRACE(std::string(strsignal(signal)) + " " + mode);
         testsupport::CliProcess cli({"find", mode, tree.Root()});
-        const std::string first = cli.ReadOutput(1);  // the search runs: Ctrl-C is watched now
+        const std::string first = cli.ReadOutput(1);  // the search runs: the signals are watched now
         ASSERT_EQ(first.size(), 1u);
-        ASSERT_EQ(::kill(cli.Pid(), SIGINT), 0);
+        ASSERT_EQ(::kill(cli.Pid(), signal), 0);
         while (SignalPending(cli.Pid()))
             std::this_thread::yield();
         const CliResult r = cli.Finish(first);
-        EXPECT_EQ(r.status, 130);
+        EXPECT_EQ(r.status, 128 + signal);
         EXPECT_TRUE(r.err.starts_with("Search cancelled - 1 folder(s) searched and ")) << r.err;
         EXPECT_LT(Lines(r.out, tree.Root()).size(), 3000u);
     }

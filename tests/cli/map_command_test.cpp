@@ -8,7 +8,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <csignal>
+#include <cstring>
 #include <regex>
+#include <thread>
 
 namespace {
 
@@ -322,5 +325,37 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"FolderMissing", {"--url", "x.com", "/nonexistent/site"}, 1,
                               "brindle-cli map: cannot search '/nonexistent/site': No such file or directory"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Whether a temporary file of a map being written lies in folder.
+bool HoldsTemporaryFile(const std::string& folder)
+{
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().ends_with(".tmp"))
+            return true;
+    return false;
+}
+
+TEST(MapInterrupt, TermAndHangupLeaveTheTargetAndNoTemporaryFile)
+{
+    // Enough pages that reading their titles takes a while.
+    TestTree site;
+    for (int i = 0; i < 20000; ++i)
+        site.Add("p" + std::to_string(i) + ".html", "<title>Page " + std::to_string(i) + "</title>");
+    TestTree out;
+    const std::string target = out.PathOf(std::string(240, 'm') + ".html");  // a long name still gets a short temporary one
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        WriteFile(target, "old map");
+        testsupport::CliProcess cli({"map", "--url", "example.com", "--type", "common", "--html", target, site.Root()});
+        while (!HoldsTemporaryFile(out.Root()))
+            std::this_thread::yield();
+        ASSERT_EQ(::kill(cli.Pid(), signal), 0);
+        const CliResult r = cli.Finish();
+        EXPECT_EQ(r.status, 128 + signal) << r.err;
+        EXPECT_NE(r.err.find("interrupted; " + target + " left as it was"), std::string::npos) << r.err;
+        EXPECT_EQ(ReadFile(target), "old map");
+        EXPECT_EQ(EntriesIn(out.Root()), 1u) << "no temporary file left";
+    }
+}
 
 }  // namespace
