@@ -82,7 +82,7 @@ _brindle_cli()
             options+=" -0 --quiet"
         else
             options+=" --url --type --lastmod --zone --xml --html --protocol --gzip --clean-urls
-                --respect-noindex --txt"
+                --respect-noindex --txt --quiet"
         fi
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return

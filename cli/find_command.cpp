@@ -27,9 +27,10 @@ int RunFind(const FindOptions& Options)
 {
     const char end = Options.NullSeparated ? '\0' : '\n';
     const SearchRun run =
-        RunSearch(Options, "find", [end](const std::string& folder, const TSearchRec& entry) {
-            WriteEntry(folder, entry.Name, end);
-        });
+        RunSearch(
+            Options, "find",
+            [end](const std::string& folder, const TSearchRec& entry) { WriteEntry(folder, entry.Name, end); },
+            true);
     bool failed = run.Failed || run.UnreadableFolders > 0 || run.UnreadableFiles > 0;
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         if (!run.Failed)

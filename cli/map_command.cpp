@@ -126,6 +126,7 @@ CLI::App* AddMapCommand(CLI::App& App, MapOptions& o)
     map->add_flag("--clean-urls", o.CleanUrls, "Name index pages by their folder's URL ending in /");
     map->add_flag("--respect-noindex", o.RespectNoindex, "Leave out pages whose robots meta tag says noindex");
     map->add_option("--txt", o.Txt, "Also write the URLs to FILE, one per line")->type_name("FILE");
+    map->add_flag("--quiet", o.Search.Quiet, "Print no progress, no summary and no written lines; errors still");
     return map;
 }
 
@@ -154,7 +155,8 @@ int RunMap(const MapOptions& o)
     const SearchRun found = RunSearch(search, "map", [&](const std::string& folder, const findfile::TSearchRec& entry) {
         rows.push_back(MapRow(folder, entry, base));
     });
-    if (!found.Summary.empty())
+    const bool quiet = o.Search.Quiet;
+    if (!quiet && !found.Summary.empty())
         std::fprintf(stderr, "%s\n", found.Summary.c_str());
     if (found.Failed)
         return ToInt(ExitCode::Failure);
@@ -172,7 +174,7 @@ int RunMap(const MapOptions& o)
     const sitemap::MapOptions options = WriterOptions(o);
     for (const MapJob& job : jobs) {
         const bool lastMod = o.LastMod;
-        ProgressLine progress(true);
+        ProgressLine progress(!quiet);
         sitemap::WalkHooks hooks;
         hooks.stopRequested = [&interrupted]() -> bool {
             if (interrupted != 0)
@@ -191,7 +193,8 @@ int RunMap(const MapOptions& o)
                 sitemap::WriteMapFile(*writer, job.Target, rows, hooks);
             }
             progress.Clear();
-            std::fprintf(stderr, "%s written to %s\n", MapName(job.Kind).c_str(), job.Target.c_str());
+            if (!quiet)
+                std::fprintf(stderr, "%s written to %s\n", MapName(job.Kind).c_str(), job.Target.c_str());
         } catch (const Interrupted&) {
             progress.Clear();
             std::fprintf(stderr, "brindle-cli map: interrupted; %s left as it was\n", job.Target.c_str());

@@ -13,7 +13,7 @@ ProgressLine::ProgressLine(bool Enabled) : enabled_(Enabled && ::isatty(STDERR_F
 
 bool ProgressLine::Due(bool Final) const
 {
-    return enabled_ && (!drawn_ || Final || std::chrono::steady_clock::now() - lastDraw_ >= kRedrawInterval);
+    return enabled_ && (Final || std::chrono::steady_clock::now() - lastDraw_ >= kRedrawInterval);
 }
 
 void ProgressLine::Draw(const std::string& Text)

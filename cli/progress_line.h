@@ -19,11 +19,12 @@ public:
     bool Due(bool Final = false) const;
     // Draws Text now, however recent the last drawing.
     void Draw(const std::string& Text);
-    // Wipes the line, so that the next message starts on a clean one.
+    // Wipes the line, so that the next message starts on a clean one. The next drawing still
+    // waits its turn, so a line wiped for every printed entry is not redrawn for every one.
     void Clear();
 
 private:
     bool enabled_;
     bool drawn_ = false;
-    std::chrono::steady_clock::time_point lastDraw_{};
+    std::chrono::steady_clock::time_point lastDraw_{};  // long ago: the first drawing is due at once
 };

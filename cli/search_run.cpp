@@ -48,7 +48,8 @@ std::uint32_t TickCount()
 
 }  // namespace
 
-SearchRun RunSearch(const FindOptions& Options, const char* Command, const MatchHandler& OnMatch)
+SearchRun RunSearch(const FindOptions& Options, const char* Command, const MatchHandler& OnMatch,
+                    bool PrintsEntries)
 {
     if (const auto bad = FirstBadLocation(Options.Locations)) {
         std::fprintf(stderr, "brindle-cli %s: cannot search %s\n", Command, bad->c_str());
@@ -92,9 +93,14 @@ SearchRun RunSearch(const FindOptions& Options, const char* Command, const Match
         status.Update(folders, files, folder);
         takeMessages();
     };
+    const bool wipeBeforeEntries = PrintsEntries && TerminalStatus::SharesTerminalWithOutput();
     search.OnFileMatch = [&](TFindFile&, const std::string& folder, const TSearchRec& entry) {
         ++files;
+        if (wipeBeforeEntries)
+            status.Clear();
         OnMatch(folder, entry);
+        if (wipeBeforeEntries)
+            std::fflush(stdout);  // on the terminal before the line is drawn again
         status.Update(folders, files, folder);
         takeMessages();
     };

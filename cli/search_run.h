@@ -23,4 +23,7 @@ using MatchHandler = std::function<void(const std::string& Folder, const findfil
 // Errors are reported on standard error as "brindle-cli <Command>: ...", one line for each
 // folder or file that cannot be read. The status line is wiped before it returns; the summary
 // is left to the caller.
-SearchRun RunSearch(const FindOptions& Options, const char* Command, const MatchHandler& OnMatch);
+// PrintsEntries: OnMatch writes to standard output, so the status line is wiped before each
+// entry when both go to one terminal.
+SearchRun RunSearch(const FindOptions& Options, const char* Command, const MatchHandler& OnMatch,
+                    bool PrintsEntries = false);

@@ -1,6 +1,7 @@
 #include "terminal_status.h"
 
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -14,6 +15,13 @@ std::size_t TerminalWidth()
 }
 
 }  // namespace
+
+bool TerminalStatus::SharesTerminalWithOutput()
+{
+    struct stat out {}, err {};
+    return ::isatty(STDOUT_FILENO) && ::isatty(STDERR_FILENO) && ::fstat(STDOUT_FILENO, &out) == 0 &&
+           ::fstat(STDERR_FILENO, &err) == 0 && out.st_rdev == err.st_rdev;
+}
 
 void TerminalStatus::Update(int Folders, int Files, const std::string& Folder)
 {

@@ -15,6 +15,10 @@ public:
     // Wipes the line, so that the summary starts on a clean one.
     void Clear() { line_.Clear(); }
 
+    // Whether standard output goes to the terminal the line is drawn on: an entry printed
+    // there must not land behind the line.
+    static bool SharesTerminalWithOutput();
+
 private:
     ProgressLine line_;
 };

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <fstream>
 #include <regex>
 #include <thread>
@@ -272,6 +276,59 @@ TEST_F(FindCommand, UnreadableFolderAndFileAreReportedAndTheRestSearched)
         EXPECT_EQ(errors[1], "brindle-cli find: cannot read '" + tree.Root() + "locked': Permission denied");
         EXPECT_TRUE(errors[2].starts_with("5 folder(s) searched and 4 file(s) found - ")) << r.err;
     }
+}
+
+// What a terminal shows of each line written to it: the text after its last carriage return,
+// with the "wipe to the end of the line" sequences taken out.
+std::vector<std::string> ShownLines(const std::string& written)
+{
+    std::vector<std::string> shown;
+    for (std::string line : Lines(written, "")) {
+        line.erase(0, line.rfind('\r') == std::string::npos ? 0 : line.rfind('\r') + 1);
+        for (std::size_t at; (at = line.find("\033[K")) != std::string::npos;)
+            line.erase(at, 3);
+        if (!line.empty())
+            shown.push_back(line);
+    }
+    return shown;
+}
+
+TEST_F(FindCommand, StatusLineNeverGarblesTheListOnOneTerminal)
+{
+    int master = -1, slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    termios raw{};
+    ::tcgetattr(slave, &raw);
+    ::cfmakeraw(&raw);  // line ends as written, so what the terminal shows can be read back
+    ::tcsetattr(slave, TCSANOW, &raw);
+    for (int i = 0; i < 200; ++i)
+        tree.Add("many/p" + std::to_string(i) + ".htm");
+
+    std::string cli = BRINDLE_CLI, find = "find", root = tree.Root();
+    char* argv[] = {cli.data(), find.data(), root.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, slave, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, slave, STDERR_FILENO);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(slave);
+    std::string written;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
+        written.append(buffer, static_cast<std::size_t>(n));  // ends with EIO once the program is gone
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(master);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << written;
+    EXPECT_NE(written.find(" folder(s), "), std::string::npos) << "the status line was drawn";
+
+    const std::vector<std::string> shown = ShownLines(written);
+    ASSERT_EQ(shown.size(), 207u) << written;
+    for (std::size_t i = 0; i + 1 < shown.size(); ++i)
+        EXPECT_TRUE(shown[i].starts_with(tree.Root())) << shown[i];
+    EXPECT_TRUE(shown.back().starts_with("5 folder(s) searched and 206 file(s) found - ")) << shown.back();
 }
 
 // Whether the process still has a signal waiting to be taken (its shared pending set).

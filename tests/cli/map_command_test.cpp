@@ -141,6 +141,22 @@ TEST_F(MapCommand, UnreadableFolderIsLeftOutSaidAndTheMapsStillWritten)
     EXPECT_TRUE(fs::exists(Html()));
 }
 
+TEST_F(MapCommand, QuietPrintsNothingButErrors)
+{
+    auto args = OutputArgs();
+    args.insert(args.end(), {"--url", "example.com", "--quiet"});
+    const CliResult r = Map(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(fs::exists(Xml()) && fs::exists(Html()));
+
+    args = {"--xml", out.PathOf("missing/a.xml"), "--html", Html(), "--url", "example.com", "--quiet"};
+    const CliResult failed = Map(args);
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_TRUE(failed.err.starts_with("brindle-cli map: Cannot create")) << failed.err;
+    EXPECT_EQ(failed.err.find("written"), std::string::npos) << failed.err;
+}
+
 TEST_F(MapCommand, RowsAreWhatFindReportsInItsOrder)
 {
     site.Add("b.php");
