@@ -13,8 +13,8 @@ void DescribeCommandLine(QCommandLineParser& parser)
         "Give FOLDER to start with it as the site's local folder.\n"
         "\n"
         "Your files (settings, templates, temporary maps) live in $BRINDLE_HOME when it is set,\n"
-        "else in the program's own folder when it may write there, else in\n"
-        "$XDG_CONFIG_HOME/brindle (by default ~/.config/brindle)."));
+        "else in the program's own folder when it may write there and is not installed there,\n"
+        "else in $XDG_CONFIG_HOME/brindle (by default ~/.config/brindle)."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("FOLDER"),

@@ -38,7 +38,7 @@ std::string ChooseProgramFolder(const ProgramFolderInputs& inputs)
 {
     if (!inputs.brindleHome.empty())
         return WithSlash(inputs.brindleHome);
-    if (!inputs.exeFolder.empty() && inputs.exeFolderWritable)
+    if (!inputs.exeFolder.empty() && inputs.exeFolderWritable && WithSlash(inputs.exeFolder) != WithSlash(inputs.installFolder))
         return WithSlash(inputs.exeFolder);
     // The XDG rules ignore a relative XDG_CONFIG_HOME.
     const std::string config = !inputs.xdgConfigHome.empty() && inputs.xdgConfigHome.front() == '/'
@@ -58,7 +58,8 @@ std::string ProgramFolder()
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
     inputs.exeFolder = error ? std::string(".") : exe.parent_path().string();
     inputs.exeFolderWritable = ::access(inputs.exeFolder.c_str(), W_OK) == 0;
-    if (inputs.exeFolderWritable)
+    inputs.installFolder = BRINDLE_INSTALL_BINDIR;
+    if (inputs.exeFolderWritable && WithSlash(inputs.exeFolder) != WithSlash(inputs.installFolder))
         return ChooseProgramFolder(inputs);
 
     inputs.xdgConfigHome = Environment("XDG_CONFIG_HOME");

@@ -6,8 +6,9 @@
 namespace sitemap {
 
 // BRINDLE_HOME when it is set and not empty; otherwise the folder of the running executable when
-// the program may write there; otherwise (an installed program) its folder in the user's
-// configuration, created when first needed. Always ends in "/".
+// the program may write there and it is not the folder the program installs into; otherwise (an
+// installed program, also one run as root) its folder in the user's configuration, created when
+// first needed. Always ends in "/".
 std::string ProgramFolder();
 
 // What the choice depends on, gathered so that it can be made without touching the environment.
@@ -15,6 +16,7 @@ struct ProgramFolderInputs {
     std::string brindleHome;    // BRINDLE_HOME, empty when unset
     std::string exeFolder;      // folder of the running executable, empty when unknown
     bool exeFolderWritable = false;
+    std::string installFolder;  // where an install puts the programs (e.g. /usr/bin)
     std::string xdgConfigHome;  // XDG_CONFIG_HOME, empty when unset
     std::string home;           // the user's home folder
 };

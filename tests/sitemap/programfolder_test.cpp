@@ -25,15 +25,21 @@ TEST_P(ProgramFolderChoice, PicksTheFolderForTheInputs)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProgramFolderChoice,
     ::testing::Values(
-        FolderCase{"HomeVariableWins", {"/srv/brindle", "/opt/bin", true, "/x", "/home/u"}, "/srv/brindle/"},
-        FolderCase{"HomeVariableWithSlash", {"/srv/brindle/", "", false, "", "/home/u"}, "/srv/brindle/"},
-        FolderCase{"WritableExeFolder", {"", "/home/u/brindle/build", true, "/x", "/home/u"}, "/home/u/brindle/build/"},
-        FolderCase{"InstalledUsesXdgConfigHome", {"", "/usr/bin", false, "/home/u/conf", "/home/u"},
+        FolderCase{"HomeVariableWins", {"/srv/brindle", "/opt/bin", true, "", "/x", "/home/u"}, "/srv/brindle/"},
+        FolderCase{"HomeVariableWithSlash", {"/srv/brindle/", "", false, "", "", "/home/u"}, "/srv/brindle/"},
+        FolderCase{"WritableExeFolder", {"", "/home/u/brindle/build", true, "/usr/bin", "/x", "/home/u"},
+                   "/home/u/brindle/build/"},
+        FolderCase{"InstalledUsesXdgConfigHome", {"", "/usr/bin", false, "/usr/bin", "/home/u/conf", "/home/u"},
                    "/home/u/conf/brindle/"},
-        FolderCase{"InstalledDefaultsToDotConfig", {"", "/usr/bin", false, "", "/home/u"}, "/home/u/.config/brindle/"},
-        FolderCase{"RelativeXdgConfigHomeIsIgnored", {"", "/usr/bin", false, "conf", "/home/u/"},
+        FolderCase{"InstalledDefaultsToDotConfig", {"", "/usr/bin", false, "", "", "/home/u"},
                    "/home/u/.config/brindle/"},
-        FolderCase{"UnknownExeFolder", {"", "", true, "", "/root"}, "/root/.config/brindle/"}),
+        FolderCase{"RelativeXdgConfigHomeIsIgnored", {"", "/usr/bin", false, "", "conf", "/home/u/"},
+                   "/home/u/.config/brindle/"},
+        FolderCase{"UnknownExeFolder", {"", "", true, "", "", "/root"}, "/root/.config/brindle/"},
+        // Run as root, the installed program could write beside itself; its files still go to
+        // the user's configuration, not into /usr/bin.
+        FolderCase{"InstalledFolderEvenWhenWritable", {"", "/usr/bin", true, "/usr/bin/", "", "/root"},
+                   "/root/.config/brindle/"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Sets an environment variable for one scope and puts the old value back.
