@@ -1,7 +1,8 @@
 #include "contentscan.h"
 
+#include "fileio.h"
+#include "ioerror.h"
 #include "phrasefinder.h"
-#include "uniquefd.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,32 +20,6 @@ namespace findfile {
 
 namespace {
 
-[[noreturn]] void ThrowErrno(int error, const std::string& fileName)
-{
-    throw std::system_error(error, std::generic_category(), fileName);
-}
-
-// Opens a file for the scan. Returns the descriptor and the size the file had when opened.
-std::pair<UniqueFd, std::uint64_t> OpenRegularFile(const std::string& fileName, bool lookFirst)
-{
-    // Look before opening: opening a FIFO or a device can block or have side effects.
-    struct stat st {};
-    if (lookFirst) {
-        if (::stat(fileName.c_str(), &st) != 0)
-            ThrowErrno(errno, fileName);
-        if (!S_ISREG(st.st_mode))
-            ThrowErrno(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, fileName);
-    }
-
-    // O_NONBLOCK keeps a FIFO swapped in after the look from blocking the open.
-    UniqueFd file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!file || ::fstat(file.get(), &st) != 0)
-        ThrowErrno(errno, fileName);
-    if (!S_ISREG(st.st_mode))
-        ThrowErrno(EINVAL, fileName);
-    return {std::move(file), static_cast<std::uint64_t>(st.st_size)};
-}
-
 // Reads an open file block by block, up to its end.
 class BlockReader {
 public:
@@ -56,12 +31,9 @@ public:
     {
         std::size_t got = 0;
         while (got < wanted) {
-            const ssize_t n = ::read(fd_, into + got, wanted - got);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                ThrowErrno(errno, fileName_);
-            }
+            const ssize_t n = sysio::ReadSome(fd_, into + got, wanted - got);
+            if (n < 0)
+                throw sysio::IoError("Cannot read", fileName_, errno);
             if (n == 0)
                 return {got, true};
             got += static_cast<std::size_t>(n);
@@ -116,8 +88,11 @@ bool SearchInFile(const std::string& FileName, const std::string& Phrase, const 
 
 bool SearchInFile(const std::string& FileName, const PhraseFinder& Finder, bool KnownRegular)
 {
-    const auto [file, size] = OpenRegularFile(FileName, !KnownRegular);
-    return SearchInOpenFile(file.get(), size, Finder, FileName);
+    const sysio::RegularFile file =
+        sysio::OpenRegularFile(FileName, KnownRegular ? sysio::LookFirst::No : sysio::LookFirst::Yes);
+    if (!file)  // missing, or no regular file: a FIFO or a device is never read
+        throw sysio::IoError("Cannot read", FileName, EINVAL);
+    return SearchInOpenFile(file.fd.get(), file.size, Finder, FileName);
 }
 
 bool SearchInOpenFile(int Fd, std::uint64_t Size, const PhraseFinder& Finder, const std::string& FileName)

@@ -1,5 +1,7 @@
 #include "direntry.h"
 
+#include "fileio.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -184,9 +186,7 @@ bool TFolderListing::OpenAt(int DirFd, const std::string& Path)
     // over a duplicate would cost three more calls per folder.
     alignas(struct dirent64) char buffer[32 * 1024];
     for (;;) {
-        const ssize_t n = ::getdents64(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = sysio::RetryOnSignal([&] { return ::getdents64(fd, buffer, sizeof buffer); });
         if (n < 0)
             error_ = errno;  // keep what was listed, and say the listing is not whole
         if (n <= 0)

@@ -15,6 +15,8 @@
 
 namespace findfile {
 
+using sysio::UniqueFd;
+
 // One directory entry, as the search reports it.
 struct TSearchRec {
     std::string Name;            // without path

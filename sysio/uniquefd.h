@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-namespace findfile {
+namespace sysio {
 
 class UniqueFd {
 public:
@@ -25,6 +25,9 @@ public:
     int get() const { return fd_; }
     explicit operator bool() const { return fd_ >= 0; }
 
+    // Hands the descriptor over without closing it.
+    int release() { return std::exchange(fd_, -1); }
+
     void reset()
     {
         if (fd_ >= 0)
@@ -36,4 +39,4 @@ private:
     int fd_ = -1;
 };
 
-}  // namespace findfile
+}  // namespace sysio

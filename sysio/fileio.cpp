@@ -1,0 +1,81 @@
+#include "fileio.h"
+
+#include "ioerror.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sysio {
+
+ssize_t ReadSome(int fd, void* buffer, std::size_t size)
+{
+    return RetryOnSignal([&] { return ::read(fd, buffer, size); });
+}
+
+bool WriteAll(int fd, std::string_view bytes, std::size_t* written)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = RetryOnSignal([&] { return ::write(fd, bytes.data() + done, bytes.size() - done); });
+        if (n < 0) {
+            if (written)
+                *written = done;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (written)
+        *written = done;
+    return true;
+}
+
+std::string ReadToEnd(int fd, const std::string& path)
+{
+    std::string contents;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ReadSome(fd, buffer, sizeof buffer);
+        if (n < 0)
+            throw IoError("Cannot read", path, errno);
+        if (n == 0)
+            return contents;
+        contents.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+RegularFile OpenRegularFile(const std::string& path, LookFirst look)
+{
+    if (path.empty())
+        return {};
+    struct stat st {};
+    // Looking first keeps a device from being opened at all: its open can have effects.
+    if (look == LookFirst::Yes && (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)))
+        return {};
+    // O_NONBLOCK: a FIFO that took the file's place must not keep the open waiting for a writer.
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!fd) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR || error == ELOOP)
+            return {};
+        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            return {};  // not a regular file after all: nothing to read
+        throw IoError("Cannot open", path, error);
+    }
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return {std::move(fd), static_cast<std::uint64_t>(st.st_size)};
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path)
+{
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        throw IoError("Cannot open", path, errno);
+    }
+    return ReadToEnd(fd.get(), path);
+}
+
+}  // namespace sysio

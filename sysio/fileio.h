@@ -1,0 +1,56 @@
+// Reading and writing open files and opening pages for reading: the system calls with their
+// retry after a signal, in one place.
+#pragma once
+
+#include "uniquefd.h"
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace sysio {
+
+// Runs a system call again while it fails because a signal came in; returns its last result.
+template <typename Call>
+auto RetryOnSignal(Call call)
+{
+    decltype(call()) result;
+    do
+        result = call();
+    while (result < 0 && errno == EINTR);
+    return result;
+}
+
+// One read of up to size bytes; 0 at the end of the file, -1 with errno on failure.
+ssize_t ReadSome(int fd, void* buffer, std::size_t size);
+
+// Writes all of bytes; false with errno on failure, when written (if asked) says how many went.
+bool WriteAll(int fd, std::string_view bytes, std::size_t* written = nullptr);
+
+// The whole content of an open file; throws IoError("Cannot read", path).
+std::string ReadToEnd(int fd, const std::string& path);
+
+// A regular file open for reading, and its size when it was opened.
+struct RegularFile {
+    UniqueFd fd;
+    std::uint64_t size = 0;
+    explicit operator bool() const { return static_cast<bool>(fd); }
+};
+
+enum class LookFirst { No, Yes };
+
+// Opens path for reading when it is an existing regular file (links followed), without waiting
+// on a FIFO and without taking a terminal. Gives no file when path is missing or anything but a
+// regular file; a regular file that cannot be opened throws IoError("Cannot open", path).
+// LookFirst::Yes looks before opening, so that a device is never opened at all; No spares that
+// look where one path lookup counts and the file is known to be what a search listed.
+RegularFile OpenRegularFile(const std::string& path, LookFirst look = LookFirst::Yes);
+
+// The file's bytes, or nothing when it does not exist; IoError when it exists but cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+}  // namespace sysio

@@ -1,0 +1,52 @@
+// Replacing a file all at once: the new bytes go to a temporary file beside the target, which is
+// synced and renamed over it only when everything was written, so readers see the old file or
+// the new one, never a part. One rule for every file the program writes:
+//   - a replaced file keeps its permission bits; a new one gets those of any new file (umask);
+//   - a target that is a symbolic link is written through: the file it leads to is replaced and
+//     the link stays, as editors do;
+//   - a target that exists and is no regular file (a device such as /dev/null, a FIFO) is
+//     written in place, as shell redirection does;
+//   - the temporary name is short whatever the target's name, so a target whose name is as long
+//     as names may be still gets one.
+#pragma once
+
+#include "uniquefd.h"
+
+#include <string>
+#include <string_view>
+
+namespace sysio {
+
+class FileReplacement {
+public:
+    // Opens the file to write. Throws IoError("Cannot create", target) when that fails (e.g. the
+    // folder is missing or may not be written).
+    explicit FileReplacement(std::string target);
+    // Removes the temporary file unless Commit succeeded.
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // Where the bytes go until Commit.
+    int Fd() const { return fd_.get(); }
+    // The target as it was given; errors name it, the temporary file being an inner detail.
+    const std::string& Target() const { return target_; }
+    // Commit will put the file at newTarget instead, which must lie in the same folder.
+    void Retarget(std::string newTarget);
+    // Syncs, closes and renames over the target, then makes the rename itself durable. Throws
+    // IoError naming the target; the temporary file is then removed and the target left as it was.
+    void Commit();
+
+private:
+    std::string target_;     // as given
+    std::string writeTo_;    // the file that is replaced: target_ or the end of its links
+    std::string temporary_;  // empty when the target is written in place
+    UniqueFd fd_;
+    bool committed_ = false;
+};
+
+// Replaces path's content with contents by the rule above. Throws IoError, leaving path as it
+// was and no temporary file behind.
+void ReplaceWholeFile(const std::string& path, std::string_view contents);
+
+}  // namespace sysio
