@@ -370,7 +370,7 @@ void TfrmMain::RunGeneration()
     std::vector<sitemap::Row> rows;
     rows.reserve(foundFilesModel_->Rows().size());
     for (const weblist::TFoundFileRow& row : foundFilesModel_->Rows())
-        rows.push_back(sitemap::Row{row.Caption, row.RelativeFolder});
+        rows.push_back(sitemap::Row{row.Caption, row.RelativeFolder, row.LastWriteTime});
     WriteSelectedMaps(*this, values, rows, sitemap::ProgramFolder());
 }
 

@@ -172,6 +172,23 @@ private slots:
         QCOMPARE(List().rowCount(), 4);
     }
 
+    void aDanglingLinkIsMappedWithTheSearchsTimeStamp()
+    {
+        // A link whose target is gone: the search lists it, and nothing can read its time later.
+        QVERIFY(QFile::link(site_->filePath(QStringLiteral("moved-away.html")), site_->filePath(QStringLiteral("old.html"))));
+        window_->findChild<QCheckBox*>(QStringLiteral("chkLastMod"))->setChecked(true);
+        AnswerModalDialogs();
+        Command("cmdStart")->trigger();
+        QVERIFY2(prompts_->errors.isEmpty(), qPrintable(prompts_->errors.join('\n')));
+        QCOMPARE(List().rowCount(), 4);
+        const QByteArray google = ReadAll(home_->filePath(QStringLiteral("sitemaptemp.xml")));
+        QVERIFY(google.contains("<loc>http://example.com/old.html</loc>\r\n<lastmod>"));
+        QVERIFY(google.contains("<loc>http://example.com/docs/a.html</loc>\r\n<lastmod>"));
+        // The run went on to the HTML map.
+        QVERIFY(ReadAll(home_->filePath(QStringLiteral("sitemaptemp.html"))).contains("http://example.com/old.html"));
+        QCOMPARE(prompts_->saveRequests.size(), std::size_t(2));
+    }
+
     void stopDuringTheAutomaticSearchKeepsItsRows()
     {
         AnswerModalDialogs();
