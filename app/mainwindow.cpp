@@ -6,6 +6,7 @@
 #include "formstoragebinder.h"
 #include "linklabel.h"
 #include "userprompts.h"
+#include "writtenmaps.h"
 
 #include <findfiles.h>
 #include <foundfilesmodel.h>
@@ -76,6 +77,7 @@ TfrmMain::TfrmMain(std::shared_ptr<TUserPrompts> prompts, QWidget* parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Brindle"));
     CreateCommands();
+    CreateOpenCommands();
     CreateMenus();
     CreateToolBar();
     setCentralWidget(CreateControls());
@@ -85,7 +87,21 @@ TfrmMain::TfrmMain(std::shared_ptr<TUserPrompts> prompts, QWidget* parent)
     // The one simple panel; a label of its own, as menu hovering clears the bar's messages.
     statusText_ = new QLabel(JvStatusBar1);
     statusText_->setObjectName(QStringLiteral("StatusText"));
+    // The names of the files saved may be longer than the window is wide; they are cut, not
+    // allowed to widen the window, and the tooltip holds them whole.
+    statusText_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     JvStatusBar1->addWidget(statusText_, 1);
+    for (QAction* open : {cmdOpenHtmlMap, cmdOpenXmlFolder}) {
+        auto* button = new QToolButton(JvStatusBar1);
+        button->setObjectName(open->objectName() + QStringLiteral("Button"));
+        button->setDefaultAction(open);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setAutoRaise(true);
+        button->hide();
+        // Shown while the last run saved the map that the button opens.
+        connect(open, &QAction::enabledChanged, button, &QWidget::setVisible);
+        JvStatusBar1->addPermanentWidget(button);
+    }
     runProgress_ = new QProgressBar(JvStatusBar1);
     runProgress_->setObjectName(QStringLiteral("RunProgress"));
     runProgress_->setAccessibleName(QStringLiteral("Generation progress"));
@@ -149,12 +165,29 @@ void TfrmMain::CreateCommands()
     connect(Exit1, &QAction::triggered, this, &TfrmMain::Exit1Click);
 }
 
+void TfrmMain::CreateOpenCommands()
+{
+    cmdOpenHtmlMap = new QAction(QStringLiteral("&Open HTML Map"), this);
+    cmdOpenHtmlMap->setObjectName(QStringLiteral("cmdOpenHtmlMap"));
+    cmdOpenHtmlMap->setToolTip(QStringLiteral("Open the HTML map saved by the last run in the browser"));
+    cmdOpenXmlFolder = new QAction(QStringLiteral("Open &XML Map Folder"), this);
+    cmdOpenXmlFolder->setObjectName(QStringLiteral("cmdOpenXmlFolder"));
+    cmdOpenXmlFolder->setToolTip(QStringLiteral("Open the folder of the XML map saved by the last run"));
+    for (QAction* open : {cmdOpenHtmlMap, cmdOpenXmlFolder})
+        open->setEnabled(false);  // until a run saves the map
+    connect(cmdOpenHtmlMap, &QAction::triggered, this, [this] { prompts_->OpenInShell(FileUrl(savedHtmlMap_)); });
+    connect(cmdOpenXmlFolder, &QAction::triggered, this,
+            [this] { prompts_->OpenInShell(FileUrl(FolderOfFile(savedXmlMap_))); });
+}
+
 void TfrmMain::CreateMenus()
 {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
+    file->addActions({cmdOpenHtmlMap, cmdOpenXmlFolder});
+    file->addSeparator();
     file->addAction(Exit1);
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("Action1"));
@@ -355,6 +388,7 @@ void TfrmMain::RunGeneration()
         return;
     }
     Generating = true;
+    ShowSavedMaps({});
     RememberURL();
 
     if (MainForm && !WebListCreated) {
@@ -371,7 +405,20 @@ void TfrmMain::RunGeneration()
     rows.reserve(foundFilesModel_->Rows().size());
     for (const weblist::TFoundFileRow& row : foundFilesModel_->Rows())
         rows.push_back(sitemap::Row{row.Caption, row.RelativeFolder, row.LastWriteTime});
-    WriteSelectedMaps(*this, values, rows, sitemap::ProgramFolder());
+    ShowSavedMaps(WriteSelectedMaps(*this, values, rows, sitemap::ProgramFolder()));
+}
+
+void TfrmMain::ShowSavedMaps(const TWrittenMaps& written)
+{
+    savedXmlMap_ = written.xml.empty() ? std::string() : written.xml.back();
+    savedHtmlMap_ = written.html;
+    cmdOpenXmlFolder->setEnabled(!savedXmlMap_.empty());
+    cmdOpenHtmlMap->setEnabled(!savedHtmlMap_.empty());
+    // With nothing saved the last progress text stands.
+    if (!written.Empty()) {
+        statusText_->setText(WrittenMapsText(written));
+        statusText_->setToolTip(statusText_->text());
+    }
 }
 
 void TfrmMain::cmdStopExecute()
@@ -538,4 +585,9 @@ std::optional<QString> TfrmMain::AskSaveFileName(const TSaveFileRequest& request
 void TfrmMain::ReportCopyFailure(const QString& text)
 {
     prompts_->Error(this, text);
+}
+
+void TfrmMain::ShowMessage(const QString& text)
+{
+    prompts_->Message(this, text);
 }

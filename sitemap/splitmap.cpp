@@ -215,14 +215,19 @@ TemporaryXmlMap WriteTemporaryXmlMap(GoogleMapWriter& writer, const std::string&
     return map;
 }
 
-void CopyXmlMapFiles(const TemporaryXmlMap& map, const std::string& chosen)
+std::vector<std::string> CopyXmlMapFiles(const TemporaryXmlMap& map, const std::string& chosen)
 {
     const std::string folder = FolderOf(chosen);
     for (const std::string& name : map.partNames)
         RefuseOwnPartName(chosen, folder + name);
-    for (std::size_t i = 0; i < map.parts.size(); ++i)
+    std::vector<std::string> written;
+    for (std::size_t i = 0; i < map.parts.size(); ++i) {
         CopyMapFile(map.parts[i], folder + map.partNames[i]);
+        written.push_back(folder + map.partNames[i]);
+    }
     CopyMapFile(map.map, chosen);
+    written.push_back(chosen);
+    return written;
 }
 
 }  // namespace sitemap

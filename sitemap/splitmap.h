@@ -57,7 +57,8 @@ TemporaryXmlMap WriteTemporaryXmlMap(GoogleMapWriter& writer, const std::string&
                                      std::span<const Row> rows, const WalkHooks& hooks, const MapOptions& options);
 
 // Copies the parts beside chosen under their part names, then the map to chosen. A chosen
-// name that one of the parts would take is refused before anything is copied.
-void CopyXmlMapFiles(const TemporaryXmlMap& map, const std::string& chosen);
+// name that one of the parts would take is refused before anything is copied. Returns the
+// paths written: the parts in order, then the map.
+std::vector<std::string> CopyXmlMapFiles(const TemporaryXmlMap& map, const std::string& chosen);
 
 }  // namespace sitemap

@@ -244,8 +244,10 @@ TEST_F(SplitMap, DesktopWritesTemporaryPartsAndCopiesThemBesideTheChosenFile)
     EXPECT_EQ(temp.map, home / "sitemaptemp.xml");
     EXPECT_EQ(temp.parts, (std::vector<std::string>{home / "sitemaptemp-1.xml", home / "sitemaptemp-2.xml",
                                                     home / "sitemaptemp-3.xml"}));
-    CopyXmlMapFiles(temp, out / "map.xml");
+    const std::vector<std::string> written = CopyXmlMapFiles(temp, out / "map.xml");
     EXPECT_EQ(FilesIn(out), (std::vector<std::string>{"map.xml", "sitemap-1.xml", "sitemap-2.xml", "sitemap-3.xml"}));
+    EXPECT_EQ(written, (std::vector<std::string>{out / "sitemap-1.xml", out / "sitemap-2.xml", out / "sitemap-3.xml",
+                                                 out / "map.xml"}));
     EXPECT_EQ(ReadFile(out / "map.xml"), ReadFile(home / "sitemaptemp.xml"));
     EXPECT_EQ(ReadFile(out / "sitemap-3.xml"), ReadFile(home / "sitemaptemp-3.xml"));
     EXPECT_NE(ReadFile(out / "map.xml").find("<loc>http://www.example.com/sitemap-3.xml</loc>"), std::string::npos);
