@@ -54,6 +54,8 @@ private slots:
     void closesWithItsResultAndFreesItself();
     void choiceBecomesExcludedFolders_data();
     void choiceBecomesExcludedFolders();
+    void enterPressesTheFocusedButtonElseOK_data();
+    void enterPressesTheFocusedButtonElseOK();
 };
 
 void SubfoldersTest::listsEveryFolderBelowTheLocation_data()
@@ -172,6 +174,43 @@ void SubfoldersTest::choiceBecomesExcludedFolders()
                                         .arg(rows.size())),
                  qPrintable(summary));
     }
+}
+
+void SubfoldersTest::enterPressesTheFocusedButtonElseOK_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("result");  // 0: still open
+    QTest::addColumn<int>("ticked");
+    QTest::newRow("OK") << "Button1" << 1 << 6;
+    QTest::newRow("Cancel") << "Button2" << 2 << 6;
+    QTest::newRow("Deselect all") << "btnDeselect" << 0 << 0;
+    QTest::newRow("the list") << "FoundFiles" << 1 << 6;
+}
+
+void SubfoldersTest::enterPressesTheFocusedButtonElseOK()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, result);
+    QFETCH(int, ticked);
+    FindDialog d;
+    auto* dialog = new TfrmSubfolders(nullptr);
+    QPointer<TfrmSubfolders> alive(dialog);
+    dialog->LoadSubfolders("*.html", QString::fromStdString(d.Tree.Root()));
+    int finished = 0;
+    connect(dialog, &QDialog::finished, this, [&](int r) { finished = r; });
+    dialog->open();
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+
+    QWidget* focused = dialog->findChild<QWidget*>(focus);
+    focused->setFocus();
+    QCOMPARE(QApplication::focusWidget(), focused);
+    QTest::keyClick(focused, Qt::Key_Return);
+    QCOMPARE(finished, result);
+    QCOMPARE(int(kSubfolders.size()) - int(dialog->UntickedFolders().size()), ticked);
+    if (result == 0)
+        dialog->close();
+    QVERIFY(QTest::qWaitFor([&] { return alive.isNull(); }, 5000));
 }
 
 QTEST_MAIN(SubfoldersTest)
