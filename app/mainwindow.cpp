@@ -4,6 +4,7 @@
 #include "buildconstants.h"
 #include "errorbox.h"
 #include "formstoragebinder.h"
+#include "labelledcombobox.h"
 #include "linklabel.h"
 #include "userprompts.h"
 #include "writtenmaps.h"
@@ -39,6 +40,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -192,10 +194,19 @@ void TfrmMain::CreateMenus()
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("Action1"));
     edit->addActions({cmdStart, cmdStop, cmdCreateWebList});
+    // The list's sort for the keyboard: each column as a header click would sort it.
+    QMenu* sort = edit->addMenu(QStringLiteral("S&ort List By"));
+    sort->setObjectName(QStringLiteral("SortList1"));
+    const char* columns[] = {"&Name", "&Location", "&Size", "&Modified"};
+    for (int column = 0; column < int(std::size(columns)); ++column) {
+        QAction* byColumn = sort->addAction(QLatin1String(columns[column]));
+        byColumn->setObjectName(QStringLiteral("cmdSortBy%1").arg(column));
+        connect(byColumn, &QAction::triggered, this, [this, column] { FoundFilesColumnClick(column); });
+    }
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("About1"));
     help->addActions({cmdWeb, cmdAbout});
-    for (QMenu* menu : {file, edit, help})
+    for (QMenu* menu : {file, edit, sort, help})
         menu->setAccessibleName(menu->title().remove(u'&'));
 }
 
@@ -242,7 +253,7 @@ QWidget* TfrmMain::CreateControls()
 
     auto* Label1 = new QLabel(QStringLiteral("The Web Site URL:"), panel);
     Label1->setObjectName(QStringLiteral("Label1"));
-    edtURL = new QComboBox(panel);
+    edtURL = new TLabelledComboBox(panel);
     edtURL->setObjectName(QStringLiteral("edtURL"));
     edtURL->setEditable(true);
     edtURL->setInsertPolicy(QComboBox::NoInsert);  // the list holds remembered URLs only

@@ -1,5 +1,7 @@
 #include "subfolders.h"
 
+#include "checklist.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -28,7 +30,7 @@ TfrmSubfolders::TfrmSubfolders(QWidget* Parent) : QDialog(Parent, Qt::Tool)
     setAttribute(Qt::WA_DeleteOnClose);
     setSizeGripEnabled(true);
 
-    FoundFiles = new QListWidget(this);
+    FoundFiles = new TCheckList(this);
     FoundFiles->setObjectName(QStringLiteral("FoundFiles"));
     FoundFiles->setAccessibleName(QStringLiteral("Subfolders"));
     FoundFiles->setUniformItemSizes(true);

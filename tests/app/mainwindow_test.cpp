@@ -210,6 +210,23 @@ private slots:
         QVERIFY(!openHtml->isEnabled() && !openXml->isEnabled());
     }
 
+    void theListSortsFromTheMenu()
+    {
+        FillSite();
+        auto* byLocation = Command("cmdSortBy1");
+        QCOMPARE(byLocation->text(), QStringLiteral("&Location"));
+        byLocation->trigger();
+        QCOMPARE(window_->FoundFilesModel().SortColumn(), 1);
+        QCOMPARE(window_->FoundFilesModel().Row(0).Caption, std::string("index.html"));
+        byLocation->trigger();  // again: the other way, as a second header click
+        QVERIFY(window_->FoundFilesModel().SortDescending());
+        QCOMPARE(window_->FoundFilesModel().Row(0).Caption, std::string("b.html"));
+
+        window_->SetFindFileBusy([] { return true; });
+        Command("cmdSortBy0")->trigger();
+        QCOMPARE(prompts_->warnings, QStringList{QStringLiteral("Cannot sort the files when the search is in progress.")});
+    }
+
     void mapTypeChoosesTheMaps_data()
     {
         QTest::addColumn<int>("item");
