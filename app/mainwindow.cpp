@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -139,6 +140,10 @@ std::vector<settings::TKeptValue> TfrmMain::KeptValues()
 TfrmMain::~TfrmMain()
 {
     JvFormStorage1->WindowDestroying();
+    // Written here rather than when the storage goes, so that settings which cannot be kept
+    // are not lost without a word.
+    if (!JvAppIniFileStorage1->Flush())
+        prompts_->Error(nullptr, QString::fromUtf8(settings::EIniWriteError(JvAppIniFileStorage1->FileName()).what()));
 }
 
 void TfrmMain::CreateCommands()
@@ -257,6 +262,9 @@ QWidget* TfrmMain::CreateControls()
     edtURL->setObjectName(QStringLiteral("edtURL"));
     edtURL->setEditable(true);
     edtURL->setInsertPolicy(QComboBox::NoInsert);  // the list holds remembered URLs only
+    // The remembered URLs are offered in a list under the box; typed text is never completed
+    // in place, which would turn a new URL into an old one and bring back its folder.
+    edtURL->completer()->setCompletionMode(QCompleter::PopupCompletion);
     Label1->setBuddy(edtURL);
     edtURL->lineEdit()->setAccessibleName(Label1->text());
     edtURL->view()->setAccessibleName(QStringLiteral("Remembered URLs"));
@@ -508,10 +516,16 @@ void TfrmMain::RememberURL()
     std::vector<std::string> items;
     for (int i = 0; i < edtURL->count(); ++i)
         items.push_back(IniText(edtURL->itemText(i)));
-    if (settings::IndexOfUrl(items, IniText(url)) < 0) {
-        // The text stays as typed and its change handler does not run again.
+    int index = settings::IndexOfUrl(items, IniText(url));
+    {
+        // The remembered URL becomes the chosen item, which is kept beside the folder; the text
+        // stays as typed and its change handler does not run again.
         const QSignalBlocker blocker(edtURL);
-        edtURL->addItem(url);
+        if (index < 0) {
+            edtURL->addItem(url);
+            index = edtURL->count() - 1;
+        }
+        edtURL->setCurrentIndex(index);
         edtURL->setEditText(url);
     }
     UrlFolders().Remember(IniText(url), IniText(edtLocalFolder->text()));

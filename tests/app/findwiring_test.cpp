@@ -189,6 +189,34 @@ private slots:
         QCOMPARE(prompts_->saveRequests.size(), std::size_t(2));
     }
 
+    void aStoredDateRangeOutsideTheGroupChoosesTheLastItem_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("past the end") << QByteArray("7") << 2;
+        QTest::newRow("far below") << QByteArray("-5") << 2;
+        QTest::newRow("no item") << QByteArray("-1") << -1;
+        QTest::newRow("in range") << QByteArray("1") << 1;
+        QTest::newRow("unreadable: the default") << QByteArray("second") << 0;
+    }
+    void aStoredDateRangeOutsideTheGroupChoosesTheLastItem()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(int, shown);
+        dialog_.reset();
+        window_.reset();
+        WriteFile(home_->filePath(QStringLiteral("brindle.ini")),
+                  "[MainForm]\r\nDateRangeChoice_ItemIndex=" + stored + "\r\n");
+        StartProgram();
+        int rangeShown = -2;
+        QTimer::singleShot(0, dialog_.get(), [&] {
+            rangeShown = dialog_->DateRangeChoice->ItemIndex();
+            dialog_->btnClose->click();
+        });
+        Command("cmdCreateWebList")->trigger();
+        QCOMPARE(rangeShown, shown);
+    }
+
     void stopDuringTheAutomaticSearchKeepsItsRows()
     {
         AnswerModalDialogs();
