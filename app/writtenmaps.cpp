@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 // Past this many parts a list names the first ones and the last.
@@ -33,17 +35,32 @@ QString PartNames(const std::vector<std::string>& written)
 
 QString WrittenMapsText(const TWrittenMaps& written)
 {
+    std::vector<std::string> saved;
+    if (!written.xml.empty())
+        saved.push_back(written.xml.back());
+    for (const std::string* file : {&written.html, &written.urlList})
+        if (!file->empty())
+            saved.push_back(*file);
+    // The names come first, so that a narrow window still shows them; a folder shared by all
+    // is said once, at the end.
+    const std::string folder = saved.empty() ? std::string() : FolderOfFile(saved.front());
+    const bool oneFolder = std::all_of(saved.begin(), saved.end(),
+                                       [&](const std::string& file) { return FolderOfFile(file) == folder; });
+    const auto shown = [&](const std::string& file) { return oneFolder ? NameOf(file) : Path(file); };
     QStringList files;
     if (!written.xml.empty()) {
-        QString xml = Path(written.xml.back());
+        QString xml = shown(written.xml.back());
         if (written.xml.size() > 1)
             xml += QStringLiteral(" (index of %1 parts: %2)").arg(written.xml.size() - 1).arg(PartNames(written.xml));
         files << xml;
     }
     for (const std::string* file : {&written.html, &written.urlList})
         if (!file->empty())
-            files << Path(*file);
-    return QStringLiteral("Saved: ") + files.join(QStringLiteral(", "));
+            files << shown(*file);
+    QString text = QStringLiteral("Saved ") + files.join(QStringLiteral(", "));
+    if (oneFolder)
+        text += QStringLiteral(" in ") + Path(folder);
+    return text;
 }
 
 QString SplitMapMessage(const std::vector<std::string>& written)

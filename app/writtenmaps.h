@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-// "Saved: /srv/site/sitemap.xml, /srv/site/sitemap.html"; a split XML map names its parts
-// after its index: "/srv/site/sitemap.xml (index of 2 parts: sitemap-1.xml, sitemap-2.xml)".
+// "Saved sitemap.xml, sitemap.html in /srv/site/" (whole paths when the files are in different
+// folders); a split XML map names its parts after its index:
+// "Saved sitemap.xml (index of 2 parts: sitemap-1.xml, sitemap-2.xml) in /srv/site/".
 QString WrittenMapsText(const TWrittenMaps& written);
 
 // Says that the XML map became a sitemap index with parts beside it, and names them;

@@ -80,8 +80,8 @@ private slots:
                                             "names every part.")
                                  .arg(folder)});
         QCOMPARE(WrittenMapsText(written),
-                 QStringLiteral("Saved: %1sitemap.xml (index of 3 parts: sitemap-1.xml, sitemap-2.xml, sitemap-3.xml), "
-                                "%1sitemap.html")
+                 QStringLiteral("Saved sitemap.xml (index of 3 parts: sitemap-1.xml, sitemap-2.xml, sitemap-3.xml), "
+                                "sitemap.html in %1")
                      .arg(folder));
     }
 
@@ -95,7 +95,18 @@ private slots:
         QCOMPARE(written.xml, std::vector<std::string>{Out("one.xml")});
         QVERIFY(written.html.empty() && written.urlList.empty());
         QVERIFY(host.messages.isEmpty());
-        QCOMPARE(WrittenMapsText(written), QStringLiteral("Saved: ") + out_.filePath(QStringLiteral("one.xml")));
+        QCOMPARE(WrittenMapsText(written), QStringLiteral("Saved one.xml in %1/").arg(out_.path()));
+    }
+
+    void filesInDifferentFoldersAreNamedWhole()
+    {
+        TWrittenMaps written;
+        written.xml = {"/a/sitemap-1.xml", "/a/sitemap-2.xml", "/a/sitemap.xml"};
+        written.html = "/b/map.html";
+        written.urlList = "/a/urls.txt";
+        QCOMPARE(WrittenMapsText(written),
+                 QStringLiteral("Saved /a/sitemap.xml (index of 2 parts: sitemap-1.xml, sitemap-2.xml), /b/map.html, "
+                                "/a/urls.txt"));
     }
 
     void manyPartsAreNamedByTheFirstAndTheLast()

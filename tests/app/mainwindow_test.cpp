@@ -162,7 +162,7 @@ private slots:
         const QByteArray html = ReadAll(Home("sitemaptemp.html"));
         QVERIFY(html.contains("http://example.com/docs/a.html"));
         QCOMPARE(ReadAll(site_->filePath(QStringLiteral("map.html"))), html);
-        QCOMPARE(Find<QLabel>("StatusText")->text(), QStringLiteral("Saved: %1map.xml, %1map.html").arg(SiteFolder()));
+        QCOMPARE(Find<QLabel>("StatusText")->text(), QStringLiteral("Saved map.xml, map.html in %1").arg(SiteFolder()));
     }
 
     void afterARunOpenReachesTheMapsSaved_data()
@@ -170,9 +170,9 @@ private slots:
         QTest::addColumn<int>("mapType");
         QTest::addColumn<QStringList>("answers");  // the save dialogs' answers, "" for Cancel
         QTest::addColumn<QString>("status");       // "%1" stands for the site folder
-        QTest::newRow("both saved") << 2 << QStringList{"map.xml", "map.html"} << "Saved: %1map.xml, %1map.html";
-        QTest::newRow("XML only") << 0 << QStringList{"map.xml"} << "Saved: %1map.xml";
-        QTest::newRow("HTML only, XML cancelled") << 2 << QStringList{"", "map.html"} << "Saved: %1map.html";
+        QTest::newRow("both saved") << 2 << QStringList{"map.xml", "map.html"} << "Saved map.xml, map.html in %1";
+        QTest::newRow("XML only") << 0 << QStringList{"map.xml"} << "Saved map.xml in %1";
+        QTest::newRow("HTML only, XML cancelled") << 2 << QStringList{"", "map.html"} << "Saved map.html in %1";
         QTest::newRow("nothing saved") << 2 << QStringList{"", ""} << "Common Site Map: 3 of 3";
     }
     void afterARunOpenReachesTheMapsSaved()
