@@ -6,6 +6,7 @@
 #include "formstoragebinder.h"
 #include "labelledcombobox.h"
 #include "linklabel.h"
+#include "localfolder.h"
 #include "userprompts.h"
 #include "writtenmaps.h"
 
@@ -22,6 +23,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDropEvent>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -30,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -42,6 +45,7 @@
 #include <QVBoxLayout>
 
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -60,6 +64,15 @@ settings::TUrlFolderMemory UrlFolders()
 QUrl FileUrl(const std::string& path)
 {
     return QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/"));
+}
+
+// The first local file or folder among the dragged URLs; empty when there is none.
+QString DroppedPath(const QMimeData* data)
+{
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    return {};
 }
 
 QAction* Command(QObject* owner, const char* name, const QString& caption, const QString& hint,
@@ -84,6 +97,7 @@ TfrmMain::TfrmMain(std::shared_ptr<TUserPrompts> prompts, QWidget* parent)
     CreateMenus();
     CreateToolBar();
     setCentralWidget(CreateControls());
+    SetUpKeysAndDrops();
 
     JvStatusBar1 = new QStatusBar(this);
     JvStatusBar1->setObjectName(QStringLiteral("JvStatusBar1"));
@@ -185,6 +199,19 @@ void TfrmMain::CreateOpenCommands()
     connect(cmdOpenHtmlMap, &QAction::triggered, this, [this] { prompts_->OpenInShell(FileUrl(savedHtmlMap_)); });
     connect(cmdOpenXmlFolder, &QAction::triggered, this,
             [this] { prompts_->OpenInShell(FileUrl(FolderOfFile(savedXmlMap_))); });
+}
+
+void TfrmMain::SetUpKeysAndDrops()
+{
+    // Named keys rather than the platform theme's standard ones, which some themes leave empty.
+    Exit1->setShortcut(Qt::CTRL | Qt::Key_Q);
+    cmdStart->setShortcut(Qt::Key_F5);
+    cmdStop->setShortcut(Qt::Key_Escape);
+    cmdAbout->setShortcut(Qt::Key_F1);
+    // The whole window takes a dropped folder; the folder box would take its URL as text.
+    setAcceptDrops(true);
+    edtLocalFolder->setAcceptDrops(false);
+    edtURL->lineEdit()->installEventFilter(this);
 }
 
 void TfrmMain::CreateMenus()
@@ -406,6 +433,11 @@ void TfrmMain::RunGeneration()
         prompts_->Message(this, QString::fromStdString(*message));
         return;
     }
+    // A URL that would make a broken map is neither remembered nor searched for.
+    if (const auto problem = sitemap::BaseUrlProblem(urlText)) {
+        prompts_->Error(this, QString::fromStdString(*problem));
+        return;
+    }
     Generating = true;
     ShowSavedMaps({});
     RememberURL();
@@ -508,6 +540,52 @@ void TfrmMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     JvFormStorage1->WindowShown();
+    // A folder from the command line wins over the one kept from the last session.
+    if (!startFolder_.isEmpty())
+        OpenFolder(std::exchange(startFolder_, QString()));
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DroppedPath(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent* event)
+{
+    const QString path = DroppedPath(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    OpenFolder(path);
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edtURL->lineEdit()) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+            if (DroppedPath(static_cast<QDropEvent*>(event)->mimeData()).isEmpty())
+                break;
+            static_cast<QDropEvent*>(event)->acceptProposedAction();
+            return true;
+        case QEvent::Drop:
+            if (DroppedPath(static_cast<QDropEvent*>(event)->mimeData()).isEmpty())
+                break;
+            dropEvent(static_cast<QDropEvent*>(event));
+            return true;
+        default:
+            break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::OpenFolder(const QString& path)
+{
+    edtLocalFolderAfterDialog();
+    edtLocalFolder->setText(LocalFolderOf(path));
 }
 
 void TfrmMain::RememberURL()

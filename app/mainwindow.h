@@ -63,6 +63,12 @@ public:
     // The local-folder field's text, the location of the dialog's search.
     QString LocalFolderText() const;
 
+    // Takes path as the local folder, as the browse button does: a file stands for its folder,
+    // and the found files, which belong to the old folder, leave the list.
+    void OpenFolder(const QString& path);
+    // The folder the window opens once it has restored its kept values (brindle FOLDER).
+    void SetStartFolder(const QString& path) { startFolder_ = path; }
+
 public slots:
     void cmdStartExecute();
     void cmdStopExecute();
@@ -78,6 +84,11 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // A folder or file dropped from the file manager opens its folder.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    // The URL box keeps taking dropped links as text, but a dropped folder goes to the folder box.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateCommands();
@@ -85,6 +96,7 @@ private:
     void CreateOpenCommands();
     void CreateMenus();
     void CreateToolBar();
+    void SetUpKeysAndDrops();
     QWidget* CreateControls();
     std::vector<settings::TKeptValue> KeptValues();
     void BrowseLocalFolder();
@@ -143,4 +155,5 @@ private:
     bool Generating = false;      // rows are written only while set; Stop clears it
     bool WebListCreated = false;  // the Find dialog was shown by a run for this URL
     bool runInProgress_ = false;  // a second Start during a run is ignored
+    QString startFolder_;         // opened at the first showing, then cleared
 };

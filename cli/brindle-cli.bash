@@ -33,7 +33,7 @@ _brindle_cli()
     done
 
     if [[ -z $command ]]; then
-        COMPREPLY=($(compgen -W "find map --help" -- "$cur"))
+        COMPREPLY=($(compgen -W "find map --help --version" -- "$cur"))
         return
     fi
 

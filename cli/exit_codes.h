@@ -3,7 +3,7 @@
 
 enum class ExitCode : int {
     Success = 0,      // the command ran, also when it found nothing
-    Failure = 1,      // a location is missing or not a folder, or input/output failed
+    Failure = 1,      // a location is missing or not a folder, something could not be read, or output failed
     Usage = 2,        // the command line could not be understood
     Interrupted = 130 // stopped by Ctrl-C
 };

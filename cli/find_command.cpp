@@ -30,9 +30,9 @@ int RunFind(const FindOptions& Options)
         RunSearch(Options, "find", [end](const std::string& folder, const TSearchRec& entry) {
             WriteEntry(folder, entry.Name, end);
         });
-    bool failed = run.Failed;
+    bool failed = run.Failed || run.UnreadableFolders > 0 || run.UnreadableFiles > 0;
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        if (!failed)
+        if (!run.Failed)
             std::fprintf(stderr, "brindle-cli find: cannot write the output: %s\n", std::strerror(errno));
         failed = true;
     }

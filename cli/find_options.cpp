@@ -73,15 +73,17 @@ CLI::Validator Accepting(Parse parse, const std::string& what)
 
 void AddBound(CLI::App* find, const std::string& name, TDateTime& target, const std::string& help)
 {
+    const auto side = name.ends_with("-before") ? findfile::TBoundSide::Before : findfile::TBoundSide::After;
     find->add_option_function<std::string>(
-            name, [&target](const std::string& v) { target = *ParseDateTimeBound(v); }, help)
-        ->check(Accepting(ParseDateTimeBound, "a date or time (YYYY-MM-DD, HH:MM[:SS], YYYY-MM-DDTHH:MM[:SS])"))
+            name, [&target, side](const std::string& v) { target = *ParseDateTimeBound(v, side); }, help)
+        ->check(Accepting([](std::string_view v) { return ParseDateTimeBound(v); },
+                          "a date or time (YYYY-MM-DD, HH:MM[:SS], YYYY-MM-DDTHH:MM[:SS])"))
         ->type_name("VALUE");
 }
 
 }  // namespace
 
-std::optional<TDateTime> ParseDateTimeBound(std::string_view Text)
+std::optional<TDateTime> ParseDateTimeBound(std::string_view Text, findfile::TBoundSide Side)
 {
     if (Text.size() == 10)
         return ParseDate(Text);
@@ -94,7 +96,7 @@ std::optional<TDateTime> ParseDateTimeBound(std::string_view Text)
     if (!date || !time)
         return std::nullopt;
     // Days before 1899-12-30 count down, so their time of day is taken off.
-    return *date < 0 ? *date - *time : *date + *time;
+    return findfile::MomentBound(*date < 0 ? *date - *time : *date + *time, Side);
 }
 
 std::optional<TFileAttributes> ParseAttributeList(std::string_view Text)
@@ -144,10 +146,16 @@ void AddSearchOptions(CLI::App* find, FindOptions& o)
     find->add_option("--min-level", o.MinLevel, "First level whose files are searched (top folder is 1)")
         ->check(CLI::Range(0, 65535));
     find->add_option("--max-level", o.MaxLevel, "Deepest level entered; 0 for no limit")->check(CLI::Range(0, 65535));
-    find->add_option("--skip-folder", o.SkipFolders, "Leave this folder and everything below it out")
+    // One value per occurrence, so that a location may follow them: repeat the option for more.
+    find->add_option("--skip-folder", o.SkipFolders, "Leave this folder and everything below it out (repeatable)")
+        ->allow_extra_args(false)
         ->type_name("DIR");
-    find->add_option("--include", o.Include, "Also search FOLDER/MASK (may start with < or >)")->type_name("FILESPEC");
-    find->add_option("--exclude", o.Exclude, "Do not report files matching this filespec")->type_name("FILESPEC");
+    find->add_option("--include", o.Include, "Also search FOLDER/MASK, may start with < or > (repeatable)")
+        ->allow_extra_args(false)
+        ->type_name("FILESPEC");
+    find->add_option("--exclude", o.Exclude, "Do not report files matching this filespec (repeatable)")
+        ->allow_extra_args(false)
+        ->type_name("FILESPEC");
     find->add_option_function<std::string>(
             "--attributes", [&o](const std::string& v) { o.Attributes = *ParseAttributeList(v); },
             "Comma list of archive, readonly, hidden, system, directory (default: the first four)")
@@ -176,8 +184,7 @@ findfile::TSearchCriteria ToCriteria(const FindOptions& o)
 {
     findfile::TSearchCriteria c;
     c.Files.FileName = o.Masks;
-    for (const std::string& location : o.Locations)
-        c.Files.Location += (c.Files.Location.empty() ? "" : ";") + location;
+    c.Files.Folders = o.Locations;
     c.Files.Included = o.Include;
     c.Files.Excluded = o.Exclude;
     c.Files.Subfolders = !o.NoSubfolders;

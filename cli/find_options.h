@@ -2,6 +2,7 @@
 #pragma once
 
 #include "criteria.h"
+#include "filetime.h"
 
 #include <CLI/CLI.hpp>
 
@@ -41,12 +42,14 @@ CLI::App* AddFindCommand(CLI::App& App, FindOptions& Options);
 // how results are printed) to Command, so that every command searches as `find` does.
 void AddSearchOptions(CLI::App* Command, FindOptions& Options);
 
-// The criteria the options stand for (locations joined with ";").
+// The criteria the options stand for; every location is a folder of its own.
 findfile::TSearchCriteria ToCriteria(const FindOptions& Options);
 
-// "YYYY-MM-DD", "HH:MM[:SS]" or "YYYY-MM-DDTHH:MM[:SS]" as a local date-time bound;
+// "YYYY-MM-DD", "HH:MM[:SS]" or "YYYY-MM-DDTHH:MM[:SS]" as a local date-time bound of the
+// given side: a whole day, a time of day on any day, or a moment (midnight included);
 // nothing when the text is not one of these or names no real date or time.
-std::optional<findfile::TDateTime> ParseDateTimeBound(std::string_view Text);
+std::optional<findfile::TDateTime> ParseDateTimeBound(std::string_view Text,
+                                                      findfile::TBoundSide Side = findfile::TBoundSide::Before);
 
 // A comma list of archive, readonly, hidden, system, directory; nothing when a name is unknown.
 std::optional<findfile::TFileAttributes> ParseAttributeList(std::string_view Text);

@@ -5,6 +5,8 @@
 #include "find_options.h"
 #include "map_command.h"
 
+#include <brindleversion.h>
+
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -14,6 +16,7 @@ int main(int argc, char** argv)
 {
     CLI::App app{"Brindle: site maps from a local copy of a web site", "brindle-cli"};
     app.require_subcommand(0, 1);
+    app.set_version_flag("--version", std::string("brindle-cli ") + BrindleVersion);
     FindOptions findOptions;
     CLI::App* find = AddFindCommand(app, findOptions);
     MapOptions mapOptions;

@@ -13,6 +13,8 @@
 #include "targets.h"
 
 #include <atomic>
+#include <optional>
+#include <sys/stat.h>
 #include <cstdio>
 #include <vector>
 
@@ -50,6 +52,40 @@ std::string MapName(sitemap::MapKind kind)
         break;
     }
     return "URL List";
+}
+
+const char* OptionName(sitemap::MapKind kind)
+{
+    switch (kind) {
+    case sitemap::MapKind::Google:
+        return "--xml";
+    case sitemap::MapKind::Common:
+        return "--html";
+    case sitemap::MapKind::UrlList:
+        break;
+    }
+    return "--txt";
+}
+
+// Whether two targets are one file: the same path once made absolute, or the same file on disk
+// (a link, or another path to it).
+bool SameFile(const std::string& a, const std::string& b)
+{
+    if (findfile::AbsolutePath(a) == findfile::AbsolutePath(b))
+        return true;
+    struct stat x {}, y {};
+    return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
+// A message when two of the maps would go to one file, each overwriting the last.
+std::optional<std::string> SharedTarget(const std::vector<MapJob>& jobs)
+{
+    for (std::size_t i = 0; i < jobs.size(); ++i)
+        for (std::size_t j = i + 1; j < jobs.size(); ++j)
+            if (SameFile(jobs[i].Target, jobs[j].Target))
+                return std::string(OptionName(jobs[i].Kind)) + " and " + OptionName(jobs[j].Kind) +
+                       " name the same file: " + jobs[j].Target;
+    return std::nullopt;
 }
 
 sitemap::MapOptions WriterOptions(const MapOptions& o)
@@ -99,6 +135,15 @@ int RunMap(const MapOptions& o)
         std::fprintf(stderr, "brindle-cli map: %s\n", missing->c_str());
         return ToInt(ExitCode::Usage);
     }
+    if (const auto problem = sitemap::BaseUrlProblem(o.Url)) {
+        std::fprintf(stderr, "brindle-cli map: %s\n", problem->c_str());
+        return ToInt(ExitCode::Usage);
+    }
+    const std::vector<MapJob> jobs = SelectedMaps(o);
+    if (const auto shared = SharedTarget(jobs)) {
+        std::fprintf(stderr, "brindle-cli map: %s\n", shared->c_str());
+        return ToInt(ExitCode::Usage);
+    }
     // The folder is the search's location and the base of every row's relative folder.
     const std::string localFolder = findfile::AbsolutePath(o.Folder);
     FindOptions search = o.Search;
@@ -122,7 +167,7 @@ int RunMap(const MapOptions& o)
     InterruptWatch interrupts([&interrupted] { interrupted = true; });
     bool failed = false;
     const sitemap::MapOptions options = WriterOptions(o);
-    for (const MapJob& job : SelectedMaps(o)) {
+    for (const MapJob& job : jobs) {
         const bool lastMod = o.LastMod;
         ProgressLine progress(true);
         sitemap::WalkHooks hooks;
@@ -161,6 +206,11 @@ int RunMap(const MapOptions& o)
                 return ToInt(ExitCode::Failure);
             failed = true;
         }
+    }
+    if (found.UnreadableFolders > 0 || found.UnreadableFiles > 0) {
+        std::fprintf(stderr, "brindle-cli map: the maps leave out %d folder(s) and %d file(s) that could not be read\n",
+                     found.UnreadableFolders, found.UnreadableFiles);
+        failed = true;
     }
     return ToInt(failed ? ExitCode::Failure : ExitCode::Success);
 }

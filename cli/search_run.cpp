@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -19,29 +20,23 @@ using namespace findfile;
 
 namespace {
 
-// Names the first location that is not an existing folder; empty when all are.
-std::string FirstBadLocation(const std::vector<std::string>& locations, std::string& reason)
+// The first location that is not an existing folder, quoted, with the reason; nothing when all are.
+std::optional<std::string> FirstBadLocation(const std::vector<std::string>& locations)
 {
     for (const std::string& given : locations) {
-        const TStringList pieces = SplitMaskList(given);
-        if (pieces.empty()) {
-            reason = "no folder named";
-            return "'" + given + "'";
-        }
-        for (std::string folder : pieces) {
-            ReadSubfoldersPrefix(folder, true);
-            struct stat st {};
-            if (::stat(folder.c_str(), &st) != 0) {
-                reason = std::strerror(errno);
-                return folder;
-            }
-            if (!S_ISDIR(st.st_mode)) {
-                reason = "not a folder";
-                return folder;
-            }
-        }
+        std::string folder = given;
+        ReadSubfoldersPrefix(folder, true);
+        const std::string quoted = "'" + given + "'";
+        // A sign alone ("<" from "<$DIR" with DIR empty) names no folder; it is not the current one.
+        if (folder.empty())
+            return quoted + ": no folder named";
+        struct stat st {};
+        if (::stat(folder.c_str(), &st) != 0)
+            return quoted + ": " + std::strerror(errno);
+        if (!S_ISDIR(st.st_mode))
+            return quoted + ": not a folder";
     }
-    return {};
+    return std::nullopt;
 }
 
 // A 32-bit millisecond tick; spans are taken by unsigned subtraction, so a wrap is harmless.
@@ -55,9 +50,8 @@ std::uint32_t TickCount()
 
 SearchRun RunSearch(const FindOptions& Options, const char* Command, const MatchHandler& OnMatch)
 {
-    std::string reason;
-    if (const std::string bad = FirstBadLocation(Options.Locations, reason); !bad.empty()) {
-        std::fprintf(stderr, "brindle-cli %s: cannot search %s: %s\n", Command, bad.c_str(), reason.c_str());
+    if (const auto bad = FirstBadLocation(Options.Locations)) {
+        std::fprintf(stderr, "brindle-cli %s: cannot search %s\n", Command, bad->c_str());
         return {true, false, {}};
     }
 
@@ -102,6 +96,15 @@ SearchRun RunSearch(const FindOptions& Options, const char* Command, const Match
         status.Update(folders, files, folder);
         takeMessages();
     };
+    int unreadableFolders = 0;
+    int unreadableFiles = 0;
+    search.OnReadError = [&](TFindFile&, const std::string& path, int error) {
+        const bool folder = path.ends_with('/');
+        ++(folder ? unreadableFolders : unreadableFiles);
+        status.Clear();
+        const std::string shown = folder && path.size() > 1 ? path.substr(0, path.size() - 1) : path;
+        std::fprintf(stderr, "brindle-cli %s: cannot read '%s': %s\n", Command, shown.c_str(), std::strerror(error));
+    };
     search.OnSearchFinish = [&](TFindFile& sender) {
         char text[160];
         std::snprintf(text, sizeof text, "%d folder(s) searched and %d file(s) found - %.3f second(s)", folders,
@@ -123,5 +126,5 @@ SearchRun RunSearch(const FindOptions& Options, const char* Command, const Match
     SetMainThread(nullptr);
 
     status.Clear();
-    return {failed, search.Aborted(), summary};
+    return {failed, search.Aborted(), summary, unreadableFolders, unreadableFiles};
 }

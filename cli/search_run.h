@@ -12,10 +12,14 @@ struct SearchRun {
     bool Failed = false;   // a location is missing or no folder (already reported), or a handler failed
     bool Aborted = false;  // stopped by Ctrl-C
     std::string Summary;   // folder and file counts and the time taken; empty when no search ran
+    // What could not be read (each already reported); the search went on without it.
+    int UnreadableFolders = 0;
+    int UnreadableFiles = 0;
 };
 
 using MatchHandler = std::function<void(const std::string& Folder, const findfile::TSearchRec& Entry)>;
 
-// Errors are reported on standard error as "brindle-cli <Command>: ...". The status line is
-// wiped before it returns; the summary is left to the caller.
+// Errors are reported on standard error as "brindle-cli <Command>: ...", one line for each
+// folder or file that cannot be read. The status line is wiped before it returns; the summary
+// is left to the caller.
 SearchRun RunSearch(const FindOptions& Options, const char* Command, const MatchHandler& OnMatch);

@@ -59,6 +59,9 @@ private:
 struct TFileCriteria {
     std::string FileName;   // masks separated by ";"
     std::string Location;   // folders separated by ";", each may start with "<" or ">"
+    // Folders taken one by one as given (each may start with "<" or ">"): a ";" is part of the
+    // name and letter case tells two apart, as the file system does. Searched after Location's.
+    TStringList Folders;
     TStringList Included;   // folder path + one mask, optionally signed
     TStringList Excluded;   // file specs whose matches are not reported
     bool Subfolders = true;

@@ -156,17 +156,26 @@ TFolderListing::~TFolderListing()
 
 void TFolderListing::Close()
 {
-    fd_.reset();
-    entries_.clear();
-    entries_.shrink_to_fit();
+    TakeFolder();
 }
 
-bool TFolderListing::Open(const std::string& Folder)
+UniqueFd TFolderListing::TakeFolder()
 {
-    UniqueFd folder(::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    entries_.clear();
+    entries_.shrink_to_fit();
+    return std::move(fd_);
+}
+
+bool TFolderListing::OpenAt(int DirFd, const std::string& Path)
+{
+    Close();
+    error_ = 0;
+    UniqueFd folder(::openat(DirFd, Path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat st {};
-    if (!folder || ::fstat(folder.get(), &st) != 0)
+    if (!folder || ::fstat(folder.get(), &st) != 0) {
+        error_ = errno;
         return false;
+    }
     fd_ = std::move(folder);
     const int fd = fd_.get();
     identity_ = {st.st_dev, st.st_ino};
@@ -178,8 +187,10 @@ bool TFolderListing::Open(const std::string& Folder)
         const ssize_t n = ::getdents64(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0)
+            error_ = errno;  // keep what was listed, and say the listing is not whole
         if (n <= 0)
-            break;  // the end, or a read error: keep what was listed
+            break;
         for (ssize_t at = 0; at < n;) {
             const auto* d = reinterpret_cast<const struct dirent64*>(buffer + at);
             at += d->d_reclen;
@@ -241,18 +252,35 @@ bool TFolderListing::Describe(const Entry& entry, TSearchRec& Rec) const
     return true;
 }
 
-UniqueFd TFolderListing::OpenListedFile(const Entry& entry, TSearchRec& Rec) const
+UniqueFd TFolderListing::OpenListedFile(const Entry& entry, TSearchRec& Rec, int* OpenError) const
 {
     if (entry.Type != DT_REG)
         return {};
     // Without blocking: should a FIFO or a device have taken the file's place since the
     // folder was read, the open must neither wait nor do anything.
     UniqueFd file(::openat(fd_.get(), entry.Name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
+    if (!file && OpenError && errno != ENOENT && errno != ELOOP)
+        *OpenError = errno;
     struct statx sx {};
     if (!file || ::statx(file.get(), "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, kWantedStat, &sx) != 0 ||
         !S_ISREG(sx.stx_mode))
         return {};
     FillRecord(entry.Name, sx, false, Rec);
+    return file;
+}
+
+UniqueFd TFolderListing::OpenForReading(const Entry& entry, int& OpenError) const
+{
+    OpenError = 0;
+    UniqueFd file(::openat(fd_.get(), entry.Name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!file) {
+        if (errno != ENOENT && errno != ELOOP)
+            OpenError = errno;
+        return {};
+    }
+    struct stat st {};
+    if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
     return file;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <fcntl.h>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -64,11 +65,19 @@ public:
     TFolderListing& operator=(const TFolderListing&) = delete;
     ~TFolderListing();
 
-    // Reads Folder; false when it cannot be opened or read (missing, no access, not a folder).
-    bool Open(const std::string& Folder);
+    // Reads Folder; false when it cannot be opened (missing, no access, not a folder).
+    bool Open(const std::string& Folder) { return OpenAt(AT_FDCWD, Folder); }
+    // The same for Path taken relative to the open folder DirFd, so that a folder deeper than
+    // any path the system takes whole can still be reached.
+    bool OpenAt(int DirFd, const std::string& Path);
+    // Why the last Open failed, or why its reading stopped short (the entries listed by then
+    // are kept): an errno value; 0 when the folder was read whole.
+    int Error() const { return error_; }
 
     // Lets the folder go and forgets its entries.
     void Close();
+    // Forgets the entries and hands over the open folder, for opening its subfolders by name.
+    UniqueFd TakeFolder();
 
     const std::vector<Entry>& Entries() const { return entries_; }
     const FolderId& Identity() const { return identity_; }
@@ -78,8 +87,14 @@ public:
 
     // Opens a file that the folder listed as a regular file, for reading, and fills Rec from
     // the open file. Returns no descriptor for any other entry and when the open fails or
-    // finds no regular file: Describe tells those apart.
-    UniqueFd OpenListedFile(const Entry& entry, TSearchRec& Rec) const;
+    // finds no regular file: Describe tells those apart. A failed open leaves its errno in
+    // OpenError.
+    UniqueFd OpenListedFile(const Entry& entry, TSearchRec& Rec, int* OpenError = nullptr) const;
+
+    // Opens the entry for reading, symbolic links followed, when it is a regular file; no
+    // descriptor otherwise. A failed open leaves its errno in OpenError; a file that is not
+    // there (gone, or a link to nothing) leaves 0.
+    UniqueFd OpenForReading(const Entry& entry, int& OpenError) const;
 
     // Whether the entry is a folder (symlinks followed); its identity goes to Id.
     bool IsFolder(const Entry& entry, FolderId& Id) const;
@@ -88,6 +103,7 @@ private:
     UniqueFd fd_;
     FolderId identity_;
     std::vector<Entry> entries_;
+    int error_ = 0;
 };
 
 }  // namespace findfile

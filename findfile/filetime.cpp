@@ -89,6 +89,19 @@ TDateTime FileTimeToLocalDateTime(const TFileTime& FileTime)
     return day >= 0 ? static_cast<double>(day) + timeOfDay : static_cast<double>(day) - timeOfDay;
 }
 
+TDateTime MomentBound(TDateTime Moment, TBoundSide Side)
+{
+    constexpr double kHalfMillisecond = 0.5 / kMillisecondsPerDay;
+    if (TimeOfDay(Moment) != 0)
+        return Moment;
+    const double day = std::trunc(Moment);
+    if (Side == TBoundSide::Before)  // just after midnight, on the same day
+        return day < 0 ? day - kHalfMillisecond : day + kHalfMillisecond;
+    // Just before midnight: the last instant of the day before, whose count runs backwards
+    // below day 0.
+    return day > 0 ? day - kHalfMillisecond : (day - 1) - (1 - kHalfMillisecond);
+}
+
 bool IsInTimeRange(TDateTime Value, TDateTime Before, TDateTime After)
 {
     if (Before != 0) {

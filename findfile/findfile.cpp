@@ -78,6 +78,15 @@ void TFindFile::DoFileMatch(const std::string& Folder, const TSearchRec& FileInf
     }
 }
 
+void TFindFile::DoReadError(const std::string& Path, int Error)
+{
+    if (!aborted_ && OnReadError) {
+        std::lock_guard lock(lock_);
+        if (!aborted_)
+            OnReadError(*this, Path, Error);
+    }
+}
+
 bool TFindFile::IsAcceptedFile(const std::string& Folder, const TSearchRec& FileInfo)
 {
     if (aborted_)
@@ -216,11 +225,37 @@ void TFindFile::SearchTargets()
         currentLevel_ = 0;
         currentTarget_ = &targetSearch_->TargetFolders.Items(i);
         openFolders_.clear();
-        SearchFolder(currentTarget_->Folder);
+        SearchFolder(currentTarget_->Folder, {});
     }
 }
 
-void TFindFile::SearchFolder(const std::string& Folder)
+namespace {
+
+// Every folder this near the top keeps its descriptor while its subfolders are searched; below,
+// only one whenever the names since the last kept one would make too long a path to open.
+constexpr std::size_t kAlwaysKeptLevels = 64;
+constexpr std::size_t kMaxPathFromKept = 2048;
+
+}  // namespace
+
+bool TFindFile::OpenFolder(TFolderListing& Listing, const std::string& Folder, const std::string& Name) const
+{
+    if (openFolders_.empty())
+        return Listing.Open(Folder);
+    // Open by name from the nearest folder above that is still open.
+    std::size_t kept = openFolders_.size() - 1;
+    while (!openFolders_[kept].Fd)
+        --kept;  // the target folder at the bottom of the stack is always kept
+    std::string path;
+    for (std::size_t i = kept + 1; i < openFolders_.size(); ++i) {
+        path += openFolders_[i].Name;
+        path += '/';
+    }
+    path += Name;
+    return Listing.OpenAt(openFolders_[kept].Fd.get(), path);
+}
+
+void TFindFile::SearchFolder(const std::string& Folder, const std::string& Name)
 {
     if (aborted_)
         return;
@@ -236,21 +271,33 @@ void TFindFile::SearchFolder(const std::string& Folder)
         return;
 
     TFolderListing listing;
-    if (!listing.Open(Folder))
+    const bool opened = OpenFolder(listing, Folder, Name);
+    if (listing.Error() != 0)
+        DoReadError(Folder, listing.Error());
+    if (!opened)
         return;
-    openFolders_.push_back(listing.Identity());
+
+    OpenFolderFrame frame{listing.Identity(), Name, {}, 0};
+    if (!openFolders_.empty()) {
+        const std::size_t pathBytes = openFolders_.back().PathBytes + Name.size() + 1;
+        if (openFolders_.size() >= kAlwaysKeptLevels && pathBytes <= kMaxPathFromKept)
+            frame.PathBytes = pathBytes;  // let go below; reached from a kept folder above
+    }
+    openFolders_.push_back(std::move(frame));
     ScopeExit leave([this] { openFolders_.pop_back(); });
     if (searchFiles)
         SearchFolderFiles(Folder, listing);
     if (!enterSubfolders || aborted_)
         return;
     const std::vector<std::string> subfolders = FolderSubfolders(listing);
-    listing.Close();  // one open folder at a time, however deep the walk goes
+    UniqueFd folder = listing.TakeFolder();  // the entries are done with; the folder may stay open
+    if (openFolders_.back().PathBytes == 0)
+        openFolders_.back().Fd = std::move(folder);
 
     for (const std::string& name : subfolders) {
         if (aborted_)
             break;
-        SearchFolder(Folder + name + '/');
+        SearchFolder(Folder + name + '/', name);
     }
 }
 
@@ -289,6 +336,7 @@ void TFindFile::SearchFolderFilesAhead(const std::string& Folder, const TFolderL
         TSearchRec entry;
         bool described = false;
         bool accepted = false;
+        int readError = 0;  // the content test could not read the file
     };
     // A bounded stretch at a time keeps a huge folder's records out of memory.
     constexpr std::size_t kStretch = 1024;
@@ -299,15 +347,29 @@ void TFindFile::SearchFolderFilesAhead(const std::string& Folder, const TFolderL
             count,
             [&](std::size_t i) {
                 Tested& t = tested[i];
+                t = Tested{};
                 const TFolderListing::Entry& e = *order[from + i];
                 // A file listed as regular is opened first: one descriptor serves its stat and
                 // its read, and the folder's path is not walked again.
-                const UniqueFd file = Listing.OpenListedFile(e, t.entry);
+                int openError = 0;
+                UniqueFd file = Listing.OpenListedFile(e, t.entry, &openError);
                 t.described = file || Listing.Describe(e, t.entry);
-                t.accepted = t.described && !aborted_ && targetSearch_->Matches(Folder, t.entry, file.get());
+                t.accepted = t.described && !aborted_ && targetSearch_->PassesEntryTests(Folder, t.entry);
+                if (!t.accepted || !targetSearch_->HasContentTest())
+                    return;
+                if (!targetSearch_->IsReadForContent(t.entry)) {
+                    t.accepted = false;
+                    return;
+                }
+                if (!file && openError == 0)
+                    file = Listing.OpenForReading(e, openError);  // a link to a page, say
+                t.readError = openError;
+                t.accepted = file && targetSearch_->ContentHolds(file.get(), t.entry, t.readError);
             },
             [&](std::size_t i) {
                 const Tested& t = tested[i];
+                if (t.readError != 0)
+                    DoReadError(Folder + t.entry.Name, t.readError);
                 if (t.described) {
                     knownEntry_ = &t.entry;
                     knownAccepted_ = t.accepted;
@@ -326,7 +388,8 @@ std::vector<std::string> TFindFile::FolderSubfolders(const TFolderListing& Listi
     for (const TFolderListing::Entry& e : Listing.Entries()) {
         FolderId id;
         // A folder already open above this point would lead round in a circle.
-        if (Listing.IsFolder(e, id) && std::find(openFolders_.begin(), openFolders_.end(), id) == openFolders_.end())
+        if (Listing.IsFolder(e, id) &&
+            std::none_of(openFolders_.begin(), openFolders_.end(), [&id](const auto& f) { return f.Id == id; }))
             names.push_back(e.Name);
     }
     return names;

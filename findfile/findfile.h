@@ -36,6 +36,10 @@ using TNotifyEvent = std::function<void(TFindFile& Sender)>;
 using TFileMatchEvent = std::function<void(TFindFile& Sender, const std::string& Folder, const TSearchRec& FileInfo)>;
 using TFolderChangeEvent =
     std::function<void(TFindFile& Sender, const std::string& Folder, TFolderIgnore& IgnoreFolder)>;
+// Something the search could not read: a folder it could not list (Path ends with "/"; a
+// listing cut short keeps what it had) or a file it could not read for the phrase. Error is
+// the errno value. The search goes on.
+using TReadErrorEvent = std::function<void(TFindFile& Sender, const std::string& Path, int Error)>;
 
 class TFindFile {
 public:
@@ -53,10 +57,11 @@ public:
     bool Threaded = false;
     TThreadPriority ThreadPriority = tpNormal;
 
-    // Assign handlers while idle only. OnFolderChange and OnFileMatch run on the worker
-    // in a threaded search, one at a time under Lock; the other three on the main thread.
+    // Assign handlers while idle only. OnFolderChange, OnFileMatch and OnReadError run on the
+    // worker in a threaded search, one at a time under Lock; the other three on the main thread.
     TFileMatchEvent OnFileMatch;
     TFolderChangeEvent OnFolderChange;
+    TReadErrorEvent OnReadError;
     TNotifyEvent OnSearchBegin;
     TNotifyEvent OnSearchFinish;
     TNotifyEvent OnSearchAbort;
@@ -81,6 +86,7 @@ protected:
     virtual void DoSearchAbort();
     virtual TFolderIgnore DoFolderChange(const std::string& Folder);
     virtual void DoFileMatch(const std::string& Folder, const TSearchRec& FileInfo);
+    virtual void DoReadError(const std::string& Path, int Error);
     virtual bool IsAcceptedFile(const std::string& Folder, const TSearchRec& FileInfo);
 
 private:
@@ -89,7 +95,9 @@ private:
     void StartSearch();
     void FinishSearch();
     void SearchTargets();
-    void SearchFolder(const std::string& Folder);
+    // Name: the folder's name in the folder searched before it; empty for a target folder.
+    void SearchFolder(const std::string& Folder, const std::string& Name);
+    bool OpenFolder(TFolderListing& Listing, const std::string& Folder, const std::string& Name) const;
     void SearchFolderFiles(const std::string& Folder, const TFolderListing& Listing);
     void SearchFolderFilesAhead(const std::string& Folder, const TFolderListing& Listing);
     std::vector<std::string> FolderSubfolders(const TFolderListing& Listing) const;
@@ -105,7 +113,16 @@ private:
     std::uint16_t currentLevel_ = 0;
     std::unique_ptr<TTargetSearch> targetSearch_;
     TTargetFolder* currentTarget_ = nullptr;
-    std::vector<FolderId> openFolders_;  // the folder being searched and those above it
+    // The folder being searched and those above it. A folder's descriptor stays open while
+    // its subfolders are searched, so they are opened by name however long their path grows;
+    // deep down only some are kept, so the walk does not run out of descriptors.
+    struct OpenFolderFrame {
+        FolderId Id;
+        std::string Name;
+        UniqueFd Fd;                // empty when let go; then reached from a kept one above
+        std::size_t PathBytes = 0;  // of the names from the nearest kept folder above, with "/"s
+    };
+    std::vector<OpenFolderFrame> openFolders_;
     TSearchThread* searchThread_ = nullptr;          // owned; set while the worker runs
     std::unique_ptr<TSearchThread> finishedThread_;  // a worker that ended on its own
     std::recursive_timed_mutex lock_;                // held while a folder or file handler runs

@@ -108,27 +108,51 @@ void TTargetSearch::PrepareTargets(const TFileCriteria& Files)
     }
 
     const TStringList masks = SplitMaskList(Files.FileName);
-    for (std::string location : SplitMaskList(Files.Location)) {
+    auto addLocation = [&](std::string location) {
         const bool subfolders = ReadSubfoldersPrefix(location, Files.Subfolders);
         TTargetFolder& target = TargetFolders.AddFolder(location);
         target.FileMasks.insert(target.FileMasks.end(), masks.begin(), masks.end());
         target.Subfolders = subfolders;
         target.MinLevel = Files.MinLevel;
         target.MaxLevel = Files.MaxLevel;
+    };
+    for (const std::string& location : SplitMaskList(Files.Location))
+        addLocation(location);
+    for (const std::string& folder : Files.Folders)
+        addLocation(folder);
+}
+
+bool TTargetSearch::PassesEntryTests(const std::string& Folder, const TSearchRec& FileInfo) const
+{
+    return Attribute.Matches(FileInfo.Attr) && Size.Matches(FileInfo.Size) &&
+           TimeStamp.Matches(FileInfo.CreationTime, FileInfo.LastWriteTime, FileInfo.LastAccessTime) &&
+           !TargetFolders.IsExcluded(Folder, FileInfo.Name);
+}
+
+bool TTargetSearch::IsReadForContent(const TSearchRec& FileInfo) const
+{
+    // Only regular files are read for text: a FIFO or a device could block the search. The
+    // entry's own stat has just told them apart, so the scan need not look again.
+    return !(FileInfo.Attr & (faDirectory | faSysFile));
+}
+
+bool TTargetSearch::ContentHolds(int Fd, const TSearchRec& FileInfo, int& ReadError) const
+{
+    try {
+        return SearchInOpenFile(Fd, FileInfo.Size, *finder_, FileInfo.Name);
+    } catch (const std::system_error& e) {
+        ReadError = e.code().value();
+        return false;
     }
 }
 
 bool TTargetSearch::Matches(const std::string& Folder, const TSearchRec& FileInfo, int OpenFd) const
 {
-    if (!Attribute.Matches(FileInfo.Attr) || !Size.Matches(FileInfo.Size) ||
-        !TimeStamp.Matches(FileInfo.CreationTime, FileInfo.LastWriteTime, FileInfo.LastAccessTime) ||
-        TargetFolders.IsExcluded(Folder, FileInfo.Name))
+    if (!PassesEntryTests(Folder, FileInfo))
         return false;
     if (!finder_)
         return true;
-    // Only regular files are read for text: a FIFO or a device could block the search. The
-    // entry's own stat has just told them apart, so the scan need not look again.
-    if (FileInfo.Attr & (faDirectory | faSysFile))
+    if (!IsReadForContent(FileInfo))
         return false;
     try {
         return OpenFd >= 0 ? SearchInOpenFile(OpenFd, FileInfo.Size, *finder_, FileInfo.Name)

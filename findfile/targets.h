@@ -67,6 +67,15 @@ public:
     // then read from it rather than opened by path.
     bool Matches(const std::string& Folder, const TSearchRec& FileInfo, int OpenFd = -1) const;
 
+    // Matches taken apart for a walk that opens files itself: every test but the content's,
+    // whether there is a content test, whether the entry is a file it reads (any other fails
+    // it), and that test on the open file.
+    bool PassesEntryTests(const std::string& Folder, const TSearchRec& FileInfo) const;
+    bool HasContentTest() const { return finder_.has_value(); }
+    bool IsReadForContent(const TSearchRec& FileInfo) const;
+    // False, with the errno in ReadError, when the file cannot be read.
+    bool ContentHolds(int Fd, const TSearchRec& FileInfo, int& ReadError) const;
+
 private:
     std::optional<PhraseFinder> finder_;  // for a search for text; prepared once for every file
 };

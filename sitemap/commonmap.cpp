@@ -1,6 +1,7 @@
 #include "commonmap.h"
 
 #include "buildtexts.h"
+#include "htmltext.h"
 #include "linereader.h"
 #include "pagetitle.h"
 #include "urlescape.h"
@@ -85,7 +86,7 @@ void CommonMapWriter::Head(LineWriter& out)
 {
     if (!CopyTemplate(programFolder_ + kHeadTemplate, out)) {
         out.WriteLine("<html><head>");
-        out.WriteLine("<title>" + SiteTitle(values_.siteFolder) + " Site Map</title>");
+        out.WriteLine("<title>" + TitleAsHtmlText(SiteTitle(values_.siteFolder)) + " Site Map</title>");
         for (auto line : kHeadAfterTitle)
             out.WriteLine(line);
     }
@@ -126,13 +127,13 @@ void CommonMapWriter::Entry(LineWriter& out, const Row& row, const std::string& 
         readAhead_.reset();  // rows other than the expected ones: read each page when it comes
         page = ReadPage(rowPath);
     }
-    if (!page.link)
+    if (!page.link || !rules_.Claim(*page.link))
         return;
     out.Write("<li><a href=\"");
     out.Write(escapedBaseUrl_);
     out.Write(HtmlEscape(PercentEncodePath(*page.link)));
     out.Write("\">");
-    out.Write(page.title.empty() ? HtmlEscape(row.caption) : page.title);
+    out.Write(page.title.empty() ? HtmlEscape(row.caption) : TitleAsHtmlText(page.title));
     out.WriteLine("</a></li>");
 }
 

@@ -20,8 +20,8 @@ public:
     // The head (template or the built-in 27 lines titled with SiteTitle) and "<ul>".
     void Head(LineWriter& out) override;
     // One list line: the link is the base URL and the percent-encoded link path, HTML-escaped;
-    // its text is the page's title as the page holds it, or the HTML-escaped caption when
-    // the page has none. Rows that EntryRules leave out give no line.
+    // its text is the page's title as a browser shows it (TitleAsHtmlText), or the
+    // HTML-escaped caption when the page has none. Rows that EntryRules leave out give no line.
     void Entry(LineWriter& out, const Row& row, const std::string& rowPath) override;
     // "</ul>" and the footer (template or the built-in 7 lines).
     void Tail(LineWriter& out) override;

@@ -37,4 +37,9 @@ std::optional<std::string> EntryRules::LinkPath(const std::string& rowPath) cons
     return rowPath;
 }
 
+bool EntryRules::Claim(const std::string& linkPath)
+{
+    return claimed_.insert(linkPath).second;
+}
+
 }  // namespace sitemap

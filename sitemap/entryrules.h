@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 namespace sitemap {
 
@@ -20,12 +21,20 @@ public:
 
     // The path below the base URL that the row's entry names, or nothing when the row gives
     // no entry because its page is marked noindex. An empty path names the site's root.
+    // Safe to call from several threads at once.
     std::optional<std::string> LinkPath(const std::string& rowPath) const;
+
+    // Whether no entry of this map has named linkPath yet; it is named from now on. A URL
+    // appears once in a map: the first row in report order keeps it (clean URLs can make two
+    // pages one URL, and a page reached through two targets is reported twice). Called by the
+    // writer in entry order.
+    bool Claim(const std::string& linkPath);
 
 private:
     std::string siteFolder_;
     bool cleanUrls_;
     bool respectNoindex_;
+    std::unordered_set<std::string> claimed_;
 };
 
 }  // namespace sitemap

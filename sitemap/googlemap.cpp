@@ -67,7 +67,7 @@ std::optional<GoogleMapWriter::PendingEntry> GoogleMapWriter::Prepare(const Row&
 {
     const std::optional<std::string> link = rules_.LinkPath(rowPath);
     // With clean URLs the site's own index page is the root, which the head already names.
-    if (!link || (cleanUrls_ && link->empty()))
+    if (!link || (cleanUrls_ && link->empty()) || !rules_.Claim(*link))
         return std::nullopt;
     PendingEntry entry;
     entry.opening = "<url>\r\n<loc>";

@@ -10,6 +10,9 @@ namespace {
 constexpr std::string_view kOpenTag = "<title>";
 constexpr std::string_view kCloseTag = "</title>";
 
+// A page of one endless line (a minified or damaged file) is not held whole for its title.
+constexpr std::size_t kMaxTitleLine = 1024 * 1024;
+
 }  // namespace
 
 std::string GetPageTitle(const std::string& fileName)
@@ -17,7 +20,7 @@ std::string GetPageTitle(const std::string& fileName)
     const int fd = OpenRegularFile(fileName);
     if (fd < 0)
         return {};
-    LineReader reader(fd, fileName);
+    LineReader reader(fd, fileName, kMaxTitleLine);
     std::string line;
     std::string next;
     while (reader.ReadLine(line)) {

@@ -12,6 +12,8 @@ namespace sitemap {
 // more lines is given up and the search goes on after it. Character references stay as the
 // page holds them.
 //
+// A line longer than 1 MB counts as its first megabyte only, so that no page is held whole.
+//
 // Empty when the file is missing, is no regular file, or holds no such title. Raises
 // FileError when the file exists but cannot be opened or read.
 std::string GetPageTitle(const std::string& fileName);

@@ -4,7 +4,10 @@
 #include "commonmap.h"
 #include "googlemap.h"
 #include "textutil.h"
+#include "urlescape.h"
 #include "urllist.h"
+
+#include <algorithm>
 
 #include <cstdlib>
 
@@ -27,6 +30,46 @@ std::string NormaliseSiteFolder(std::string_view folderText)
     return folder;
 }
 
+namespace {
+
+bool StartsWithNoCase(std::string_view text, std::string_view lowerPrefix)
+{
+    return text.size() >= lowerPrefix.size() && AsciiLower(text.substr(0, lowerPrefix.size())) == lowerPrefix;
+}
+
+// Where the scheme's "//" ends, or npos for a scheme other than http and https.
+std::size_t AuthorityStart(std::string_view url)
+{
+    if (StartsWithNoCase(url, "http://"))
+        return 7;
+    if (StartsWithNoCase(url, "https://"))
+        return 8;
+    return std::string_view::npos;
+}
+
+bool IsHostByte(unsigned char c)
+{
+    // Letters (those beyond ASCII too, for a host to be written in its ASCII form later),
+    // digits, and the few marks a registered name may hold.
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+           c == '_' || c == '~' || c == '%' || c >= 0x80;
+}
+
+bool IsValidHost(std::string_view host)
+{
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+        return host.find_first_not_of("0123456789abcdefABCDEF:.", 1) == host.size() - 1;
+    return !host.empty() && std::all_of(host.begin(), host.end(), [](char c) { return IsHostByte(c); });
+}
+
+bool IsValidPort(std::string_view port)
+{
+    return !port.empty() && port.size() <= 5 && port.find_first_not_of("0123456789") == std::string_view::npos &&
+           std::stoi(std::string(port)) <= 65535;
+}
+
+}  // namespace
+
 std::string NormaliseBaseUrl(std::string_view urlText)
 {
     std::string url;
@@ -34,11 +77,48 @@ std::string NormaliseBaseUrl(std::string_view urlText)
     if (lower.find("http://") == std::string::npos && lower.find("https://") == std::string::npos)
         url = "http://";
     url += urlText;
+    // The path as a row path is written; the scheme and the host stay as they are.
+    const std::size_t authority = AuthorityStart(url);
+    const std::size_t path = authority == std::string::npos ? std::string::npos : url.find('/', authority);
+    if (path != std::string::npos) {
+        std::string encoded = url.substr(0, path);
+        for (std::size_t i = path; i < url.size(); ++i)
+            encoded += url[i] == '%' ? std::string("%") : PercentEncodePath(std::string_view(url).substr(i, 1));
+        url = std::move(encoded);
+    }
     if (url.back() != '/')
         url += '/';
     return url;
 }
 
+std::optional<std::string> BaseUrlProblem(std::string_view urlText)
+{
+    if (std::any_of(urlText.begin(), urlText.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+        return "The Web Site URL must not hold control characters";
+    // Looked for before the path is encoded, which would hide them.
+    if (urlText.find_first_of("?#") != std::string_view::npos)
+        return "The Web Site URL must not hold a query (?) or a fragment (#)";
+    const std::string url = NormaliseBaseUrl(urlText);
+    const std::size_t authorityStart = AuthorityStart(url);
+    if (authorityStart == std::string::npos)
+        return "The Web Site URL must begin with http:// or https://";
+    std::string_view authority = std::string_view(url).substr(authorityStart);
+    authority = authority.substr(0, authority.find('/'));
+    if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos)
+        authority.remove_prefix(at + 1);
+    // A port follows the last ":" that is not inside an IPv6 address's brackets.
+    const std::size_t colon = authority.rfind(':');
+    const bool hasPort = colon != std::string_view::npos && authority.find(']', colon) == std::string_view::npos;
+    const std::string_view host = hasPort ? authority.substr(0, colon) : authority;
+    if (host.empty())
+        return "The Web Site URL has no host name";
+    if (!IsValidHost(host))
+        return "The Web Site URL has an invalid host name";
+    if (hasPort && !IsValidPort(authority.substr(colon + 1)))
+        return "The Web Site URL has an invalid port";
+    return std::nullopt;
+}
 std::string ZoneDesignator(int zoneHours)
 {
     std::string digits = std::to_string(std::abs(zoneHours));
@@ -49,18 +129,20 @@ std::string ZoneDesignator(int zoneHours)
 
 RunValues MakeRunValues(std::string_view folderText, std::string_view urlText, int zoneHours)
 {
+    if (const auto problem = BaseUrlProblem(urlText))
+        throw BadBaseUrl(*problem);
     return RunValues{NormaliseSiteFolder(folderText), NormaliseBaseUrl(urlText), zoneHours,
                      ZoneDesignator(zoneHours)};
 }
 
 std::string RowPath(const Row& row)
 {
-    if (row.relativeFolder.empty())
-        return std::string(TrimBlanks(row.caption));
+    if (row.relativeFolder.empty() || row.caption.empty())
+        return row.caption;
     std::string path = row.relativeFolder;
     path += '/';
     path += row.caption;
-    return std::string(TrimBlanks(path));
+    return path;
 }
 
 const MapTraits& TraitsOf(MapKind kind)

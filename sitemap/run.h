@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -30,8 +31,20 @@ std::optional<std::string> MissingInputMessage(std::string_view folderText, std:
 std::string NormaliseSiteFolder(std::string_view folderText);
 
 // Puts "http://" in front unless the URL holds "http://" or "https://" anywhere (any letter
-// case), then appends "/" unless it ends in one. Nothing else changes.
+// case), percent-encodes blanks and bytes from 0x80 in its path as row paths are (escapes
+// already there stay), then appends "/" unless it ends in one.
 std::string NormaliseBaseUrl(std::string_view urlText);
+
+// Why the URL, once normalised, cannot be a site's base URL, as a message for the user; nothing
+// when it can. It must have the http or https scheme and a host (with a port of digits, if
+// any) and hold no control byte, query or fragment: anything else makes a broken map.
+std::optional<std::string> BaseUrlProblem(std::string_view urlText);
+
+// Thrown by MakeRunValues for a URL that BaseUrlProblem refuses; what() is the message.
+class BadBaseUrl : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
 
 // Sign, two digits and ":00": 3 gives "+03:00", -10 gives "-10:00".
 std::string ZoneDesignator(int zoneHours);
@@ -43,10 +56,11 @@ struct RunValues {
     std::string zoneDesignator;  // ZoneDesignator(zoneHours)
 };
 
+// Throws BadBaseUrl when BaseUrlProblem refuses the URL.
 RunValues MakeRunValues(std::string_view folderText, std::string_view urlText, int zoneHours);
 
-// relativeFolder + "/" + caption (the caption alone for an empty folder), trimmed of blanks
-// and control characters at both ends. Empty means the row gives no entry in either map.
+// relativeFolder + "/" + caption (the caption alone for an empty folder), every byte kept: a
+// blank is part of a file name. Empty (a row without a caption) means the row gives no entry.
 std::string RowPath(const Row& row);
 
 // UrlList is the protocol's plain text form: the XML map's URLs, one per line.

@@ -2,13 +2,16 @@
 
 #include "atomicfile.h"
 #include "fileerror.h"
+#include "oldindex.h"
 #include "sitemapindex.h"
+#include "urlescape.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <memory>
-#include <optional>
+#include <unistd.h>
 
 namespace sitemap {
 
@@ -25,10 +28,21 @@ std::string GzipSuffix(bool gzip)
     return gzip ? ".gz" : "";
 }
 
-void RefuseOwnPartName(const std::string& target, const std::string& partPath)
+// Parts an earlier index at target listed that are not among the files now written there.
+std::vector<std::string> StaleParts(const std::string& target, const std::vector<std::string>& written)
 {
-    if (partPath == target)
-        throw FileError("Cannot write a split map over one of its own parts", target, EINVAL);
+    std::vector<std::string> stale;
+    for (const std::string& listed : PartsListedByIndex(target))
+        if (std::find(written.begin(), written.end(), listed) == written.end())
+            stale.push_back(listed);
+    return stale;
+}
+
+void RemoveFiles(const std::vector<std::string>& paths)
+{
+    for (const std::string& path : paths)
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+            throw FileError("Cannot remove", path, errno);
 }
 
 // Files written into the program folder and left there for the save dialog's copy.
@@ -58,6 +72,12 @@ public:
             throw FileError("Cannot rename", PathOf(0), errno);
     }
 
+    // The classic names at the site's root; the copy writes the index anew for the chosen place.
+    std::string PartUrl(const RunValues& values, int number) const override
+    {
+        return values.baseUrl + PercentEncodePath(PartFileName("sitemap.xml", number, gzip_));
+    }
+
     void Finish() override { CloseCurrent(); }
 
 private:
@@ -81,13 +101,11 @@ public:
 
     std::string PathOf(int number) const
     {
-        return number == 0 ? target_ : FolderOf(target_) + PartFileName(number, gzip_);
+        return number == 0 ? target_ : FolderOf(target_) + PartFileName(target_, number, gzip_);
     }
 
     LineWriter& Open(int number) override
     {
-        if (number > 0)
-            RefuseOwnPartName(target_, PathOf(number));
         if (files_.size() <= static_cast<std::size_t>(number))
             files_.resize(static_cast<std::size_t>(number) + 1);
         auto& file = files_[static_cast<std::size_t>(number)];
@@ -99,19 +117,28 @@ public:
 
     void MoveMapToFirstPart() override
     {
-        RefuseOwnPartName(target_, PathOf(1));
         if (files_.size() < 2)
             files_.resize(2);
         files_[0]->Retarget(PathOf(1));
         files_[1] = std::move(files_[0]);
     }
 
+    std::string PartUrl(const RunValues& values, int number) const override
+    {
+        return sitemap::PartUrl(values, target_, PartFileName(target_, number, gzip_));
+    }
+
     void Finish() override
     {
+        std::vector<std::string> written;
+        for (std::size_t i = 0; i < files_.size(); ++i)
+            written.push_back(PathOf(static_cast<int>(i)));
+        const std::vector<std::string> stale = StaleParts(target_, written);
         // Parts first, so that the index never names a part that is not there yet.
         for (std::size_t i = 1; i < files_.size(); ++i)
             files_[i]->Commit();
         files_[0]->Commit();
+        RemoveFiles(stale);
     }
 
 private:
@@ -120,31 +147,19 @@ private:
     std::vector<std::unique_ptr<AtomicFile>> files_;
 };
 
+void WriteIndex(LineWriter& out, Protocol protocol, const PartStamps& stamps,
+                const std::function<std::string(int)>& partUrl)
+{
+    std::vector<IndexEntry> entries;
+    for (std::size_t n = 1; n <= stamps.size(); ++n)
+        entries.push_back({partUrl(static_cast<int>(n)), stamps[n - 1]});
+    WriteSitemapIndex(out, protocol, entries);
+}
+
 }  // namespace
 
-std::string PartFileName(int number, bool gzip)
-{
-    return "sitemap-" + std::to_string(number) + ".xml" + GzipSuffix(gzip);
-}
-
-bool IsXmlMapFile(const std::string& path, const std::string& target, bool gzip)
-{
-    if (path == target)
-        return true;
-    const std::string folder = FolderOf(target);
-    if (FolderOf(path) != folder)
-        return false;
-    const std::string_view name = std::string_view(path).substr(folder.size());
-    const std::string prefix = "sitemap-";
-    const std::string suffix = ".xml" + GzipSuffix(gzip);
-    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
-        return false;
-    const std::string_view number = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-    return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-int WriteXmlMap(GoogleMapWriter& writer, MapFileSet& files, std::span<const Row> rows, const WalkHooks& hooks,
-                const MapOptions& options)
+PartStamps WriteXmlMap(GoogleMapWriter& writer, MapFileSet& files, std::span<const Row> rows, const WalkHooks& hooks,
+                       const MapOptions& options)
 {
     const SplitLimits& limits = options.limits;
     LineWriter* out = &files.Open(0);
@@ -179,20 +194,25 @@ int WriteXmlMap(GoogleMapWriter& writer, MapFileSet& files, std::span<const Row>
     });
     writer.Tail(*out);
 
+    PartStamps stamps;
     if (part > 0) {
         newestOfParts.push_back(newest);
         const RunValues& values = writer.values();
-        std::vector<IndexEntry> entries;
-        for (int n = 1; n <= part; ++n) {
-            const auto& stamp = newestOfParts[static_cast<std::size_t>(n - 1)];
-            entries.push_back({values.baseUrl + PartFileName(n, options.gzip),
-                               stamp ? std::optional(TimeStamp(*stamp, values.zoneHours, values.zoneDesignator))
-                                     : std::nullopt});
-        }
-        WriteSitemapIndex(files.Open(0), writer.protocol(), entries);
+        for (const auto& stamp : newestOfParts)
+            stamps.push_back(stamp ? std::optional(TimeStamp(*stamp, values.zoneHours, values.zoneDesignator))
+                                   : std::nullopt);
+        WriteIndex(files.Open(0), writer.protocol(), stamps,
+                   [&](int n) { return files.PartUrl(values, n); });
     }
     files.Finish();
-    return part;
+    return stamps;
+}
+
+void WriteIndexOfParts(LineWriter& out, const RunValues& values, Protocol protocol, const std::string& mapFile,
+                       bool gzip, const PartStamps& stamps)
+{
+    WriteIndex(out, protocol, stamps,
+               [&](int n) { return PartUrl(values, mapFile, PartFileName(mapFile, n, gzip)); });
 }
 
 void WriteXmlMapFiles(GoogleMapWriter& writer, const std::string& target, std::span<const Row> rows,
@@ -206,27 +226,36 @@ TemporaryXmlMap WriteTemporaryXmlMap(GoogleMapWriter& writer, const std::string&
                                      std::span<const Row> rows, const WalkHooks& hooks, const MapOptions& options)
 {
     TemporaryFileSet files(programFolder, options.gzip);
-    const int parts = WriteXmlMap(writer, files, rows, hooks, options);
-    TemporaryXmlMap map{files.PathOf(0), {}, {}};
-    for (int n = 1; n <= parts; ++n) {
-        map.parts.push_back(files.PathOf(n));
-        map.partNames.push_back(PartFileName(n, options.gzip));
-    }
+    TemporaryXmlMap map;
+    map.stamps = WriteXmlMap(writer, files, rows, hooks, options);
+    map.map = files.PathOf(0);
+    for (std::size_t n = 1; n <= map.stamps.size(); ++n)
+        map.parts.push_back(files.PathOf(static_cast<int>(n)));
+    map.values = writer.values();
+    map.protocol = writer.protocol();
+    map.gzip = options.gzip;
     return map;
 }
 
 std::vector<std::string> CopyXmlMapFiles(const TemporaryXmlMap& map, const std::string& chosen)
 {
-    const std::string folder = FolderOf(chosen);
-    for (const std::string& name : map.partNames)
-        RefuseOwnPartName(chosen, folder + name);
     std::vector<std::string> written;
-    for (std::size_t i = 0; i < map.parts.size(); ++i) {
-        CopyMapFile(map.parts[i], folder + map.partNames[i]);
-        written.push_back(folder + map.partNames[i]);
-    }
-    CopyMapFile(map.map, chosen);
+    for (std::size_t i = 0; i < map.parts.size(); ++i)
+        written.push_back(FolderOf(chosen) + PartFileName(chosen, static_cast<int>(i + 1), map.gzip));
     written.push_back(chosen);
+    const std::vector<std::string> stale = StaleParts(chosen, written);
+    for (std::size_t i = 0; i < map.parts.size(); ++i)
+        CopyMapFile(map.parts[i], written[i]);
+    if (map.parts.empty()) {
+        CopyMapFile(map.map, chosen);
+    } else {
+        AtomicFile index(chosen);
+        if (map.gzip)
+            index.writer().CompressWithGzip();
+        WriteIndexOfParts(index.writer(), map.values, map.protocol, chosen, map.gzip, map.stamps);
+        index.Commit();
+    }
+    RemoveFiles(stale);
     return written;
 }
 

@@ -1,24 +1,25 @@
 // The XML map as files: one file while the map keeps within the protocol's limits; past
-// them, numbered parts "sitemap-1.xml", "sitemap-2.xml", ... beside the map's own file,
-// which becomes their sitemap index. With gzip every file is compressed and named ".gz".
+// them, numbered parts named after the map's file ("sitemap-1.xml", "sitemap-2.xml", ...)
+// beside it, and the map's own file becomes their sitemap index. With gzip every file is
+// compressed and named ".gz".
 #pragma once
 
 #include "googlemap.h"
 #include "linewriter.h"
 #include "mapoptions.h"
+#include "partnames.h"
 #include "run.h"
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace sitemap {
 
-// "sitemap-3.xml", or "sitemap-3.xml.gz" with gzip.
-std::string PartFileName(int number, bool gzip);
-
-// Whether path is target itself or a part that WriteXmlMapFiles would write beside it.
-bool IsXmlMapFile(const std::string& path, const std::string& target, bool gzip);
+// Per part of a split map, the time stamp of its newest entry (when it has lastmod lines);
+// empty for a map written as one file.
+using PartStamps = std::vector<std::optional<std::string>>;
 
 // Where the files of one XML map go.
 class MapFileSet {
@@ -28,20 +29,27 @@ public:
     virtual LineWriter& Open(int number) = 0;
     // What file 0 holds so far becomes part 1; file 0 is opened again later for the index.
     virtual void MoveMapToFirstPart() = 0;
+    // The URL under which the index names part `number`.
+    virtual std::string PartUrl(const RunValues& values, int number) const = 0;
     // Ends every file; they are complete from now on.
     virtual void Finish() = 0;
 };
 
 // Writes the map into the files, splitting it where a file would pass options.limits, and
-// returns the number of parts (0 when the map is one file). The root entry counts as a
-// URL of part 1; each part opens with the map's head; the index names every part under
-// the base URL, with the time stamp of the part's newest entry when it has lastmod lines.
-int WriteXmlMap(GoogleMapWriter& writer, MapFileSet& files, std::span<const Row> rows, const WalkHooks& hooks,
-                const MapOptions& options);
+// returns the parts' stamps. The root entry counts as a URL of part 1; each part opens with
+// the map's head; the index names every part, with the time stamp of the part's newest entry
+// when it has lastmod lines.
+PartStamps WriteXmlMap(GoogleMapWriter& writer, MapFileSet& files, std::span<const Row> rows, const WalkHooks& hooks,
+                       const MapOptions& options);
+
+// The index of a split map written to mapFile, naming its parts by their place beside it.
+void WriteIndexOfParts(LineWriter& out, const RunValues& values, Protocol protocol, const std::string& mapFile,
+                       bool gzip, const PartStamps& stamps);
 
 // The command line's frame: the map goes to target, its parts beside it. Nothing is
-// replaced until everything is written; then the parts come first and the map last. A
-// failure leaves the old files. A target named like one of its own parts is refused.
+// replaced until everything is written; then the parts come first and the map last, and parts
+// that the index replaced there listed and this map does not have are removed. A failure leaves
+// the old files.
 void WriteXmlMapFiles(GoogleMapWriter& writer, const std::string& target, std::span<const Row> rows,
                       const WalkHooks& hooks, const MapOptions& options);
 
@@ -49,16 +57,20 @@ void WriteXmlMapFiles(GoogleMapWriter& writer, const std::string& target, std::s
 // "sitemaptemp-1.xml", ... (each with ".gz" added under gzip), all left there.
 struct TemporaryXmlMap {
     std::string map;
-    std::vector<std::string> parts;      // temporary files, in order
-    std::vector<std::string> partNames;  // the names they take beside the chosen file
+    std::vector<std::string> parts;  // temporary files, in order
+    PartStamps stamps;               // for the index written beside the chosen file
+    RunValues values;
+    Protocol protocol = Protocol::V084;
+    bool gzip = false;
 };
 
 TemporaryXmlMap WriteTemporaryXmlMap(GoogleMapWriter& writer, const std::string& programFolder,
                                      std::span<const Row> rows, const WalkHooks& hooks, const MapOptions& options);
 
-// Copies the parts beside chosen under their part names, then the map to chosen. A chosen
-// name that one of the parts would take is refused before anything is copied. Returns the
-// paths written: the parts in order, then the map.
+// Puts the map at chosen: a map in one file is copied; a split one has its parts copied beside
+// chosen under the names that chosen gives them and its index written for that place. Parts
+// that an index replaced at chosen listed and this map does not have are removed. Returns the
+// files written: the parts in order, then chosen.
 std::vector<std::string> CopyXmlMapFiles(const TemporaryXmlMap& map, const std::string& chosen);
 
 }  // namespace sitemap

@@ -69,4 +69,9 @@ std::string HtmlEscape(std::string_view text)
     return EscapeMarkup(text, "&#39;");
 }
 
+std::string HtmlEscapeText(std::string_view text)
+{
+    return EscapeMarkup(text, "'");
+}
+
 }  // namespace sitemap

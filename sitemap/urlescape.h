@@ -18,4 +18,8 @@ std::string XmlEscape(std::string_view text);
 // Replaces & < > " ' by &amp; &lt; &gt; &quot; &#39; (HTML 4 has no &apos;).
 std::string HtmlEscape(std::string_view text);
 
+// Replaces & < > " by &amp; &lt; &gt; &quot;: text between tags (or in a quoted attribute)
+// with its apostrophes as they are.
+std::string HtmlEscapeText(std::string_view text);
+
 }  // namespace sitemap

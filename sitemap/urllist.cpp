@@ -17,7 +17,7 @@ void UrlListWriter::Head(LineWriter& out)
 void UrlListWriter::Entry(LineWriter& out, const Row&, const std::string& rowPath)
 {
     const std::optional<std::string> link = rules_.LinkPath(rowPath);
-    if (!link || (cleanUrls_ && link->empty()))
+    if (!link || (cleanUrls_ && link->empty()) || !rules_.Claim(*link))
         return;
     out.Write(values_.baseUrl);
     out.WriteLine(PercentEncodePath(*link));

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QLocale>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -89,6 +90,8 @@ public:
 
     int FolderCount = 0;
     std::uint32_t StartTick = 0;
+    // Folders that could not be listed and files that could not be read for the phrase.
+    std::atomic<int> UnreadableCount{0};
 
     // Fills the criteria and runs the search (after the Subfolders dialog when
     // "&Include subfolders" is ticked). Unthreaded, it returns when the search is over;

@@ -9,6 +9,8 @@
 #include "searchsummary.h"
 #include "subfolders.h"
 
+#include "filetime.h"
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -48,6 +50,8 @@ void TMainForm::BindSearchEvents()
     FindFile.OnFileMatch = [this](TFindFile&, const std::string& Folder, const findfile::TSearchRec& FileInfo) {
         FindFileFileMatch(Folder, FileInfo);
     };
+    // On the worker when threaded: only counted here, named in the summary at the end.
+    FindFile.OnReadError = [this](TFindFile&, const std::string&, int) { ++UnreadableCount; };
 }
 
 void TMainForm::ReadCriteria(const std::string& Location)
@@ -77,11 +81,16 @@ void TMainForm::ReadCriteria(const std::string& Location)
     criteria.Size.Min = static_cast<std::uint32_t>(SizeMin->value()) * 1024u;
     criteria.Size.Max = static_cast<std::uint32_t>(SizeMax->value()) * 1024u;
 
-    // A date alone bounds by whole days, a time alone by the time of day, both by a point in time.
-    const findfile::TDateTime before = (BD->isChecked() ? DateValue(BeforeDate->date()) : 0.0) +
-                                       (BT->isChecked() ? TimeValue(BeforeTime->time()) : 0.0);
-    const findfile::TDateTime after = (AD->isChecked() ? DateValue(AfterDate->date()) : 0.0) +
-                                      (AT->isChecked() ? TimeValue(AfterTime->time()) : 0.0);
+    // A date alone bounds by whole days, a time alone by the time of day, both by a point in
+    // time (midnight included).
+    const auto bound = [](QCheckBox* date, QDateEdit* datePicker, QCheckBox* time, QTimeEdit* timePicker,
+                          findfile::TBoundSide side) {
+        const findfile::TDateTime value = (date->isChecked() ? DateValue(datePicker->date()) : 0.0) +
+                                          (time->isChecked() ? TimeValue(timePicker->time()) : 0.0);
+        return date->isChecked() && time->isChecked() ? findfile::MomentBound(value, side) : value;
+    };
+    const findfile::TDateTime before = bound(BD, BeforeDate, BT, BeforeTime, findfile::TBoundSide::Before);
+    const findfile::TDateTime after = bound(AD, AfterDate, AT, AfterTime, findfile::TBoundSide::After);
     findfile::TDateTimeCriteria& stamps = criteria.TimeStamp;
     stamps = findfile::TDateTimeCriteria{};
     switch (DateRangeChoice->ItemIndex()) {
@@ -145,6 +154,7 @@ void TMainForm::FindFileSearchBegin()
     Threaded->setEnabled(false);
     Animate->setRange(0, 0);
     FolderCount = 0;
+    UnreadableCount = 0;
     StartTick = TickCount();
     rowLocale_ = QLocale();
     handOver_.Reset();
@@ -205,7 +215,8 @@ void TMainForm::FindFileSearchFinish()
 {
     if (searchThreaded_)
         TakeReports();  // rows the worker gathered after its last hand-over
-    QString summary = SearchSummary(FolderCount, list_->rowCount(), StartTick, TickCount());
+    QString summary = SearchSummary(FolderCount, list_->rowCount(), StartTick, TickCount()) +
+                      UnreadableNote(UnreadableCount);
     if (FindFile.Aborted())
         summary.prepend(QString::fromLatin1(kCancelledPrefix));
     SetStatusText(summary);

@@ -23,4 +23,11 @@ QString SearchSummary(int Folders, int Files, std::uint32_t StartTick, std::uint
         .arg(numbers.toString(span / 1000.0, 'f', 3));
 }
 
+QString UnreadableNote(int Unreadable)
+{
+    if (Unreadable == 0)
+        return {};
+    return QStringLiteral(" - %1 folder(s) or file(s) could not be read").arg(Unreadable);
+}
+
 }  // namespace weblist

@@ -17,6 +17,10 @@ std::uint32_t TickCount();
 QString SearchSummary(int Folders, int Files, std::uint32_t StartTick, std::uint32_t NowTick,
                       const QLocale& Locale = QLocale());
 
+// " - 3 folder(s) or file(s) could not be read", added to the summary when something was
+// left out because it could not be read; empty for none.
+QString UnreadableNote(int Unreadable);
+
 inline const char* const kCancelledPrefix = "Search cancelled - ";
 inline const char* const kCancellingText = "Cancelling search, please wait...";
 

@@ -133,6 +133,17 @@ private slots:
         QVERIFY(!QFile::exists(Home("sitemaptemp.xml")));
     }
 
+    void startRefusesAUrlThatWouldBreakTheMap()
+    {
+        Find<QComboBox>("edtURL")->setEditText(QStringLiteral("javascript:alert(1)//"));
+        Find<QLineEdit>("edtLocalFolder")->setText(QStringLiteral("/site"));
+        Command("cmdStart")->trigger();
+        QCOMPARE(prompts_->errors, QStringList{QStringLiteral("The Web Site URL has an invalid port")});
+        QVERIFY(!window_->IsGenerating());
+        QVERIFY(!QFile::exists(Home("conf.ini")));  // not remembered
+        QCOMPARE(Find<QComboBox>("edtURL")->count(), 0);
+    }
+
     void runWritesBothMapsAndCopiesThem()
     {
         FillSite();

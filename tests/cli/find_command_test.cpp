@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <regex>
@@ -47,7 +48,13 @@ class FindCommand : public testing::Test {
 protected:
     FindCommand()
     {
-        const timespec old[2] = {{978307200, 0}, {978307200, 0}};  // 2001-01-01
+        std::tm local{};  // 2001-01-01 06:00 local time
+        local.tm_year = 101;
+        local.tm_mday = 1;
+        local.tm_hour = 6;
+        local.tm_isdst = -1;
+        const std::time_t stamp = std::mktime(&local);
+        const timespec old[2] = {{stamp, 0}, {stamp, 0}};
         ::utimensat(AT_FDCWD, tree.PathOf("blog/old.htm").c_str(), old, 0);
     }
 
@@ -128,7 +135,21 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"CaseSensitive", {"--phrase", "Sitemap", "--case-sensitive", "ROOT"}, {"about.html"}},
         OptionCase{"ModifiedBefore", {"--modified-before", "2005-06-30", "ROOT"}, {"blog/old.htm"}},
         OptionCase{"ModifiedAfterDateAndTime", {"--modified-after", "2005-06-30T12:00", "ROOTblog"},
-                   {"blog/post.htm"}}),
+                   {"blog/post.htm"}},
+        // old.htm is stamped 2001-01-01T06:00 local time: midnight is a moment, not its whole day.
+        OptionCase{"MidnightIsAMomentBefore", {"--modified-before", "2001-01-01T00:00", "ROOTblog"}, {}},
+        OptionCase{"MidnightIsAMomentAfter", {"--modified-after", "2001-01-02T00:00", "ROOTblog"},
+                   {"blog/post.htm"}},
+        OptionCase{"MomentBeforeIsInclusive", {"--modified-before", "2001-01-01T06:00", "ROOTblog"},
+                   {"blog/old.htm"}},
+        OptionCase{"DateAloneIsItsWholeDay", {"--modified-before", "2001-01-01", "ROOTblog"}, {"blog/old.htm"}},
+        // A repeatable option takes one value each time, so locations may follow it.
+        OptionCase{"LocationsAfterExclude", {"--exclude", "old.htm", "ROOTblog", "--masks", "*.htm;*.png", "ROOTimg"},
+                   {"blog/post.htm", "img/logo.png"}},
+        OptionCase{"LocationAfterSkipFolder", {"ROOTblog", "--skip-folder", "ROOTblog", "ROOTimg", "--masks", "*.png"},
+                   {"img/logo.png"}},
+        OptionCase{"LocationBetweenIncludeAndOption", {"--include", "ROOTimg/*.png", "ROOTblog", "--max-level", "1"},
+                   {"img/logo.png", "blog/old.htm", "blog/post.htm"}}),
     [](const testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.label); });
 
 void PrintTo(const OptionCase& c, std::ostream* os)
@@ -164,8 +185,12 @@ TEST_P(FindErrors, ExitWithAStatusAndOneMessage)
 INSTANTIATE_TEST_SUITE_P(
     Cases, FindErrors,
     testing::Values(ErrorCase{"MissingLocation", {"find", "ROOT", "ROOTnothing"}, 1, "ROOTnothing"},
-                    ErrorCase{"FileAsLocation", {"find", "ROOTstyle.css"}, 1, "ROOTstyle.css: not a folder"},
-                    ErrorCase{"EmptyLocation", {"find", " ; "}, 1, "no folder named"},
+                    ErrorCase{"FileAsLocation", {"find", "ROOTstyle.css"}, 1, "ROOTstyle.css': not a folder"},
+                    ErrorCase{"EmptyLocation", {"find", ""}, 1, "cannot search '': no folder named"},
+                    // As "<$DIR" gives with DIR empty: not the current folder.
+                    ErrorCase{"SignAlone", {"find", "ROOT", "<"}, 1, "cannot search '<': no folder named"},
+                    ErrorCase{"OtherSignAlone", {"find", ">"}, 1, "cannot search '>': no folder named"},
+                    ErrorCase{"SemicolonIsPartOfTheName", {"find", "ROOTblog;ROOTimg"}, 1, "ROOTblog;ROOTimg'"},
                     ErrorCase{"NoLocation", {"find"}, 2, "LOCATION is required"},
                     ErrorCase{"UnknownOption", {"find", "--colour", "ROOT"}, 2, "--colour"},
                     ErrorCase{"LevelNotANumber", {"find", "--min-level", "two", "ROOT"}, 2, "--min-level"},
@@ -206,9 +231,22 @@ TEST_F(FindCommand, SpecialEntriesNeitherBlockNorLoop)
     }
 }
 
-TEST_F(FindCommand, UnreadableFolderIsPassedOver)
+TEST_F(FindCommand, EachLocationIsAFolderOfItsOwn)
+{
+    // Two folders whose names differ only in letter case, and one whose name holds a ";".
+    tree.Add("Blog/upper.htm");
+    tree.Add("a;b/semi.htm");
+    const CliResult r = RunCli({"find", "--quiet", "--no-subfolders", tree.Root() + "Blog", tree.Root() + "blog",
+                                tree.Root() + "a;b"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(r.out, tree.Root()),
+              (std::vector<std::string>{"Blog/upper.htm", "blog/old.htm", "blog/post.htm", "a;b/semi.htm"}));
+}
+
+TEST_F(FindCommand, UnreadableFolderAndFileAreReportedAndTheRestSearched)
 {
     tree.Add("locked/secret.htm");
+    tree.Add("blog/private.htm", "more words");
     const bool asRoot = ::geteuid() == 0;
     if (asRoot && ::access("/usr/bin/setpriv", X_OK) != 0)
         GTEST_SKIP() << "running as root without setpriv to become another user";
@@ -218,12 +256,21 @@ TEST_F(FindCommand, UnreadableFolderIsPassedOver)
     for (const char* path : {"index.htm", "about.html", "contact.php", "blog/post.htm", "blog/old.htm"})
         ::chmod(tree.PathOf(path).c_str(), 0644);
     ::chmod(tree.PathOf("locked").c_str(), 0);
+    ::chmod(tree.PathOf("blog/private.htm").c_str(), 0);
 
-    const CliResult r = RunCli({"find", "--phrase", "o", tree.Root()}, asRoot);
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(Lines(r.out, tree.Root()), (std::vector<std::string>{"about.html", "index.htm", "blog/old.htm",
-                                                                   "blog/post.htm"}));
-    EXPECT_TRUE(r.err.starts_with("5 folder(s) searched and 4 file(s) found - ")) << r.err;
+    for (const char* mode : {"--no-subfolders", "--threaded"}) {
+        SCOPED_TRACE(mode);
+        // ">" keeps the walk going below the top folder whatever the mode's first option says.
+        const CliResult r = RunCli({"find", mode, "--phrase", "o", ">" + tree.Root()}, asRoot);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(Lines(r.out, tree.Root()), (std::vector<std::string>{"about.html", "index.htm", "blog/old.htm",
+                                                                       "blog/post.htm"}));
+        const std::vector<std::string> errors = Lines(r.err, "");
+        ASSERT_EQ(errors.size(), 3u) << r.err;
+        EXPECT_EQ(errors[0], "brindle-cli find: cannot read '" + tree.Root() + "blog/private.htm': Permission denied");
+        EXPECT_EQ(errors[1], "brindle-cli find: cannot read '" + tree.Root() + "locked': Permission denied");
+        EXPECT_TRUE(errors[2].starts_with("5 folder(s) searched and 4 file(s) found - ")) << r.err;
+    }
 }
 
 // Whether the process still has a signal waiting to be taken (its shared pending set).

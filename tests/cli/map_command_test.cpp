@@ -110,6 +110,34 @@ TEST_F(MapCommand, WritesBothMapsAsTheDesktopRunWould)
     EXPECT_TRUE(std::regex_match(r.err, err)) << r.err;
 }
 
+TEST_F(MapCommand, UnreadableFolderIsLeftOutSaidAndTheMapsStillWritten)
+{
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot && ::access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "running as root without setpriv to become another user";
+    site.Add("private/p.html");
+    for (const std::string& folder : {site.Root(), site.PathOf("docs"), site.PathOf("docs/guide")})
+        ::chmod(folder.c_str(), 0755);
+    for (const char* page : {"index.html", "docs/guide/intro.htm"})
+        ::chmod(site.PathOf(page).c_str(), 0644);
+    ::chmod(out.Root().c_str(), 0777);
+    ::chmod(site.PathOf("private").c_str(), 0);
+
+    auto args = OutputArgs();
+    args.insert(args.begin(), "map");
+    args.insert(args.end(), {"--url", "example.com", site.Root()});
+    const CliResult r = RunCli(args, asRoot);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("brindle-cli map: cannot read '" + site.PathOf("private") + "': Permission denied\n"),
+              std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("the maps leave out 1 folder(s) and 0 file(s) that could not be read"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(Tagged(ReadFile(Xml()), "<loc>", "</loc>"),
+              (std::vector<std::string>{"http://example.com/", "http://example.com/index.html",
+                                        "http://example.com/docs/guide/intro.htm"}));
+    EXPECT_TRUE(fs::exists(Html()));
+}
+
 TEST_F(MapCommand, RowsAreWhatFindReportsInItsOrder)
 {
     site.Add("b.php");
@@ -117,6 +145,7 @@ TEST_F(MapCommand, RowsAreWhatFindReportsInItsOrder)
     site.Add("docs/skip me/x.html");
     site.Add("docs/old.htm");
     site.Add("docs/caf\xc3\xa9.html");
+    site.Add(" lead.html");  // a blank is part of the name: %20lead.html, not lead.html
     const std::vector<std::string> search = {"--masks", "*.html;*.php;*.htm", "--exclude", "old.htm",
                                              "--skip-folder", site.PathOf("docs/skip me")};
     std::vector<std::string> findArgs = {"find"};
@@ -128,7 +157,8 @@ TEST_F(MapCommand, RowsAreWhatFindReportsInItsOrder)
     for (const std::string& path : SplitLines(found.out))
         expected.push_back("https://example.com/" +
                            sitemap::XmlEscape(sitemap::PercentEncodePath(path.substr(site.Root().size()))));
-    ASSERT_GE(expected.size(), 6u);
+    ASSERT_GE(expected.size(), 7u);
+    EXPECT_NE(std::find(expected.begin(), expected.end(), "https://example.com/%20lead.html"), expected.end());
 
     auto args = OutputArgs();
     args.insert(args.end(), search.begin(), search.end());
@@ -259,9 +289,12 @@ TEST_P(MapErrors, ExitWithStatusAndMessage)
     TestTree out;
     std::vector<std::string> args = {"map", "--xml", out.PathOf("a.xml"), "--html", out.PathOf("a.html")};
     args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
-    for (auto& a : args)
+    for (auto& a : args) {
         if (a == "SITE")
             a = site.Root();
+        if (a.starts_with("OUT"))
+            a = out.Root() + a.substr(3);
+    }
     const CliResult r = RunCli(args);
     EXPECT_EQ(r.status, GetParam().status) << r.err;
     EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
@@ -278,8 +311,16 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"ZoneNotWhole", {"--url", "x.com", "--zone", "1.5", "SITE"}, 2, "--zone"},
                     UsageCase{"UnknownType", {"--url", "x.com", "--type", "xml", "SITE"}, 2, "--type"},
                     UsageCase{"UnknownProtocol", {"--url", "x.com", "--protocol", "1.0", "SITE"}, 2, "--protocol"},
+                    UsageCase{"XmlAndTxtOneFile", {"--url", "x.com", "--txt", "OUTa.xml", "SITE"}, 2,
+                              "brindle-cli map: --xml and --txt name the same file"},
+                    UsageCase{"HtmlAndTxtOneFile", {"--url", "x.com", "--txt", "OUT/./a.html", "SITE"}, 2,
+                              "brindle-cli map: --html and --txt name the same file"},
+                    UsageCase{"UrlWithControlByte", {"--url", "x.com/\x01", "SITE"}, 2,
+                              "brindle-cli map: The Web Site URL must not hold control characters"},
+                    UsageCase{"UrlWithoutHost", {"--url", "javascript:alert(1)//", "SITE"}, 2,
+                              "brindle-cli map: The Web Site URL has an invalid port"},
                     UsageCase{"FolderMissing", {"--url", "x.com", "/nonexistent/site"}, 1,
-                              "brindle-cli map: cannot search /nonexistent/site"}),
+                              "brindle-cli map: cannot search '/nonexistent/site': No such file or directory"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

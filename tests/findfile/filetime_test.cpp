@@ -104,5 +104,31 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"OldStampDateBounds", -1.25, -1, -1, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A bound at midnight as a moment, not as its whole day: file times come to the millisecond.
+TEST(MidnightMoment, BoundsTheMomentNotTheDay)
+{
+    constexpr TDateTime kMs = 1.0 / 86'400'000;
+    struct Case {
+        const char* name;
+        TDateTime day;
+    } const cases[] = {{"Today", kDay}, {"BeforeDayZero", -3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TDateTime before = MomentBound(c.day, TBoundSide::Before);
+        const TDateTime after = MomentBound(c.day, TBoundSide::After);
+        // The same instants on either encoding: midnight itself, a millisecond after, one before.
+        const TDateTime atMidnight = c.day;
+        const TDateTime msAfter = c.day < 0 ? c.day - kMs : c.day + kMs;
+        const TDateTime msBefore = c.day > 0 ? c.day - kMs : (c.day - 1) - (1 - kMs);
+        EXPECT_TRUE(IsInTimeRange(atMidnight, before, 0));
+        EXPECT_FALSE(IsInTimeRange(msAfter, before, 0));
+        EXPECT_TRUE(IsInTimeRange(msBefore, before, 0));
+        EXPECT_TRUE(IsInTimeRange(atMidnight, 0, after));
+        EXPECT_TRUE(IsInTimeRange(msAfter, 0, after));
+        EXPECT_FALSE(IsInTimeRange(msBefore, 0, after));
+    }
+    EXPECT_EQ(MomentBound(kNoon, TBoundSide::Before), kNoon) << "other moments stay as they are";
+}
+
 }  // namespace
 }  // namespace findfile

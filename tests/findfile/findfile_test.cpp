@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -52,6 +54,9 @@ protected:
             ++matches;
             if (onMatch)
                 onMatch();
+        };
+        ff.OnReadError = [this](TFindFile&, const std::string& path, int error) {
+            log.push_back("unreadable " + Relative(path) + ": " + std::strerror(error));
         };
     }
     ~Search() override
@@ -140,11 +145,84 @@ TEST_P(Search, EmptyMaskListStillEntersEveryFolder)
     EXPECT_EQ(log, (Log{"begin", "folder a/ L1", "folder a/deep/ L2", "finish"}));
 }
 
-TEST_P(Search, MissingLocationRaisesOneFolderChange)
+TEST_P(Search, MissingLocationRaisesOneFolderChangeAndSaysItCannotBeRead)
 {
     ff.Criteria().Files.Location = tree.PathOf("missing");
     Run();
-    EXPECT_EQ(log, (Log{"begin", "folder missing/ L1", "finish"}));
+    EXPECT_EQ(log, (Log{"begin", "folder missing/ L1", "unreadable missing/: No such file or directory", "finish"}));
+}
+
+TEST_P(Search, FolderGoneBeforeItsTurnIsReportedAndTheRestSearched)
+{
+    tree.Add("c/z.htm");
+    answers.clear();
+    // b/ goes while the second target is searched, after its top folder was listed.
+    int visitsOfA = 0;
+    ff.OnFolderChange = [this, &visitsOfA](TFindFile&, const std::string& folder, TFolderIgnore&) {
+        log.push_back("folder " + Relative(folder));
+        if (Relative(folder) == "a/" && ++visitsOfA == 2)
+            std::filesystem::remove_all(tree.PathOf("b"));
+    };
+    ff.Criteria().Files.Location = tree.PathOf("a") + ";" + tree.Root();
+    ff.Criteria().Files.Subfolders = true;
+    ff.Criteria().Files.MinLevel = 2;
+    ff.Criteria().Files.FileName = "*.htm";
+    Run();
+    EXPECT_EQ(log, (Log{"begin", "folder a/", "folder a/deep/", "folder ", "folder .hid/", ".hid/h.htm", "folder a/",
+                        "a/page.htm", "folder a/deep/", "folder b/", "unreadable b/: No such file or directory",
+                        "folder c/", "c/z.htm", "finish"}));
+}
+
+TEST_P(Search, FolderListTakesEachFolderAsItIsNamed)
+{
+    // Letter case tells two folders apart, and a ";" is part of a name. A folder named twice
+    // has its masks twice, as in the ";" list.
+    tree.Add("A/upper.htm");
+    tree.Add("a;b/semi.htm");
+    ff.Criteria().Files.Location.clear();
+    ff.Criteria().Files.Folders = {"<" + tree.PathOf("A"), "<" + tree.PathOf("a"), "<" + tree.PathOf("a;b"),
+                                   "<" + tree.PathOf("a")};
+    ff.OnFolderChange = nullptr;
+    Run();
+    EXPECT_EQ(log, (Log{"begin", "A/upper.htm", "a/page.htm", "a/page.htm", "a;b/semi.htm", "finish"}));
+}
+
+TEST_P(Search, FoldersDeeperThanAnyPathAreSearched)
+{
+    // Three hundred levels of twenty-byte names: a path of 6,300 bytes, past what the system
+    // takes whole. Made one step at a time, as no path could make it at once.
+    constexpr int kLevels = 300;
+    std::string expectedLast;
+    {
+        int fd = ::open(tree.Root().c_str(), O_RDONLY | O_DIRECTORY);
+        for (int level = 1; level <= kLevels; ++level) {
+            char name[32];
+            std::snprintf(name, sizeof name, "level-%014d", level);
+            ASSERT_EQ(::mkdirat(fd, name, 0755), 0);
+            const int next = ::openat(fd, name, O_RDONLY | O_DIRECTORY);
+            ::close(fd);
+            fd = next;
+            const int page = ::openat(fd, "p.htm", O_WRONLY | O_CREAT, 0644);
+            ASSERT_EQ(::write(page, "deep", 4), 4);
+            ::close(page);
+            expectedLast += std::string(name) + "/";
+        }
+        ::close(fd);
+    }
+    expectedLast += "p.htm";
+    ff.OnFolderChange = nullptr;
+    ff.Criteria().Files.Location = tree.PathOf("level-00000000000001");
+    for (const char* phrase : {"", "deep"}) {
+        SCOPED_TRACE(phrase);
+        log.clear();
+        ff.Criteria().Content.SetPhrase(phrase);
+        const std::size_t openBefore = OpenDescriptors();
+        Run();
+        ASSERT_EQ(log.size(), kLevels + 2u);
+        EXPECT_EQ(log[kLevels], expectedLast);
+        EXPECT_GT(tree.Root().size() + expectedLast.size(), 4096u);
+        EXPECT_EQ(OpenDescriptors(), openBefore);
+    }
 }
 
 TEST_P(Search, ContentSearchNeverReportsFolders)

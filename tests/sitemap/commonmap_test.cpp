@@ -36,7 +36,7 @@ protected:
     ScratchFolder site;
     ScratchFolder home;  // the program folder
     std::string mapPath;
-    const std::vector<Row> rows = {{"index.html", ""}, {"intro.htm", "docs/guide"}, {"  ", ""}, {"notes.php", "docs"}};
+    const std::vector<Row> rows = {{"index.html", ""}, {"intro.htm", "docs/guide"}, {"", ""}, {"notes.php", "docs"}};
 };
 
 TEST_F(CommonMap, EmptyListWithoutStartPage)
@@ -48,6 +48,18 @@ TEST_F(CommonMap, EmptyListWithoutStartPage)
 TEST_F(CommonMap, RowsLinkedUnderTheirTitles)
 {
     EXPECT_EQ(Write(rows), Golden("common_rows.html"));
+}
+
+TEST_F(CommonMap, TitlesCarryNoMarkupIntoTheMap)
+{
+    WriteFile(site / "index.html", "<title>x</a><img src=x onerror=alert(2)></title>");
+    WriteFile(site / "docs/notes.php", "<title><script>alert(1)</script> &amp; &eacute;</title>");
+    const std::string map = Write({{"notes.php", "docs"}});
+    EXPECT_NE(map.find("<title>x&lt;/a&gt;&lt;img src=x onerror=alert(2)&gt; Site Map</title>"), std::string::npos)
+        << map;
+    EXPECT_NE(map.find(">&lt;script&gt;alert(1)&lt;/script&gt; &amp; \xc3\xa9</a></li>"), std::string::npos) << map;
+    EXPECT_EQ(map.find("<script"), std::string::npos);
+    EXPECT_EQ(map.find("<img"), std::string::npos);
 }
 
 TEST_F(CommonMap, TemplatesReplaceHeadAndFooter)
@@ -72,13 +84,13 @@ TEST_F(CommonMap, UnsafeNamesEncodedInHrefAndEscapedAsText)
     const std::string name = "Tom & Jerry's \"<b>\" #1.html";
     WriteFile(site / ("a b/" + name), "no title here");
     WriteFile(site / "fish.html", "<title>Fish &amp; Chips</title>");
-    const std::string map = Write({{name, "a b"}, {"fish.html", ""}}, "https://example.com/?q=1&r=2");
-    EXPECT_NE(map.find("<li><a href=\"https://example.com/?q=1&amp;r=2/a%20b/"
+    const std::string map = Write({{name, "a b"}, {"fish.html", ""}}, "https://example.com/q&r");
+    EXPECT_NE(map.find("<li><a href=\"https://example.com/q&amp;r/a%20b/"
                        "Tom%20&amp;%20Jerry&#39;s%20%22%3Cb%3E%22%20%231.html\">"
                        "Tom &amp; Jerry&#39;s &quot;&lt;b&gt;&quot; #1.html</a></li>\r\n"),
               std::string::npos)
         << map;
-    EXPECT_NE(map.find("fish.html\">Fish &amp; Chips</a></li>"), std::string::npos) << "titles stay as the page holds them";
+    EXPECT_NE(map.find("fish.html\">Fish &amp; Chips</a></li>"), std::string::npos) << "a well-formed reference comes out as it was";
 }
 
 TEST_F(CommonMap, SiteTitleFromIndexHtm)

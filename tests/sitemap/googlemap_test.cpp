@@ -45,7 +45,7 @@ protected:
     ScratchFolder site;
     ScratchFolder home;  // the program folder
     std::string mapPath;
-    const std::vector<Row> rows = {{"index.html", ""}, {"intro.htm", "docs/guide"}, {"  ", ""}, {"notes.php", "docs"}};
+    const std::vector<Row> rows = {{"index.html", ""}, {"intro.htm", "docs/guide"}, {"", ""}, {"notes.php", "docs"}};
 };
 
 TEST_F(GoogleMap, EmptyListGivesHeadRootAndTail)
@@ -103,9 +103,9 @@ TEST_F(GoogleMap, UnsafeNamesEncodedAndEscaped)
     WriteFile(site / ("a b/" + name), "");
     WriteFile(site / utf8, "");
     const std::string map =
-        Write({{name, "a b"}, {utf8, ""}}, true, 0, "http://www.example.com/shop?x=1&y=2");
-    EXPECT_NE(map.find("<loc>http://www.example.com/shop?x=1&amp;y=2/</loc>"), std::string::npos) << map;
-    EXPECT_NE(map.find("<loc>http://www.example.com/shop?x=1&amp;y=2/a%20b/"
+        Write({{name, "a b"}, {utf8, ""}}, true, 0, "http://www.example.com/shop&co's");
+    EXPECT_NE(map.find("<loc>http://www.example.com/shop&amp;co&apos;s/</loc>"), std::string::npos) << map;
+    EXPECT_NE(map.find("<loc>http://www.example.com/shop&amp;co&apos;s/a%20b/"
                        "Tom%20&amp;%20Jerry&apos;s%20%231%20%3Cb%3E%20100%25.html</loc>"),
               std::string::npos)
         << map;

@@ -67,7 +67,7 @@ protected:
     ScratchFolder site;
     ScratchFolder home;
     std::string mapPath;
-    const std::vector<Row> rows = {{"about.html", ""},     {"index.html", ""},      {"guide.htm", "docs"},
+    std::vector<Row> rows = {{"about.html", ""},     {"index.html", ""},      {"guide.htm", "docs"},
                                    {"index.php", "docs"},  {"secret.html", "private"}};
 };
 
@@ -158,6 +158,30 @@ TEST_F(MapOptionsTest, UrlListOneUrlPerLineRootFirst)
     options.respectNoindex = true;
     EXPECT_EQ(List(options), "http://www.example.com/\r\nhttp://www.example.com/about.html\r\n"
                              "http://www.example.com/docs/guide.htm\r\nhttp://www.example.com/docs/\r\n");
+}
+
+TEST_F(MapOptionsTest, NoUrlTwiceInAnyMapTheFirstRowKeepsIt)
+{
+    // Two index pages that clean URLs make one URL, and a page reported twice.
+    WriteFile(site / "docs/index.htm", "<title>Docs again</title>");
+    rows.insert(rows.begin() + 2, Row{"about.html", ""});
+    rows.push_back(Row{"index.htm", "docs"});
+    MapOptions options;
+    options.cleanUrls = true;
+    const std::string google = Google(options);
+    EXPECT_EQ(google.substr(google.find("<url>")), Url("") + Url("about.html") + Url("docs/guide.htm") +
+                                                       Url("docs/") + Url("private/secret.html") + "</urlset>\r\n");
+    EXPECT_EQ(Items(Common(options)),
+              "<li><a href=\"http://www.example.com/about.html\">About us</a></li>\r\n"
+              "<li><a href=\"http://www.example.com/\">Home</a></li>\r\n"
+              "<li><a href=\"http://www.example.com/docs/guide.htm\">guide.htm</a></li>\r\n"
+              "<li><a href=\"http://www.example.com/docs/\">Docs</a></li>\r\n"
+              "<li><a href=\"http://www.example.com/private/secret.html\">secret.html</a></li>\r\n");
+    EXPECT_EQ(List(options), "http://www.example.com/\r\nhttp://www.example.com/about.html\r\n"
+                             "http://www.example.com/docs/guide.htm\r\nhttp://www.example.com/docs/\r\n"
+                             "http://www.example.com/private/secret.html\r\n");
+    const std::string plain = Google({});
+    EXPECT_EQ(plain.find("about.html"), plain.rfind("about.html")) << "a row reported twice gives one entry";
 }
 
 TEST_F(MapOptionsTest, UrlListEncodesButDoesNotEscape)

@@ -57,7 +57,14 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"TextBeforeTagDropped", "junk <title>Real</title>", "Real"},
         TitleCase{"Utf8Kept", "<title>Caf\xc3\xa9</title>", "Caf\xc3\xa9"},
         TitleCase{"LoneCrAtEnd", "<title>Tail\r", ""},
-        TitleCase{"LongLineAcrossBuffers", std::string(40000, 'x') + "<title>Far</title>", "Far"}),
+        TitleCase{"LongLineAcrossBuffers", std::string(40000, 'x') + "<title>Far</title>", "Far"},
+        // A line past a megabyte counts as its first megabyte: a title beyond is not read,
+        // one on the lines after it is.
+        TitleCase{"TitleWithinTheFirstMegabyte", "<title>Near</title>" + std::string(3 << 20, 'x'), "Near"},
+        TitleCase{"TitleBeyondTheFirstMegabyteOfALine", std::string(2 << 20, 'x') + "<title>Far</title>", ""},
+        TitleCase{"TitleAfterAnEndlessLine", std::string(3 << 20, 'x') + "\n<title>Next</title>", "Next"},
+        // The cut line ends with the opening tag; the next line closes the element.
+        TitleCase{"CutJustPastTheOpeningTag", std::string((1 << 20) - 7, 'x') + "<title>Cut\nline</title>", "line"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PageTitleFile, MissingOrNotAFileGivesEmpty)

@@ -60,12 +60,56 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"SchemeAndSlash", "http://example.com/", "http://example.com/"},
                       TextCase{"CapitalSchemeKept", "HTTP://Example.COM", "HTTP://Example.COM/"},
                       TextCase{"SchemeInsideCounts", "proxy/http://example.com", "proxy/http://example.com/"},
+                      TextCase{"PathBlanksAndLettersEncoded", "example.com/My Site/caf\xc3\xa9",
+                               "http://example.com/My%20Site/caf%C3%A9/"},
+                      TextCase{"EscapesInThePathStay", "example.com/a%20b", "http://example.com/a%20b/"},
                       TextCase{"HttpsGetsNoHttp", "https://example.com", "https://example.com/"},
                       TextCase{"CapitalHttps", "HTTPS://Example.com/a", "HTTPS://Example.com/a/"},
                       TextCase{"MixedCaseHttps", "hTtPs://example.com/", "hTtPs://example.com/"},
                       TextCase{"OtherSchemeGetsHttp", "ftp://example.com", "http://ftp://example.com/"},
-                      TextCase{"PathKept", "example.com/My Site", "http://example.com/My Site/"}),
+                      TextCase{"PathKept", "example.com/docs/v1.0", "http://example.com/docs/v1.0/"}),
     CaseName);
+
+struct UrlCheckCase {
+    const char* name;
+    std::string url;
+    const char* problem;  // empty: the URL is fine
+};
+
+void PrintTo(const UrlCheckCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class BaseUrlCheck : public ::testing::TestWithParam<UrlCheckCase> {};
+
+TEST_P(BaseUrlCheck, RefusesWhatWouldBreakTheMap)
+{
+    const auto problem = BaseUrlProblem(GetParam().url);
+    EXPECT_EQ(problem.value_or(""), GetParam().problem);
+    if (problem) {
+        EXPECT_THROW(MakeRunValues("/srv/site", GetParam().url, 0), BadBaseUrl);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BaseUrlCheck,
+    ::testing::Values(
+        UrlCheckCase{"PlainHost", "www.example.com", ""},
+        UrlCheckCase{"HttpsWithPortAndPath", "https://example.com:8443/site", ""},
+        UrlCheckCase{"Ipv6", "http://[2001:db8::1]:8080/", ""},
+        UrlCheckCase{"NonAsciiHost", "http://b\xc3\xbc" "cher.example/", ""},
+        UrlCheckCase{"ControlByte", "http://example.com/\x01", "The Web Site URL must not hold control characters"},
+        UrlCheckCase{"LineBreak", "example.com\n", "The Web Site URL must not hold control characters"},
+        UrlCheckCase{"ScriptGetsNoHost", "javascript:alert(1)//", "The Web Site URL has an invalid port"},
+        UrlCheckCase{"OtherScheme", "ftp://example.com", "The Web Site URL has an invalid port"},
+        UrlCheckCase{"SchemeNotFirst", "proxy/http://example.com", "The Web Site URL must begin with http:// or https://"},
+        UrlCheckCase{"NoHost", "http:///path", "The Web Site URL has no host name"},
+        UrlCheckCase{"BlankHost", " example.com", "The Web Site URL has an invalid host name"},
+        UrlCheckCase{"Query", "example.com/?page=1", "The Web Site URL must not hold a query (?) or a fragment (#)"},
+        UrlCheckCase{"Fragment", "example.com/#top", "The Web Site URL must not hold a query (?) or a fragment (#)"},
+        UrlCheckCase{"PortTooLarge", "example.com:70000", "The Web Site URL has an invalid port"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct ZoneCase {
     const char* name;
@@ -117,11 +161,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RowPaths,
     ::testing::Values(RowCase{"SiteFolderFile", {"index.html", ""}, "index.html"},
                       RowCase{"ThreeFolders", {"c.htm", "a/b/c"}, "a/b/c/c.htm"},
-                      RowCase{"BlankCaption", {"   ", ""}, ""},
-                      RowCase{"ControlCharsTrimmed", {"\tpage.html\r", ""}, "page.html"},
-                      RowCase{"TrimsWholePath", {"page.html ", " docs"}, "docs/page.html"},
+                      // Blanks and control bytes are part of a name here: another page's
+                      // path must not come of trimming them.
+                      RowCase{"BlankCaption", {"   ", ""}, "   "},
+                      RowCase{"ControlCharsKept", {"\tpage.html\r", ""}, "\tpage.html\r"},
+                      RowCase{"LeadingAndTrailingBlanksKept", {"page.html ", " docs"}, " docs/page.html "},
                       RowCase{"InnerBlanksKept", {"my page.html", "old docs"}, "old docs/my page.html"},
-                      RowCase{"BlankCaptionInFolder", {" ", "docs"}, "docs/"},
+                      RowCase{"BlankCaptionInFolder", {" ", "docs"}, "docs/ "},
+                      RowCase{"EmptyCaption", {"", ""}, ""},
                       RowCase{"BackslashKept", {"a\\b.html", ""}, "a\\b.html"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -166,7 +213,7 @@ public:
     std::string failOn;
 };
 
-const std::vector<Row> kRows = {{"a.html", ""}, {" ", ""}, {"b.html", "x"}, {"c.html", "x/y"}};
+const std::vector<Row> kRows = {{"a.html", ""}, {"", ""}, {"b.html", "x"}, {"c.html", "x/y"}};
 
 TEST(WriterFrame, WalksRowsWithProgressAndSkipsEmptyPaths)
 {

@@ -185,29 +185,77 @@ TEST_F(SplitMap, FailureLeavesOldFilesAndNoTemporaryOnes)
     EXPECT_EQ(ReadFile(out / "sitemap.xml"), "old map");
 }
 
-TEST(SplitMapFiles, TheMapAndItsPartsAreKnownByName)
+TEST(SplitMapFiles, PartsAreNamedAfterTheirMap)
 {
+    EXPECT_EQ(PartFileName("/out/sitemap.xml", 1, false), "sitemap-1.xml");
+    EXPECT_EQ(PartFileName("/out/ours.xml", 12, false), "ours-12.xml");
+    EXPECT_EQ(PartFileName("ours.xml.gz", 2, true), "ours-2.xml.gz");
+    EXPECT_EQ(PartFileName("/out/map", 3, false), "map-3");
+    EXPECT_EQ(PartFileName("/out/a.b.xml", 1, true), "a.b-1.xml.gz");
+
     const struct {
         const char* path;
         bool gzip;
         bool own;
     } cases[] = {
-        {"/out/map.xml", false, true},         {"/out/sitemap-12.xml", false, true},
-        {"/out/sitemap-1.xml.gz", true, true}, {"/out/sitemap-1.xml.gz", false, false},
-        {"/out/sitemap-1.xml", true, false},   {"/out/sitemap-.xml", false, false},
-        {"/out/sitemap-1a.xml", false, false}, {"/other/sitemap-1.xml", false, false},
-        {"/out/sub/sitemap-1.xml", false, false}, {"/out/header.xml", false, false},
+        {"/out/map.xml", false, true},        {"/out/map-12.xml", false, true},
+        {"/out/map-1.xml.gz", true, true},    {"/out/map-1.xml.gz", false, false},
+        {"/out/map-1.xml", true, false},      {"/out/map-.xml", false, false},
+        {"/out/map-1a.xml", false, false},    {"/other/map-1.xml", false, false},
+        {"/out/sub/map-1.xml", false, false}, {"/out/header.xml", false, false},
+        {"/out/sitemap-1.xml", false, false},  // another map's part
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsXmlMapFile(c.path, "/out/map.xml", c.gzip), c.own) << c.path << " gzip " << c.gzip;
 }
 
-TEST_F(SplitMap, TargetNamedLikeItsOwnPartRefused)
+TEST_F(SplitMap, TwoMapsInOneFolderKeepTheirOwnParts)
 {
-    EXPECT_THROW(WriteFiles(Limits(3), "sitemap-2.xml"), FileError);
-    EXPECT_TRUE(FilesIn(out).empty());
-    WriteFiles(Limits(100), "sitemap-2.xml");  // no split, no clash
-    EXPECT_EQ(FilesIn(out), std::vector<std::string>{"sitemap-2.xml"});
+    WriteFiles(Limits(3));
+    WriteFiles(Limits(3), "ours.xml");
+    EXPECT_EQ(FilesIn(out), (std::vector<std::string>{"ours-1.xml", "ours-2.xml", "ours-3.xml", "ours.xml",
+                                                      "sitemap-1.xml", "sitemap-2.xml", "sitemap-3.xml",
+                                                      "sitemap.xml"}));
+    EXPECT_NE(ReadFile(out / "ours.xml").find("<loc>http://www.example.com/ours-3.xml</loc>"), std::string::npos);
+    EXPECT_EQ(ReadFile(out / "ours-2.xml"), ReadFile(out / "sitemap-2.xml"));
+}
+
+TEST_F(SplitMap, PartsInsideTheSiteAreNamedByTheirUrl)
+{
+    GoogleMapWriter writer = Writer(Limits(3));
+    fs::create_directories(site / "maps/a b");
+    WriteXmlMapFiles(writer, site / "maps/a b/sitemap.xml", rows, {}, Limits(3));
+    const std::string index = ReadFile(site / "maps/a b/sitemap.xml");
+    EXPECT_NE(index.find("<loc>http://www.example.com/maps/a%20b/sitemap-1.xml</loc>"), std::string::npos) << index;
+    EXPECT_NE(index.find("<loc>http://www.example.com/maps/a%20b/sitemap-3.xml</loc>"), std::string::npos);
+    // Outside the site, the map is meant for the site's root.
+    WriteFiles(Limits(3));
+    EXPECT_NE(ReadFile(out / "sitemap.xml").find("<loc>http://www.example.com/sitemap-1.xml</loc>"),
+              std::string::npos);
+}
+
+TEST_F(SplitMap, AShrinkingMapRemovesThePartsItsOldIndexListedAndNothingElse)
+{
+    WriteFiles(Limits(3));                    // three parts
+    WriteFile(out / "sitemap-9.xml", "mine");  // never listed by an index
+    WriteFiles(Limits(4));                    // two parts: the third goes
+    EXPECT_EQ(FilesIn(out),
+              (std::vector<std::string>{"sitemap-1.xml", "sitemap-2.xml", "sitemap-9.xml", "sitemap.xml"}));
+    WriteFiles(Limits(100));  // one file: every listed part goes
+    EXPECT_EQ(FilesIn(out), (std::vector<std::string>{"sitemap-9.xml", "sitemap.xml"}));
+    WriteFiles(Limits(100));  // an old map that was no index lists nothing
+    EXPECT_EQ(FilesIn(out), (std::vector<std::string>{"sitemap-9.xml", "sitemap.xml"}));
+
+    // The same for gzip-compressed maps, and through the desktop's copy.
+    MapOptions packed = Limits(3);
+    packed.gzip = true;
+    WriteFiles(packed, "sitemap.xml.gz");
+    EXPECT_TRUE(fs::exists(out / "sitemap-3.xml.gz"));
+    GoogleMapWriter writer = Writer({});
+    MapOptions packedWhole;
+    packedWhole.gzip = true;
+    CopyXmlMapFiles(WriteTemporaryXmlMap(writer, home.str(), rows, {}, packedWhole), out / "sitemap.xml.gz");
+    EXPECT_EQ(FilesIn(out), (std::vector<std::string>{"sitemap-9.xml", "sitemap.xml", "sitemap.xml.gz"}));
 }
 
 TEST_F(SplitMap, GzipEveryFileAndNameParts)
@@ -244,15 +292,16 @@ TEST_F(SplitMap, DesktopWritesTemporaryPartsAndCopiesThemBesideTheChosenFile)
     EXPECT_EQ(temp.map, home / "sitemaptemp.xml");
     EXPECT_EQ(temp.parts, (std::vector<std::string>{home / "sitemaptemp-1.xml", home / "sitemaptemp-2.xml",
                                                     home / "sitemaptemp-3.xml"}));
+    EXPECT_NE(ReadFile(temp.map).find("<loc>http://www.example.com/sitemap-3.xml</loc>"), std::string::npos);
     const std::vector<std::string> written = CopyXmlMapFiles(temp, out / "map.xml");
-    EXPECT_EQ(FilesIn(out), (std::vector<std::string>{"map.xml", "sitemap-1.xml", "sitemap-2.xml", "sitemap-3.xml"}));
-    EXPECT_EQ(written, (std::vector<std::string>{out / "sitemap-1.xml", out / "sitemap-2.xml", out / "sitemap-3.xml",
+    EXPECT_EQ(written, (std::vector<std::string>{out / "map-1.xml", out / "map-2.xml", out / "map-3.xml",
                                                  out / "map.xml"}));
-    EXPECT_EQ(ReadFile(out / "map.xml"), ReadFile(home / "sitemaptemp.xml"));
-    EXPECT_EQ(ReadFile(out / "sitemap-3.xml"), ReadFile(home / "sitemaptemp-3.xml"));
-    EXPECT_NE(ReadFile(out / "map.xml").find("<loc>http://www.example.com/sitemap-3.xml</loc>"), std::string::npos);
-
-    EXPECT_THROW(CopyXmlMapFiles(temp, out / "sitemap-2.xml"), FileError);
+    EXPECT_EQ(FilesIn(out), (std::vector<std::string>{"map-1.xml", "map-2.xml", "map-3.xml", "map.xml"}));
+    EXPECT_EQ(ReadFile(out / "map-3.xml"), ReadFile(home / "sitemaptemp-3.xml"));
+    // The index names the parts where they were put.
+    std::string expected = ReadFile(home / "sitemaptemp.xml");
+    testing::ReplaceAll(expected, "/sitemap-", "/map-");
+    EXPECT_EQ(ReadFile(out / "map.xml"), expected);
 }
 
 TEST_F(SplitMap, DesktopSingleMapIsTheClassicTemporaryFile)

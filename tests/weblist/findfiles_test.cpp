@@ -106,19 +106,25 @@ void FindFilesTest::timeBounds_data()
     QTest::addColumn<int>("before");  // Bound flags of BD and BT
     // Created, Modified, Accessed; each after then before.
     QTest::addColumn<QList<double>>("expected");
+    QTest::addColumn<QTime>("time");
+    const double halfMs = 0.5 / 86400000;
 
     QTest::newRow("before date alone: a whole day") << 0 << int(None) << int(Date)
-                                                    << QList<double>{0, 39448, 0, 0, 0, 0};
+                                                    << QList<double>{0, 39448, 0, 0, 0, 0} << kNoon;
     QTest::newRow("before time alone: a time of day") << 0 << int(None) << int(Time)
-                                                      << QList<double>{0, 0.5, 0, 0, 0, 0};
+                                                      << QList<double>{0, 0.5, 0, 0, 0, 0} << kNoon;
     QTest::newRow("before date and time: a point") << 0 << int(None) << int(Date | Time)
-                                                   << QList<double>{0, 39448.5, 0, 0, 0, 0};
+                                                   << QList<double>{0, 39448.5, 0, 0, 0, 0} << kNoon;
     QTest::newRow("after date and time, modified") << 1 << int(Date | Time) << int(None)
-                                                   << QList<double>{0, 0, 39448.5, 0, 0, 0};
+                                                   << QList<double>{0, 0, 39448.5, 0, 0, 0} << kNoon;
     QTest::newRow("both bounds, accessed") << 2 << int(Time) << int(Date)
-                                           << QList<double>{0, 0, 0, 0, 0.5, 39448};
-    QTest::newRow("no box ticked") << 1 << int(None) << int(None) << QList<double>{0, 0, 0, 0, 0, 0};
-    QTest::newRow("no item chosen") << -1 << int(Date) << int(Date) << QList<double>{0, 0, 0, 0, 0, 0};
+                                           << QList<double>{0, 0, 0, 0, 0.5, 39448} << kNoon;
+    QTest::newRow("no box ticked") << 1 << int(None) << int(None) << QList<double>{0, 0, 0, 0, 0, 0} << kNoon;
+    QTest::newRow("no item chosen") << -1 << int(Date) << int(Date) << QList<double>{0, 0, 0, 0, 0, 0} << kNoon;
+    // Midnight with a date is a moment, not the whole day the date alone would bound.
+    QTest::newRow("date and midnight: moments") << 1 << int(Date | Time) << int(Date | Time)
+                                                << QList<double>{0, 0, 39448 - halfMs, 39448 + halfMs, 0, 0}
+                                                << QTime(0, 0);
 }
 
 void FindFilesTest::timeBounds()
@@ -127,13 +133,14 @@ void FindFilesTest::timeBounds()
     QFETCH(int, after);
     QFETCH(int, before);
     QFETCH(QList<double>, expected);
+    QFETCH(QTime, time);
 
     FindDialog d;
     weblist::TMainForm& f = d.Form;
     for (QDateEdit* date : {f.AfterDate, f.BeforeDate})
         date->setDate(kNewYear2008);
-    for (QTimeEdit* time : {f.AfterTime, f.BeforeTime})
-        time->setTime(kNoon);
+    for (QTimeEdit* picker : {f.AfterTime, f.BeforeTime})
+        picker->setTime(time);
     f.DateRangeChoice->SetItemIndex(choice);
     f.AD->setChecked(after & Date);
     f.AT->setChecked(after & Time);
@@ -315,15 +322,18 @@ void FindFilesTest::missingOrEmptyFolder_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("summaryStart");
-    QTest::newRow("empty local folder") << "" << "0 folder(s) searched and 0 file(s) found - ";
+    QTest::addColumn<QString>("summaryEnd");
+    QTest::newRow("empty local folder") << "" << "0 folder(s) searched and 0 file(s) found - " << " second(s)";
     QTest::newRow("missing local folder") << "/nonexistent-brindle-folder"
-                                          << "1 folder(s) searched and 0 file(s) found - ";
+                                          << "1 folder(s) searched and 0 file(s) found - "
+                                          << " second(s) - 1 folder(s) or file(s) could not be read";
 }
 
 void FindFilesTest::missingOrEmptyFolder()
 {
     QFETCH(QString, folder);
     QFETCH(QString, summaryStart);
+    QFETCH(QString, summaryEnd);
     for (bool threaded : {true, false}) {
         FindDialog d;
         d.LocalFolder = folder;
@@ -333,6 +343,8 @@ void FindFilesTest::missingOrEmptyFolder()
         QCOMPARE(d.SubfolderItems, QStringList());
         QCOMPARE(d.List.rowCount(), 0);
         QVERIFY2(d.Form.StatusBar->currentMessage().startsWith(summaryStart),
+                 qPrintable(d.Form.StatusBar->currentMessage()));
+        QVERIFY2(d.Form.StatusBar->currentMessage().endsWith(summaryEnd),
                  qPrintable(d.Form.StatusBar->currentMessage()));
     }
 }

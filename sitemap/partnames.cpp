@@ -1,0 +1,96 @@
+#include "partnames.h"
+
+#include "urlescape.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace sitemap {
+
+namespace {
+
+constexpr std::string_view kGzipSuffix = ".gz";
+
+std::string_view NameOf(std::string_view path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string_view FolderOf(std::string_view path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
+}
+
+// The map's name taken apart around the place of "-N": before it, and the extension after it
+// (without the ".gz" that gzip adds).
+struct NameParts {
+    std::string_view stem;
+    std::string_view extension;
+};
+
+NameParts SplitMapName(std::string_view name, bool gzip)
+{
+    if (gzip && name.ends_with(kGzipSuffix))
+        name.remove_suffix(kGzipSuffix.size());
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0)
+        return {name, {}};
+    return {name.substr(0, dot), name.substr(dot)};
+}
+
+// The path made absolute and its links resolved, as far as it exists.
+std::filesystem::path Resolved(const std::string& path)
+{
+    std::error_code ec;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+    return ec ? std::filesystem::path(path).lexically_normal() : resolved;
+}
+
+}  // namespace
+
+std::string PartFileName(std::string_view mapFile, int number, bool gzip)
+{
+    const NameParts parts = SplitMapName(NameOf(mapFile), gzip);
+    std::string name(parts.stem);
+    name += '-';
+    name += std::to_string(number);
+    name += parts.extension;
+    if (gzip)
+        name += kGzipSuffix;
+    return name;
+}
+
+bool IsXmlMapFile(const std::string& path, const std::string& target, bool gzip)
+{
+    if (path == target)
+        return true;
+    if (FolderOf(path) != FolderOf(target))
+        return false;
+    const NameParts parts = SplitMapName(NameOf(target), gzip);
+    std::string_view name = NameOf(path);
+    const std::string suffix = std::string(parts.extension) + (gzip ? std::string(kGzipSuffix) : std::string());
+    if (!name.starts_with(parts.stem) || !name.ends_with(suffix) || name.size() <= parts.stem.size() + suffix.size())
+        return false;
+    name = name.substr(parts.stem.size(), name.size() - parts.stem.size() - suffix.size());
+    return name.size() > 1 && name[0] == '-' &&
+           std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string PartUrl(const RunValues& values, const std::string& mapFile, const std::string& partName)
+{
+    const std::filesystem::path site = Resolved(values.siteFolder);
+    const std::filesystem::path folder = Resolved(std::string(FolderOf(mapFile)).empty() ? "." : std::string(FolderOf(mapFile)));
+    const std::filesystem::path relative = folder.lexically_relative(site);
+    std::string path;
+    if (!relative.empty() && *relative.begin() != "..") {
+        const std::string below = relative.generic_string();
+        if (below != ".")
+            path = below + "/";
+    }
+    path += partName;
+    return values.baseUrl + PercentEncodePath(path);
+}
+
+}  // namespace sitemap
