@@ -5,12 +5,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
+#include <QStyle>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTimeEdit>
 #include <QWidget>
+
+#include <inidata.h>
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +43,47 @@ std::string ToBytes(const QString& text)
 QString FromBytes(const std::string& bytes)
 {
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// A stored window rectangle made to fit the screen's available area: no larger than it but
+// not below the window's minimum. A window that shows a title bar's height of its top over a
+// few title bars' width stays where it was put; one that does not is moved, the least way,
+// wholly onto the area.
+QRect FitToScreen(QRect rect, const QSize& minimum, const QRect& available, int titleBar)
+{
+    rect.setSize(rect.size().boundedTo(available.size()).expandedTo(minimum));
+    const QRect titleStrip(rect.left(), rect.top(), rect.width(), titleBar);
+    const QRect shown = titleStrip.intersected(available);
+    if (shown.height() >= titleBar && shown.width() >= std::min(rect.width(), 4 * titleBar))
+        return rect;
+    const int left = std::clamp(rect.left(), available.left(), std::max(available.left(), available.right() + 1 - rect.width()));
+    const int top = std::clamp(rect.top(), available.top(), std::max(available.top(), available.bottom() + 1 - rect.height()));
+    rect.moveTo(left, top);
+    return rect;
+}
+
+// The screen a stored rectangle was on, else the window's own.
+const QScreen* ScreenFor(const QRect& rect, const QWidget* window)
+{
+    if (const QScreen* screen = QGuiApplication::screenAt(rect.center()))
+        return screen;
+    return window->screen();
+}
+
+// The item that the box's text names: the chosen one while it still does, else the first
+// that does, letter case aside as remembered URLs compare; -1 for a text of no item.
+int ItemNamedByText(const QComboBox* box)
+{
+    if (!box->isEditable())
+        return box->currentIndex();
+    const std::string text = ToBytes(box->currentText());
+    const int current = box->currentIndex();
+    if (current >= 0 && settings::SameName(ToBytes(box->itemText(current)), text))
+        return current;
+    for (int i = 0; i < box->count(); ++i)
+        if (settings::SameName(ToBytes(box->itemText(i)), text))
+            return i;
+    return -1;
 }
 
 }  // namespace
@@ -74,11 +119,18 @@ settings::TWindowPlacement TWidgetPlacementHost::Placement() const
 void TWidgetPlacementHost::RestorePlacement(const settings::TPlacementRestore& restore)
 {
     if (restore.NormalRect) {
+        // The stored numbers held to what a window system can place, so that no sum overflows.
+        const auto held = [](qint64 value) { return int(std::clamp<qint64>(value, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)); };
         const auto& r = *restore.NormalRect;
-        if (sizeable_)
-            window_->setGeometry(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
-        else
-            window_->setGeometry(r.Left, r.Top, window_->width(), window_->height());
+        QRect rect(held(r.Left), held(r.Top), held(qint64(r.Right) - r.Left), held(qint64(r.Bottom) - r.Top));
+        if (!sizeable_)
+            rect.setSize(window_->size());
+        // A damaged or hostile file, or a screen that has gone, must not leave the window
+        // huge or out of reach.
+        if (const QScreen* screen = ScreenFor(rect, window_))
+            rect = FitToScreen(rect, window_->minimumSize(), screen->availableGeometry(),
+                               window_->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window_));
+        window_->setGeometry(rect);
     }
     switch (restore.State) {
     case settings::TWindowShowState::Maximized:
@@ -124,7 +176,7 @@ TKeptValue KeepItems(QComboBox* box)
 
 TKeptValue KeepItemIndex(QComboBox* box)
 {
-    return {Name(box, "ItemIndex"), settings::TIntegerProperty{[box] { return box->currentIndex(); },
+    return {Name(box, "ItemIndex"), settings::TIntegerProperty{[box] { return ItemNamedByText(box); },
                                                                [box](const int& index) {
                                                                    if (index < -1 || index >= box->count())
                                                                        return;

@@ -22,6 +22,9 @@ public:
 
     settings::TScreenMetrics Screen() const override;
     settings::TWindowPlacement Placement() const override;
+    // The stored rectangle, made no larger than the screen's available area (nor smaller
+    // than the window's minimum) and moved wholly onto it unless a title bar's worth of the
+    // window shows there.
     void RestorePlacement(const settings::TPlacementRestore& restore) override;
 
 private:
@@ -31,7 +34,9 @@ private:
 
 // A changed box is set as a click would set it: its clicked and toggled handlers run.
 settings::TKeptValue KeepChecked(QCheckBox* box);
-// The list and the selected index are set without raising the box's change handlers.
+// The list and the selected index are set without raising the box's change handlers. An
+// editable box keeps the index of the item its text names, -1 for a text of none, so that
+// a text typed over the chosen item never comes back as that item.
 settings::TKeptValue KeepItems(QComboBox* box);
 settings::TKeptValue KeepItemIndex(QComboBox* box);
 // The checked button's id in a group of radio buttons shown as `group`.

@@ -1,5 +1,7 @@
 #include "generationrun.h"
 
+#include "writtenmaps.h"
+
 #include <atomicfile.h>
 #include <googlemap.h>
 #include <splitmap.h>
@@ -66,12 +68,12 @@ QString FromView(std::string_view text)
 
 }  // namespace
 
-void WriteAndOfferMap(TRunHost& host, sitemap::MapKind kind, const sitemap::RunValues& values,
-                      std::span<const sitemap::Row> rows, const std::string& programFolder)
+std::vector<std::string> WriteAndOfferMap(TRunHost& host, sitemap::MapKind kind, const sitemap::RunValues& values,
+                                          std::span<const sitemap::Row> rows, const std::string& programFolder)
 {
     const sitemap::MapOptions options = host.ChosenMapOptions();
     const auto lastModTicked = [&host] { return host.LastModTicked(); };
-    std::function<void(const std::string&)> copyTo;
+    std::function<std::vector<std::string>(const std::string&)> copyTo;
     {
         TProgressPacer pacer(host, kind);
         sitemap::WalkHooks hooks;
@@ -80,11 +82,14 @@ void WriteAndOfferMap(TRunHost& host, sitemap::MapKind kind, const sitemap::RunV
         if (kind == sitemap::MapKind::Google) {
             sitemap::GoogleMapWriter writer(values, programFolder, lastModTicked, options);
             sitemap::TemporaryXmlMap temporary = sitemap::WriteTemporaryXmlMap(writer, programFolder, rows, hooks, options);
-            copyTo = [temporary](const std::string& chosen) { sitemap::CopyXmlMapFiles(temporary, chosen); };
+            copyTo = [temporary](const std::string& chosen) { return sitemap::CopyXmlMapFiles(temporary, chosen); };
         } else {
             const auto writer = sitemap::MakeWriter(kind, values, programFolder, lastModTicked, options);
             std::string temporary = sitemap::WriteTemporaryMap(kind, *writer, programFolder, rows, hooks);
-            copyTo = [temporary](const std::string& chosen) { sitemap::CopyMapFile(temporary, chosen); };
+            copyTo = [temporary](const std::string& chosen) {
+                sitemap::CopyMapFile(temporary, chosen);
+                return std::vector<std::string>{chosen};
+            };
         }
     }
 
@@ -99,22 +104,31 @@ void WriteAndOfferMap(TRunHost& host, sitemap::MapKind kind, const sitemap::RunV
         request.FileName += QStringLiteral(".gz");
     const std::optional<QString> chosen = host.AskSaveFileName(request);
     if (!chosen)
-        return;  // cancelled: the temporary file stays, nothing is copied
+        return {};  // cancelled: the temporary file stays, nothing is copied
+    std::vector<std::string> written;
     try {
-        copyTo(QFile::encodeName(*chosen).toStdString());
+        written = copyTo(QFile::encodeName(*chosen).toStdString());
     } catch (const std::exception& error) {
         host.ReportCopyFailure(QString::fromStdString(error.what()));
+        return {};
     }
+    if (written.size() > 1)
+        host.ShowMessage(SplitMapMessage(written));
+    return written;
 }
 
-void WriteSelectedMaps(TRunHost& host, const sitemap::RunValues& values, std::span<const sitemap::Row> rows,
-                       const std::string& programFolder)
+TWrittenMaps WriteSelectedMaps(TRunHost& host, const sitemap::RunValues& values, std::span<const sitemap::Row> rows,
+                               const std::string& programFolder)
 {
+    TWrittenMaps written;
     if (host.MapTypeIndex() == 0 || host.MapTypeIndex() == 2)
-        WriteAndOfferMap(host, sitemap::MapKind::Google, values, rows, programFolder);
+        written.xml = WriteAndOfferMap(host, sitemap::MapKind::Google, values, rows, programFolder);
     // Read again: the choice may have changed while the first map was written.
     if (host.MapTypeIndex() == 1 || host.MapTypeIndex() == 2)
-        WriteAndOfferMap(host, sitemap::MapKind::Common, values, rows, programFolder);
+        for (std::string& file : WriteAndOfferMap(host, sitemap::MapKind::Common, values, rows, programFolder))
+            written.html = std::move(file);
     if (host.UrlListTicked())
-        WriteAndOfferMap(host, sitemap::MapKind::UrlList, values, rows, programFolder);
+        for (std::string& file : WriteAndOfferMap(host, sitemap::MapKind::UrlList, values, rows, programFolder))
+            written.urlList = std::move(file);
+    return written;
 }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 // What the run asks of the window while it writes.
 class TRunHost {
@@ -29,19 +30,31 @@ public:
     virtual std::optional<QString> AskSaveFileName(const TSaveFileRequest& request) = 0;
     // A copy to the chosen file failed; the run goes on with the next map.
     virtual void ReportCopyFailure(const QString& text) = 0;
+    // Tells the person something about a map just saved, such as the parts of a split map.
+    virtual void ShowMessage(const QString& text) = 0;
     // The choices of the "Options" group, read once per map; the classic maps by default.
     virtual sitemap::MapOptions ChosenMapOptions() const { return {}; }
     // Whether the plain URL list follows the maps.
     virtual bool UrlListTicked() const { return false; }
 };
 
+// The files a run saved where the person chose; empty where a map was not saved.
+struct TWrittenMaps {
+    std::vector<std::string> xml;  // the XML map's parts in order, then the map (their index)
+    std::string html;
+    std::string urlList;
+
+    bool Empty() const { return xml.empty() && html.empty() && urlList.empty(); }
+};
+
 // Writes the selected maps of rows (in list order) with values, through temporary files in
 // programFolder, and then the URL list when it is ticked. A file error ends the run by
-// travelling on; the open file is closed first.
-void WriteSelectedMaps(TRunHost& host, const sitemap::RunValues& values, std::span<const sitemap::Row> rows,
-                       const std::string& programFolder);
+// travelling on; the open file is closed first. Returns what was saved.
+TWrittenMaps WriteSelectedMaps(TRunHost& host, const sitemap::RunValues& values, std::span<const sitemap::Row> rows,
+                               const std::string& programFolder);
 
 // Writes one map and offers it for saving. An XML map split into parts is copied with its
-// parts beside the chosen file.
-void WriteAndOfferMap(TRunHost& host, sitemap::MapKind kind, const sitemap::RunValues& values,
-                      std::span<const sitemap::Row> rows, const std::string& programFolder);
+// parts beside the chosen file, and a message names them. Returns the files saved, the
+// map last; none when the dialog was cancelled or the copy failed.
+std::vector<std::string> WriteAndOfferMap(TRunHost& host, sitemap::MapKind kind, const sitemap::RunValues& values,
+                                          std::span<const sitemap::Row> rows, const std::string& programFolder);

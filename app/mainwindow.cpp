@@ -4,9 +4,11 @@
 #include "buildconstants.h"
 #include "errorbox.h"
 #include "formstoragebinder.h"
+#include "labelledcombobox.h"
 #include "linklabel.h"
 #include "localfolder.h"
 #include "userprompts.h"
+#include "writtenmaps.h"
 
 #include <findfiles.h>
 #include <foundfilesmodel.h>
@@ -20,6 +22,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDropEvent>
 #include <QFile>
 #include <QGridLayout>
@@ -41,6 +44,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -89,6 +93,7 @@ TfrmMain::TfrmMain(std::shared_ptr<TUserPrompts> prompts, QWidget* parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Brindle"));
     CreateCommands();
+    CreateOpenCommands();
     CreateMenus();
     CreateToolBar();
     setCentralWidget(CreateControls());
@@ -99,7 +104,21 @@ TfrmMain::TfrmMain(std::shared_ptr<TUserPrompts> prompts, QWidget* parent)
     // The one simple panel; a label of its own, as menu hovering clears the bar's messages.
     statusText_ = new QLabel(JvStatusBar1);
     statusText_->setObjectName(QStringLiteral("StatusText"));
+    // The names of the files saved may be longer than the window is wide; they are cut, not
+    // allowed to widen the window, and the tooltip holds them whole.
+    statusText_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     JvStatusBar1->addWidget(statusText_, 1);
+    for (QAction* open : {cmdOpenHtmlMap, cmdOpenXmlFolder}) {
+        auto* button = new QToolButton(JvStatusBar1);
+        button->setObjectName(open->objectName() + QStringLiteral("Button"));
+        button->setDefaultAction(open);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setAutoRaise(true);
+        button->hide();
+        // Shown while the last run saved the map that the button opens.
+        connect(open, &QAction::enabledChanged, button, &QWidget::setVisible);
+        JvStatusBar1->addPermanentWidget(button);
+    }
     runProgress_ = new QProgressBar(JvStatusBar1);
     runProgress_->setObjectName(QStringLiteral("RunProgress"));
     runProgress_->setAccessibleName(QStringLiteral("Generation progress"));
@@ -135,6 +154,10 @@ std::vector<settings::TKeptValue> TfrmMain::KeptValues()
 TfrmMain::~TfrmMain()
 {
     JvFormStorage1->WindowDestroying();
+    // Written here rather than when the storage goes, so that settings which cannot be kept
+    // are not lost without a word.
+    if (!JvAppIniFileStorage1->Flush())
+        prompts_->Error(nullptr, QString::fromUtf8(settings::EIniWriteError(JvAppIniFileStorage1->FileName()).what()));
 }
 
 void TfrmMain::CreateCommands()
@@ -163,6 +186,21 @@ void TfrmMain::CreateCommands()
     connect(Exit1, &QAction::triggered, this, &TfrmMain::Exit1Click);
 }
 
+void TfrmMain::CreateOpenCommands()
+{
+    cmdOpenHtmlMap = new QAction(QStringLiteral("&Open HTML Map"), this);
+    cmdOpenHtmlMap->setObjectName(QStringLiteral("cmdOpenHtmlMap"));
+    cmdOpenHtmlMap->setToolTip(QStringLiteral("Open the HTML map saved by the last run in the browser"));
+    cmdOpenXmlFolder = new QAction(QStringLiteral("Open &XML Map Folder"), this);
+    cmdOpenXmlFolder->setObjectName(QStringLiteral("cmdOpenXmlFolder"));
+    cmdOpenXmlFolder->setToolTip(QStringLiteral("Open the folder of the XML map saved by the last run"));
+    for (QAction* open : {cmdOpenHtmlMap, cmdOpenXmlFolder})
+        open->setEnabled(false);  // until a run saves the map
+    connect(cmdOpenHtmlMap, &QAction::triggered, this, [this] { prompts_->OpenInShell(FileUrl(savedHtmlMap_)); });
+    connect(cmdOpenXmlFolder, &QAction::triggered, this,
+            [this] { prompts_->OpenInShell(FileUrl(FolderOfFile(savedXmlMap_))); });
+}
+
 void TfrmMain::SetUpKeysAndDrops()
 {
     // Named keys rather than the platform theme's standard ones, which some themes leave empty.
@@ -182,14 +220,25 @@ void TfrmMain::CreateMenus()
     bar->setObjectName(QStringLiteral("MainMenu1"));
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
+    file->addActions({cmdOpenHtmlMap, cmdOpenXmlFolder});
+    file->addSeparator();
     file->addAction(Exit1);
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("Action1"));
     edit->addActions({cmdStart, cmdStop, cmdCreateWebList});
+    // The list's sort for the keyboard: each column as a header click would sort it.
+    QMenu* sort = edit->addMenu(QStringLiteral("S&ort List By"));
+    sort->setObjectName(QStringLiteral("SortList1"));
+    const char* columns[] = {"&Name", "&Location", "&Size", "&Modified"};
+    for (int column = 0; column < int(std::size(columns)); ++column) {
+        QAction* byColumn = sort->addAction(QLatin1String(columns[column]));
+        byColumn->setObjectName(QStringLiteral("cmdSortBy%1").arg(column));
+        connect(byColumn, &QAction::triggered, this, [this, column] { FoundFilesColumnClick(column); });
+    }
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("About1"));
     help->addActions({cmdWeb, cmdAbout});
-    for (QMenu* menu : {file, edit, help})
+    for (QMenu* menu : {file, edit, sort, help})
         menu->setAccessibleName(menu->title().remove(u'&'));
 }
 
@@ -236,10 +285,13 @@ QWidget* TfrmMain::CreateControls()
 
     auto* Label1 = new QLabel(QStringLiteral("The Web Site URL:"), panel);
     Label1->setObjectName(QStringLiteral("Label1"));
-    edtURL = new QComboBox(panel);
+    edtURL = new TLabelledComboBox(panel);
     edtURL->setObjectName(QStringLiteral("edtURL"));
     edtURL->setEditable(true);
     edtURL->setInsertPolicy(QComboBox::NoInsert);  // the list holds remembered URLs only
+    // The remembered URLs are offered in a list under the box; typed text is never completed
+    // in place, which would turn a new URL into an old one and bring back its folder.
+    edtURL->completer()->setCompletionMode(QCompleter::PopupCompletion);
     Label1->setBuddy(edtURL);
     edtURL->lineEdit()->setAccessibleName(Label1->text());
     edtURL->view()->setAccessibleName(QStringLiteral("Remembered URLs"));
@@ -387,6 +439,7 @@ void TfrmMain::RunGeneration()
         return;
     }
     Generating = true;
+    ShowSavedMaps({});
     RememberURL();
 
     if (MainForm && !WebListCreated) {
@@ -402,8 +455,21 @@ void TfrmMain::RunGeneration()
     std::vector<sitemap::Row> rows;
     rows.reserve(foundFilesModel_->Rows().size());
     for (const weblist::TFoundFileRow& row : foundFilesModel_->Rows())
-        rows.push_back(sitemap::Row{row.Caption, row.RelativeFolder});
-    WriteSelectedMaps(*this, values, rows, sitemap::ProgramFolder());
+        rows.push_back(sitemap::Row{row.Caption, row.RelativeFolder, row.LastWriteTime});
+    ShowSavedMaps(WriteSelectedMaps(*this, values, rows, sitemap::ProgramFolder()));
+}
+
+void TfrmMain::ShowSavedMaps(const TWrittenMaps& written)
+{
+    savedXmlMap_ = written.xml.empty() ? std::string() : written.xml.back();
+    savedHtmlMap_ = written.html;
+    cmdOpenXmlFolder->setEnabled(!savedXmlMap_.empty());
+    cmdOpenHtmlMap->setEnabled(!savedHtmlMap_.empty());
+    // With nothing saved the last progress text stands.
+    if (!written.Empty()) {
+        statusText_->setText(WrittenMapsText(written));
+        statusText_->setToolTip(statusText_->text());
+    }
 }
 
 void TfrmMain::cmdStopExecute()
@@ -528,10 +594,16 @@ void TfrmMain::RememberURL()
     std::vector<std::string> items;
     for (int i = 0; i < edtURL->count(); ++i)
         items.push_back(IniText(edtURL->itemText(i)));
-    if (settings::IndexOfUrl(items, IniText(url)) < 0) {
-        // The text stays as typed and its change handler does not run again.
+    int index = settings::IndexOfUrl(items, IniText(url));
+    {
+        // The remembered URL becomes the chosen item, which is kept beside the folder; the text
+        // stays as typed and its change handler does not run again.
         const QSignalBlocker blocker(edtURL);
-        edtURL->addItem(url);
+        if (index < 0) {
+            edtURL->addItem(url);
+            index = edtURL->count() - 1;
+        }
+        edtURL->setCurrentIndex(index);
         edtURL->setEditText(url);
     }
     UrlFolders().Remember(IniText(url), IniText(edtLocalFolder->text()));
@@ -616,4 +688,9 @@ std::optional<QString> TfrmMain::AskSaveFileName(const TSaveFileRequest& request
 void TfrmMain::ReportCopyFailure(const QString& text)
 {
     prompts_->Error(this, text);
+}
+
+void TfrmMain::ShowMessage(const QString& text)
+{
+    prompts_->Message(this, text);
 }

@@ -92,6 +92,8 @@ protected:
 
 private:
     void CreateCommands();
+    // Open HTML Map and Open XML Map Folder: what the last run saved.
+    void CreateOpenCommands();
     void CreateMenus();
     void CreateToolBar();
     void SetUpKeysAndDrops();
@@ -99,6 +101,8 @@ private:
     std::vector<settings::TKeptValue> KeptValues();
     void BrowseLocalFolder();
     void RunGeneration();
+    // Names the files in the status text and lets the Open commands reach them.
+    void ShowSavedMaps(const TWrittenMaps& written);
     void ShowSortIndicator();
     // Runs a handler's work; an exception ends it in the error box.
     void Guarded(const std::function<void()>& work);
@@ -110,6 +114,7 @@ private:
     void ShowProgress(const QString& text, std::size_t done, std::size_t total) override;
     std::optional<QString> AskSaveFileName(const TSaveFileRequest& request) override;
     void ReportCopyFailure(const QString& text) override;
+    void ShowMessage(const QString& text) override;
     sitemap::MapOptions ChosenMapOptions() const override { return grpOptions->Options(); }
     bool UrlListTicked() const override { return grpOptions->UrlListTicked(); }
 
@@ -122,6 +127,8 @@ private:
     QAction* cmdAbout = nullptr;
     QAction* cmdWeb = nullptr;
     QAction* cmdCreateWebList = nullptr;
+    QAction* cmdOpenHtmlMap = nullptr;
+    QAction* cmdOpenXmlFolder = nullptr;
     QAction* Exit1 = nullptr;
 
     QComboBox* edtURL = nullptr;
@@ -143,6 +150,8 @@ private:
     std::unique_ptr<TWidgetPlacementHost> placementHost_;
     std::unique_ptr<settings::TFormStorage> JvFormStorage1;
 
+    std::string savedHtmlMap_;    // what the last run saved, for the Open commands
+    std::string savedXmlMap_;
     bool Generating = false;      // rows are written only while set; Stop clears it
     bool WebListCreated = false;  // the Find dialog was shown by a run for this URL
     bool runInProgress_ = false;  // a second Start during a run is ignored

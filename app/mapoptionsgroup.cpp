@@ -1,6 +1,7 @@
 #include "mapoptionsgroup.h"
 
 #include "formsettings.h"
+#include "labelledcombobox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,11 +27,11 @@ TMapOptionsGroup::TMapOptionsGroup(QWidget* parent) : QGroupBox(QStringLiteral("
 
     auto* protocolLabel = new QLabel(QStringLiteral("Protocol"), this);
     protocolLabel->setObjectName(QStringLiteral("lblProtocol"));
-    cmbProtocol = new QComboBox(this);
+    cmbProtocol = new TLabelledComboBox(this);
     cmbProtocol->setObjectName(QStringLiteral("cmbProtocol"));
     cmbProtocol->addItems({QStringLiteral("0.84"), QStringLiteral("0.9")});
     cmbProtocol->setToolTip(QStringLiteral("Sitemap protocol version named in the XML map's head"));
-    protocolLabel->setBuddy(cmbProtocol);
+    protocolLabel->setBuddy(cmbProtocol);  // and so names the box for a screen reader
 
     chkGzip = CheckBox("chkGzip", QStringLiteral("Compress the XML map (gzip)"),
                        QStringLiteral("Write the XML map as .xml.gz"), this);

@@ -118,8 +118,9 @@ TMainForm::TMainForm(QWidget* Parent, TFoundFilesModel* List, std::function<QStr
     Animate->setFixedSize(80, 16);
     Threaded = CheckBox("Threaded", QStringLiteral("&Threaded Search"), true, this);
     btnClose = Named(new QPushButton(QStringLiteral("Close"), this), "btnClose");
-    btnClose->setAutoDefault(false);
-    StopButton->setAutoDefault(false);
+    // Enter presses the button that has the focus; elsewhere it presses Find.
+    for (QPushButton* button : {FindButton, StopButton, btnClose})
+        button->setAutoDefault(true);
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(FindButton);

@@ -2,6 +2,8 @@
 
 #include "relativefolder.h"
 
+#include <direntry.h>
+
 #include <QDateTime>
 
 #include <optional>
@@ -82,6 +84,8 @@ TFoundFileRow BuildFoundFileRow(const std::string& Folder, TFoundEntry Entry,
     row.Folder = Folder;
     row.SizeText = SizeText(Entry.Attr, Entry.Size);
     row.ModifiedText = ModifiedText(Entry.Time, locale);
+    if (Entry.LastWriteTime != 0)
+        row.LastWriteTime = findfile::FileTimeToUnixSeconds(Entry.LastWriteTime);
     // A folder's rows come one after the other: its relative folder is worked out once.
     struct LastFolder {
         std::string folder, localFolder, relative;

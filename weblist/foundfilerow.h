@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace weblist {
@@ -15,6 +16,10 @@ struct TFoundFileRow {
     std::string SizeText;        // "Folder", or whole kilobytes rounded up + "KB"
     std::string ModifiedText;    // local last-write time in the user's formats
     std::string RelativeFolder;  // below the local folder, "/"-joined; empty for the folder itself
+    // Last write, seconds since 1970 UTC, as the search read it: the XML map's "last
+    // modification" then needs no second look at a file that may be gone or a dangling link.
+    // Empty for a row that no search made.
+    std::optional<std::int64_t> LastWriteTime = {};
 };
 
 // What a file-match report says about one entry; the search's TSearchRec carries these.
@@ -23,6 +28,7 @@ struct TFoundEntry {
     std::uint32_t Attr = 0;  // attribute word; 0x10 marks a folder
     std::uint64_t Size = 0;
     std::int32_t Time = 0;   // last write, packed local date (high word) and time (low word)
+    std::int64_t LastWriteTime = 0;  // last write, 100-ns intervals since 1601 UTC; 0: not known
 };
 
 // "Folder" for a directory, else (Size + 1023) div 1024 followed by "KB".
@@ -38,12 +44,14 @@ std::string ModifiedText(std::int32_t PackedTime, const QLocale& locale = QLocal
 TFoundFileRow BuildFoundFileRow(const std::string& Folder, TFoundEntry Entry,
                                 const std::string& LocalFolder, const QLocale& locale = QLocale());
 
-// The same from any search record with Name, Attr, Size and Time (the engine's TSearchRec).
+// The same from any search record with Name, Attr, Size, Time and LastWriteTime (the
+// engine's TSearchRec).
 template <class SearchRec>
 TFoundFileRow BuildFoundFileRow(const std::string& Folder, const SearchRec& Rec,
                                 const std::string& LocalFolder, const QLocale& locale = QLocale())
 {
-    return BuildFoundFileRow(Folder, TFoundEntry{Rec.Name, Rec.Attr, Rec.Size, Rec.Time}, LocalFolder, locale);
+    return BuildFoundFileRow(Folder, TFoundEntry{Rec.Name, Rec.Attr, Rec.Size, Rec.Time, Rec.LastWriteTime},
+                             LocalFolder, locale);
 }
 
 }  // namespace weblist

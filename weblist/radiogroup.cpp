@@ -28,6 +28,9 @@ int TRadioGroup::ItemIndex() const
 
 void TRadioGroup::SetItemIndex(int Index)
 {
+    // An index past either end, as a damaged settings file may hold, chooses the last item.
+    if (Index < -1 || Index >= Count())
+        Index = Count() - 1;
     if (QAbstractButton* button = buttons_->button(Index)) {
         button->setChecked(true);
         return;

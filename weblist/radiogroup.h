@@ -19,6 +19,7 @@ public:
     TRadioGroup(const QString& Caption, const QStringList& Items, int Columns, QWidget* Parent = nullptr);
 
     int ItemIndex() const;
+    // -1 chooses no item; an index outside -1 to Count() - 1 chooses the last.
     void SetItemIndex(int Index);
     QRadioButton* Item(int Index) const;
     int Count() const;

@@ -1,5 +1,7 @@
 #include "subfolders.h"
 
+#include "checklist.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -10,11 +12,12 @@ namespace weblist {
 
 namespace {
 
+// Enter presses the button that has the focus; elsewhere it presses OK.
 QPushButton* Button(const char* Name, const QString& Caption, QWidget* Parent)
 {
     auto* button = new QPushButton(Caption, Parent);
     button->setObjectName(QString::fromLatin1(Name));
-    button->setAutoDefault(false);  // neither OK nor Cancel answers Enter or Esc by itself
+    button->setAutoDefault(true);
     return button;
 }
 
@@ -27,7 +30,7 @@ TfrmSubfolders::TfrmSubfolders(QWidget* Parent) : QDialog(Parent, Qt::Tool)
     setAttribute(Qt::WA_DeleteOnClose);
     setSizeGripEnabled(true);
 
-    FoundFiles = new QListWidget(this);
+    FoundFiles = new TCheckList(this);
     FoundFiles->setObjectName(QStringLiteral("FoundFiles"));
     FoundFiles->setAccessibleName(QStringLiteral("Subfolders"));
     FoundFiles->setUniformItemSizes(true);
@@ -35,6 +38,7 @@ TfrmSubfolders::TfrmSubfolders(QWidget* Parent) : QDialog(Parent, Qt::Tool)
     Button2 = Button("Button2", QStringLiteral("Cancel"), this);
     btnSelect = Button("btnSelect", QStringLiteral("Select all"), this);
     btnDeselect = Button("btnDeselect", QStringLiteral("Deselect all"), this);
+    Button1->setDefault(true);
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(Button1);

@@ -28,16 +28,40 @@ std::string ConcatStoragePath(std::string_view path, std::string_view name)
     return joined;
 }
 
-TAppIniFileStorage::TAppIniFileStorage(std::string fileName) : fileName_(std::move(fileName))
+TAppIniFileStorage::TAppIniFileStorage(std::string fileName, std::ostream& warnings) : fileName_(std::move(fileName))
 {
+    const auto warn = [&](const std::string& what) {
+        warnings << fileName_ << ": " << what << "; the settings of this session will not be kept.\n";
+    };
+    switch (KindOfFile(fileName_)) {
+    case TFileKind::Folder:
+        warn("a folder stands where the settings file belongs");
+        return;
+    case TFileKind::Other:
+        leftAlone_ = true;
+        warn("not a regular file, so it is not read and left as it is");
+        return;
+    case TFileKind::Missing:
+    case TFileKind::Regular:
+        break;
+    }
     try {
-        if (const auto text = ReadWholeFile(fileName_))
+        if (const auto text = ReadWholeFile(fileName_)) {
             data_ = TIniData::Parse(*text);
+            if (const auto line = FirstForeignLine(*text)) {
+                leftAlone_ = true;
+                warn("line " + std::to_string(*line) + " is no settings line, so the file is left as it is");
+                return;
+            }
+        }
         readOnly_ = IsReadOnlyFile(fileName_);
     } catch (const std::system_error&) {
         // Writing back what we could not read would lose the user's settings.
         readOnly_ = true;
+        return;
     }
+    if (!readOnly_ && !IsFolderWritable(fileName_))
+        warn("its folder cannot be written");
 }
 
 TAppIniFileStorage::~TAppIniFileStorage()
@@ -86,7 +110,7 @@ void TAppIniFileStorage::DeleteValue(std::string_view path)
 
 bool TAppIniFileStorage::Flush()
 {
-    if (readOnly_ || !modified_)
+    if (readOnly_ || leftAlone_ || !modified_)
         return true;
     try {
         ReplaceWholeFile(fileName_, data_.Serialize());

@@ -4,6 +4,7 @@
 
 #include "inidata.h"
 
+#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,7 +24,11 @@ class TAppIniFileStorage {
 public:
     // Reads the file; a missing file gives an empty copy. A file that may not be written or
     // cannot be read makes the storage read-only: it changes nothing in memory or on disk.
-    explicit TAppIniFileStorage(std::string fileName);
+    // What is not a settings file is read as missing, or as far as it is one, and is never
+    // written: a FIFO, socket or device, and a file holding lines that no settings file has.
+    // Such a file, a folder in its place, and a folder where the file cannot be written are
+    // each said once on `warnings`, as the session's settings will not be kept.
+    explicit TAppIniFileStorage(std::string fileName, std::ostream& warnings = std::cerr);
     // Writes the copy back (Flush); a failure is not reported and the changes are lost.
     ~TAppIniFileStorage();
     TAppIniFileStorage(const TAppIniFileStorage&) = delete;
@@ -31,6 +36,8 @@ public:
 
     const std::string& FileName() const { return fileName_; }
     bool ReadOnly() const { return readOnly_; }
+    // Whether the file is left as it is whatever changes: not a settings file.
+    bool LeftAlone() const { return leftAlone_; }
 
     bool ValueExists(std::string_view path) const;
     std::optional<std::string> ReadValue(std::string_view path) const;
@@ -39,7 +46,8 @@ public:
     void DeleteValue(std::string_view path);
 
     // Writes the whole copy over the file when it changed since it was read. Returns false when
-    // the write failed; the file is then as it was.
+    // the write failed; the file is then as it was. A file left alone is not written, and
+    // that counts as success: the warning has said so.
     bool Flush();
 
     const TIniData& Data() const { return data_; }
@@ -48,6 +56,7 @@ private:
     std::string fileName_;
     TIniData data_;
     bool readOnly_ = false;
+    bool leftAlone_ = false;
     bool modified_ = false;
 };
 

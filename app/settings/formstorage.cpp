@@ -2,16 +2,13 @@
 
 #include "valueforms.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace settings {
 namespace {
 
 constexpr std::string_view ItemPrefix = "Item";
-
-// A stored list longer than this is taken as damage, not as a list: filling it would exhaust
-// memory, since missing items count as empty ones.
-constexpr int MaxListCount = 65536;
 
 template <class... Ts>
 struct TOverloaded : Ts... {
@@ -66,6 +63,12 @@ long long ItemIndexOf(std::string_view key)
     long long index = -1;
     const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), index);
     return (error != std::errc() || end != key.data() + key.size()) ? -1 : index;
+}
+
+// The key "Item<n>" as the list writes it: "Item07" is not item 7.
+bool IsItemKey(std::string_view key, long long index)
+{
+    return key.size() - ItemPrefix.size() == std::to_string(index).size();
 }
 
 }  // namespace
@@ -193,14 +196,8 @@ void TFormStorage::RestoreValue(const TKeptValue& value)
                        const auto count = storage_.ReadValue(ConcatStoragePath(path, "Count"));
                        if (!count)
                            return;
-                       const auto n = ParseInteger(*count);
-                       if (!n || *n > MaxListCount)
-                           return;
-                       std::vector<std::string> items;
-                       for (int i = 0; i < *n; ++i)
-                           items.emplace_back(TrimBlanks(
-                               storage_.ReadString(ConcatStoragePath(path, std::string(ItemPrefix) + std::to_string(i)))));
-                       list.Set(items);
+                       if (const auto n = ParseInteger(*count))
+                           list.Set(ReadItems(path, *n));
                    },
                    [&](const auto& property) {
                        const auto text = storage_.ReadValue(path);
@@ -217,7 +214,7 @@ void TFormStorage::RestoreValue(const TKeptValue& value)
                            if (const auto v = ParseFloat(*text))
                                property.Set(*v);
                        } else {
-                           property.Set(std::string(TrimBlanks(*text)));
+                           property.Set(*text);  // trimmed as the file was read
                        }
                    },
                },
@@ -242,6 +239,26 @@ void TFormStorage::SaveValue(const TKeptValue& value)
                    [&](const TFloatProperty& property) { storage_.WriteString(path, FormatFloat(property.Get())); },
                },
                value.Access);
+}
+
+std::vector<std::string> TFormStorage::ReadItems(const std::string& listPath, int count) const
+{
+    // Only the items that are there: a damaged count must neither conjure up empty ones
+    // nor lose the real ones.
+    std::vector<std::pair<long long, std::string>> found;
+    const auto section = SplitStoragePath(ConcatStoragePath(listPath, "Count")).first;
+    for (const auto& s : storage_.Data().Sections())
+        if (SameName(s.Name, section))
+            for (const auto& key : s.Keys)
+                if (const auto index = ItemIndexOf(key.Name);
+                    index >= 0 && index < count && IsItemKey(key.Name, index) && !key.Value.empty())
+                    found.emplace_back(index, key.Value);
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> items;
+    items.reserve(found.size());
+    for (auto& item : found)
+        items.push_back(std::move(item.second));
+    return items;
 }
 
 void TFormStorage::DeleteItemsFrom(const std::string& listPath, std::size_t first)

@@ -121,6 +121,8 @@ private:
     void SavePlacement();
     void RestoreValue(const TKeptValue& value);
     void SaveValue(const TKeptValue& value);
+    // The list's non-empty "Item<n>" values with n below count, in the order of n.
+    std::vector<std::string> ReadItems(const std::string& listPath, int count) const;
     // Deletes the list's "Item<n>" keys from n = first on, left over from a longer list.
     void DeleteItemsFrom(const std::string& listPath, std::size_t first);
 

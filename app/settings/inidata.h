@@ -2,6 +2,8 @@
 // which they first appeared, names compared without regard to ASCII letter case.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,11 @@ bool SameName(std::string_view a, std::string_view b);
 
 // Drops the bytes up to and including the blank (control characters and space) at both ends.
 std::string_view TrimBlanks(std::string_view text);
+
+// The number (from 1) of the first line of an INI text that is neither a section, a key line,
+// a comment nor empty: a file holding one is something else, which must not be overwritten.
+// Nothing when every line is a settings line.
+std::optional<std::size_t> FirstForeignLine(std::string_view text);
 
 class TIniData {
 public:
@@ -30,10 +37,12 @@ public:
     // Lines end in LF or CR LF and are trimmed; empty lines, lines starting with ";", key lines
     // before the first section and lines without "=" are ignored. A key line splits at its first
     // "=" with both sides trimmed. A repeated section gathers into the first; of a repeated key
-    // the first value counts.
+    // the first value counts. Escaped line breaks (see Serialize) come back as they were.
     static TIniData Parse(std::string_view text);
 
-    // CR LF line ends and one empty line after each section.
+    // CR LF line ends and one empty line after each section. A line break inside a name or a
+    // value is written as its overlong two-byte UTF-8 form (C0 8A for LF, C0 8D for CR), which
+    // no valid UTF-8 text holds, so no file written without one changes by a byte.
     std::string Serialize() const;
 
     // The value of a key, or null when the section or the key does not exist.

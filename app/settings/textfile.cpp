@@ -82,13 +82,36 @@ TTemporaryFile CreateBeside(const std::string& target)
 
 }  // namespace
 
+TFileKind KindOfFile(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? TFileKind::Missing : TFileKind::Other;
+    if (S_ISREG(st.st_mode))
+        return TFileKind::Regular;
+    return S_ISDIR(st.st_mode) ? TFileKind::Folder : TFileKind::Other;
+}
+
 std::optional<std::string> ReadWholeFile(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT)
             return std::nullopt;
         ThrowErrno(path, errno);
+    }
+    struct stat st {};
+    int error = 0;
+    if (::fstat(fd, &st) != 0)
+        error = errno;
+    else if (S_ISDIR(st.st_mode))
+        error = EISDIR;
+    else if (!S_ISREG(st.st_mode))
+        error = EINVAL;
+    if (error != 0) {
+        ::close(fd);
+        ThrowErrno(path, error);
     }
     std::string contents;
     char buffer[65536];
@@ -149,6 +172,11 @@ bool IsReadOnlyFile(const std::string& path)
     if (::stat(path.c_str(), &st) != 0)
         return false;
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+bool IsFolderWritable(const std::string& path)
+{
+    return ::access(FolderOf(WriteTarget(path)).c_str(), W_OK | X_OK) == 0;
 }
 
 }  // namespace settings

@@ -43,12 +43,17 @@ std::string TUrlFolderMemory::FolderFor(std::string_view url) const
 
 void TUrlFolderMemory::Remember(std::string_view url, std::string_view folder) const
 {
-    // Renaming over the file would succeed where the file itself may not be written.
-    if (IsReadOnlyFile(fileName_))
+    // Renaming over the file would succeed where the file itself may not be written, and
+    // would put a settings file in the place of a FIFO or a device.
+    const TFileKind kind = KindOfFile(fileName_);
+    if ((kind != TFileKind::Missing && kind != TFileKind::Regular) || IsReadOnlyFile(fileName_))
         throw EIniWriteError(fileName_);
     try {
-        // A file that exists but cannot be read must not be replaced by one holding only this URL.
+        // A file that exists but cannot be read must not be replaced by one holding only this
+        // URL, nor one that is no settings file by one that is.
         const auto text = ReadWholeFile(fileName_);
+        if (text && FirstForeignLine(*text))
+            throw EIniWriteError(fileName_);
         TIniData data = text ? TIniData::Parse(*text) : TIniData();
         data.Set(url, FolderKey, folder);
         ReplaceWholeFile(fileName_, data.Serialize());

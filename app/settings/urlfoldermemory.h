@@ -26,7 +26,8 @@ public:
     std::string FolderFor(std::string_view url) const;
 
     // Stores the folder under the URL, replacing an older value; on disk when this returns.
-    // Throws EIniWriteError, leaving the file as it was.
+    // Throws EIniWriteError, leaving the file as it was; also for a file that is not a
+    // settings file (a FIFO, a device, lines that no settings file holds).
     void Remember(std::string_view url, std::string_view folder) const;
 
 private:

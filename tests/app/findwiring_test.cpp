@@ -172,6 +172,51 @@ private slots:
         QCOMPARE(List().rowCount(), 4);
     }
 
+    void aDanglingLinkIsMappedWithTheSearchsTimeStamp()
+    {
+        // A link whose target is gone: the search lists it, and nothing can read its time later.
+        QVERIFY(QFile::link(site_->filePath(QStringLiteral("moved-away.html")), site_->filePath(QStringLiteral("old.html"))));
+        window_->findChild<QCheckBox*>(QStringLiteral("chkLastMod"))->setChecked(true);
+        AnswerModalDialogs();
+        Command("cmdStart")->trigger();
+        QVERIFY2(prompts_->errors.isEmpty(), qPrintable(prompts_->errors.join('\n')));
+        QCOMPARE(List().rowCount(), 4);
+        const QByteArray google = ReadAll(home_->filePath(QStringLiteral("sitemaptemp.xml")));
+        QVERIFY(google.contains("<loc>http://example.com/old.html</loc>\r\n<lastmod>"));
+        QVERIFY(google.contains("<loc>http://example.com/docs/a.html</loc>\r\n<lastmod>"));
+        // The run went on to the HTML map.
+        QVERIFY(ReadAll(home_->filePath(QStringLiteral("sitemaptemp.html"))).contains("http://example.com/old.html"));
+        QCOMPARE(prompts_->saveRequests.size(), std::size_t(2));
+    }
+
+    void aStoredDateRangeOutsideTheGroupChoosesTheLastItem_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("past the end") << QByteArray("7") << 2;
+        QTest::newRow("far below") << QByteArray("-5") << 2;
+        QTest::newRow("no item") << QByteArray("-1") << -1;
+        QTest::newRow("in range") << QByteArray("1") << 1;
+        QTest::newRow("unreadable: the default") << QByteArray("second") << 0;
+    }
+    void aStoredDateRangeOutsideTheGroupChoosesTheLastItem()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(int, shown);
+        dialog_.reset();
+        window_.reset();
+        WriteFile(home_->filePath(QStringLiteral("brindle.ini")),
+                  "[MainForm]\r\nDateRangeChoice_ItemIndex=" + stored + "\r\n");
+        StartProgram();
+        int rangeShown = -2;
+        QTimer::singleShot(0, dialog_.get(), [&] {
+            rangeShown = dialog_->DateRangeChoice->ItemIndex();
+            dialog_->btnClose->click();
+        });
+        Command("cmdCreateWebList")->trigger();
+        QCOMPARE(rangeShown, shown);
+    }
+
     void stopDuringTheAutomaticSearchKeepsItsRows()
     {
         AnswerModalDialogs();

@@ -6,19 +6,27 @@
 #include <foundfilesmodel.h>
 #include <mainwindow.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
+#include <algorithm>
 #include <memory>
+
+#include <sys/stat.h>
 
 class FormSettingsTest : public QObject {
     Q_OBJECT
@@ -103,6 +111,152 @@ private slots:
         QCOMPARE(Find<QSpinBox>("edtTimeZone")->value(), 2);
         QVERIFY(Find<QRadioButton>("grpMapTypeItem1")->isChecked());
         QCOMPARE(window_->geometry(), placed);
+    }
+
+    void aRememberedUrlComesBackWithItsFolder()
+    {
+        Start();
+        ShowWindow();
+        auto* url = Find<QComboBox>("edtURL");
+        auto* folder = Find<QLineEdit>("edtLocalFolder");
+        // Two runs, each remembering its URL and folder; the second URL is new to the list.
+        url->setEditText(QStringLiteral("http://a.example/"));
+        folder->setText(QStringLiteral("/srv/a"));
+        window_->RememberURL();
+        url->setEditText(QStringLiteral("http://b.example/"));
+        folder->setText(QStringLiteral("/srv/b"));
+        window_->RememberURL();
+        QCOMPARE(url->currentText(), QStringLiteral("http://b.example/"));
+        ExitProgram();
+
+        Start();
+        ShowWindow();
+        QCOMPARE(Find<QComboBox>("edtURL")->currentText(), QStringLiteral("http://b.example/"));
+        QCOMPARE(Find<QLineEdit>("edtLocalFolder")->text(), QStringLiteral("/srv/b"));
+
+        // A URL typed over the chosen one, without a run, never comes back beside another's folder.
+        Find<QComboBox>("edtURL")->setEditText(QStringLiteral("http://c.example/"));
+        Find<QLineEdit>("edtLocalFolder")->setText(QStringLiteral("/srv/c"));
+        ExitProgram();
+        Start();
+        ShowWindow();
+        QCOMPARE(Find<QComboBox>("edtURL")->currentText(), QString());
+        QCOMPARE(Find<QLineEdit>("edtLocalFolder")->text(), QStringLiteral("/srv/c"));
+        QCOMPARE(ReadAll(Home("conf.ini")),
+                 QByteArray("[http://a.example/]\r\nfolder=/srv/a\r\n\r\n[http://b.example/]\r\nfolder=/srv/b\r\n\r\n"));
+    }
+
+    void typingAPrefixOfARememberedUrlKeepsTheTextAsTyped()
+    {
+        WriteFile(Home("conf.ini"), "[http://shop.example/en/]\r\nfolder=/srv/en\r\n\r\n");
+        Start();
+        ShowWindow();
+        auto* url = Find<QComboBox>("edtURL");
+        url->addItem(QStringLiteral("http://shop.example/en/"));
+        url->setCurrentIndex(-1);
+        url->setEditText(QString());
+        url->lineEdit()->setFocus();
+
+        QTest::keyClicks(url->lineEdit(), QStringLiteral("http://shop.example/"));
+        QCOMPARE(url->currentText(), QStringLiteral("http://shop.example/"));
+        QCOMPARE(Find<QLineEdit>("edtLocalFolder")->text(), QString());
+        // The remembered URL is offered below the box instead.
+        QVERIFY(url->completer()->popup()->isVisible());
+        QCOMPARE(url->completer()->currentCompletion(), QStringLiteral("http://shop.example/en/"));
+    }
+
+    void aPlacementOffTheScreenIsBroughtBack_data()
+    {
+        QTest::addColumn<QByteArray>("normPos");
+        QTest::addColumn<bool>("kept");  // the place was within reach and stays as it was
+        QTest::newRow("larger than any screen") << QByteArray("-99999,-99999,99999,99999") << false;
+        QTest::newRow("far beyond the right and bottom") << QByteArray("5000,5000,5600,5500") << false;
+        QTest::newRow("far above and left") << QByteArray("-3000,-2000,-2400,-1500") << false;
+        QTest::newRow("numbers at the ends of their range")
+            << QByteArray("-2147483648,-2147483648,2147483647,2147483647") << false;
+        QTest::newRow("partly off but in reach") << QByteArray("-200,40,400,540") << true;
+    }
+    void aPlacementOffTheScreenIsBroughtBack()
+    {
+        QFETCH(QByteArray, normPos);
+        QFETCH(bool, kept);
+        WriteFile(Home("brindle.ini"), "[frmMain]\r\nNormPos=" + normPos + "\r\n");
+        Start();
+        ShowWindow();
+        const QRect available = window_->screen()->availableGeometry();
+        const QRect placed = window_->geometry();
+        // The window system may shift a window by its frame's width.
+        const QMargins frame = window_->windowHandle()->frameMargins();
+        const int slack = std::max({frame.left(), frame.top(), frame.right(), frame.bottom()});
+        const QSize largest = available.size().expandedTo(window_->minimumSize());
+        QVERIFY2(placed.width() <= largest.width() && placed.height() <= largest.height(),
+                 qPrintable(QStringLiteral("%1x%2").arg(placed.width()).arg(placed.height())));
+        if (kept) {
+            const QList<QByteArray> n = normPos.split(',');
+            const QSize stored(n[2].toInt() - n[0].toInt(), n[3].toInt() - n[1].toInt());
+            QCOMPARE(placed.size(), stored.expandedTo(window_->minimumSize()));
+            QVERIFY((placed.topLeft() - QPoint(n[0].toInt(), n[1].toInt())).manhattanLength() <= 2 * slack);
+        } else {
+            // Wholly on the screen, or from its top left corner where the minimum is larger.
+            const QRect reach = available.marginsAdded(QMargins(slack, slack, slack, slack));
+            QVERIFY2(reach.contains(QRect(placed.topLeft(), placed.size().boundedTo(available.size()))),
+                     qPrintable(QStringLiteral("%1,%2 %3x%4").arg(placed.x()).arg(placed.y())
+                                    .arg(placed.width()).arg(placed.height())));
+        }
+        ExitProgram();
+        // What is saved is the place the window had.
+        const QByteArray saved = QStringLiteral("\r\nNormPos=%1,%2,%3,%4\r\n")
+                                     .arg(placed.left())
+                                     .arg(placed.top())
+                                     .arg(placed.left() + placed.width())
+                                     .arg(placed.top() + placed.height())
+                                     .toLatin1();
+        QVERIFY2(ReadAll(Home("brindle.ini")).contains(saved), ReadAll(Home("brindle.ini")).constData());
+    }
+
+    void aSettingsFileThatIsNoneIsLeftAloneOrItsLossReported_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("reported");  // the error box at the end
+        QTest::newRow("folder") << "folder" << true;
+        QTest::newRow("FIFO") << "fifo" << false;
+        QTest::newRow("link to a file of other lines") << "foreign" << false;
+        QTest::newRow("folder that does not exist") << "no folder" << true;
+    }
+    void aSettingsFileThatIsNoneIsLeftAloneOrItsLossReported()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, reported);
+        QString ini = Home("brindle.ini");
+        const QByteArray other = "root:x:0:0:root:/root:/bin/bash\n";
+        if (kind == "folder") {
+            QVERIFY(QDir(home_->path()).mkdir(QStringLiteral("brindle.ini")));
+        } else if (kind == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(ini).constData(), 0600), 0);
+        } else if (kind == "foreign") {
+            WriteFile(Home("passwd"), other);
+            QVERIFY(QFile::link(Home("passwd"), ini));
+        } else {
+            qputenv("BRINDLE_HOME", Home("gone").toUtf8());
+            ini = Home("gone") + "/brindle.ini";
+        }
+        Start();  // would block for good on a FIFO that was opened plainly
+        ShowWindow();
+        Find<QSpinBox>("edtTimeZone")->setValue(3);
+        ExitProgram();
+
+        QCOMPARE(prompts_->errors, reported ? QStringList{QStringLiteral("Unable to write to ") + ini} : QStringList());
+        const QFileInfo info(ini);
+        if (kind == "folder")
+            QVERIFY(info.isDir());
+        if (kind == "fifo") {
+            struct stat st {};
+            QVERIFY(::stat(QFile::encodeName(ini).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+        }
+        if (kind == "foreign") {
+            QVERIFY(info.isSymLink());
+            QCOMPARE(ReadAll(Home("passwd")), other);
+        }
     }
 
     void aWindowNeverShownLeavesTheSettingsAlone()

@@ -173,7 +173,69 @@ private slots:
         const QByteArray html = ReadAll(Home("sitemaptemp.html"));
         QVERIFY(html.contains("http://example.com/docs/a.html"));
         QCOMPARE(ReadAll(site_->filePath(QStringLiteral("map.html"))), html);
-        QCOMPARE(Find<QLabel>("StatusText")->text(), QStringLiteral("Common Site Map: 3 of 3"));
+        QCOMPARE(Find<QLabel>("StatusText")->text(), QStringLiteral("Saved map.xml, map.html in %1").arg(SiteFolder()));
+    }
+
+    void afterARunOpenReachesTheMapsSaved_data()
+    {
+        QTest::addColumn<int>("mapType");
+        QTest::addColumn<QStringList>("answers");  // the save dialogs' answers, "" for Cancel
+        QTest::addColumn<QString>("status");       // "%1" stands for the site folder
+        QTest::newRow("both saved") << 2 << QStringList{"map.xml", "map.html"} << "Saved map.xml, map.html in %1";
+        QTest::newRow("XML only") << 0 << QStringList{"map.xml"} << "Saved map.xml in %1";
+        QTest::newRow("HTML only, XML cancelled") << 2 << QStringList{"", "map.html"} << "Saved map.html in %1";
+        QTest::newRow("nothing saved") << 2 << QStringList{"", ""} << "Common Site Map: 3 of 3";
+    }
+    void afterARunOpenReachesTheMapsSaved()
+    {
+        QFETCH(int, mapType);
+        QFETCH(QStringList, answers);
+        QFETCH(QString, status);
+        FillSite();
+        auto* openHtml = Command("cmdOpenHtmlMap");
+        auto* openXml = Command("cmdOpenXmlFolder");
+        QVERIFY(!openHtml->isEnabled() && !openXml->isEnabled());
+        Find<QRadioButton>(QStringLiteral("grpMapTypeItem%1").arg(mapType).toLatin1().constData())->setChecked(true);
+        for (const QString& answer : answers)
+            prompts_->saveAnswers.push_back(answer.isEmpty() ? std::nullopt : std::optional(site_->filePath(answer)));
+        Command("cmdStart")->trigger();
+        QVERIFY2(prompts_->errors.isEmpty(), qPrintable(prompts_->errors.join('\n')));
+        QCOMPARE(Find<QLabel>("StatusText")->text(), status.replace(QStringLiteral("%1"), SiteFolder()));
+
+        const bool html = answers.size() > 1 && !answers[1].isEmpty();
+        const bool xml = mapType != 1 && !answers[0].isEmpty();
+        QCOMPARE(openHtml->isEnabled(), html);
+        QCOMPARE(openXml->isEnabled(), xml);
+        QCOMPARE(Find<QToolButton>("cmdOpenHtmlMapButton")->isVisibleTo(window_.get()), html);
+        openHtml->trigger();
+        openXml->trigger();
+        std::vector<QUrl> expected;
+        if (html)
+            expected.push_back(QUrl::fromLocalFile(site_->filePath(QStringLiteral("map.html"))));
+        if (xml)
+            expected.push_back(QUrl::fromLocalFile(SiteFolder()));
+        QCOMPARE(prompts_->opened, expected);
+
+        // The next run starts afresh: nothing saved, nothing to open.
+        Command("cmdStart")->trigger();
+        QVERIFY(!openHtml->isEnabled() && !openXml->isEnabled());
+    }
+
+    void theListSortsFromTheMenu()
+    {
+        FillSite();
+        auto* byLocation = Command("cmdSortBy1");
+        QCOMPARE(byLocation->text(), QStringLiteral("&Location"));
+        byLocation->trigger();
+        QCOMPARE(window_->FoundFilesModel().SortColumn(), 1);
+        QCOMPARE(window_->FoundFilesModel().Row(0).Caption, std::string("index.html"));
+        byLocation->trigger();  // again: the other way, as a second header click
+        QVERIFY(window_->FoundFilesModel().SortDescending());
+        QCOMPARE(window_->FoundFilesModel().Row(0).Caption, std::string("b.html"));
+
+        window_->SetFindFileBusy([] { return true; });
+        Command("cmdSortBy0")->trigger();
+        QCOMPARE(prompts_->warnings, QStringList{QStringLiteral("Cannot sort the files when the search is in progress.")});
     }
 
     void mapTypeChoosesTheMaps_data()

@@ -7,6 +7,7 @@
 #include <mainwindow.h>
 #include <mapoptionsgroup.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -62,6 +63,26 @@ private slots:
         QVERIFY(!options.gzip && !options.cleanUrls && !options.respectNoindex);
         QVERIFY(!Group()->UrlListTicked());
         QCOMPARE(options.limits.maxUrls, sitemap::kMaxUrlsPerMap);
+    }
+
+    void theProtocolBoxIsNamedByItsLabel()
+    {
+        // A screen reader names a box by its label, not by the value it holds ("0.84").
+        auto* protocol = Find<QComboBox>("cmbProtocol");
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(protocol);
+        QVERIFY(box);
+        QCOMPARE(box->role(), QAccessible::ComboBox);
+        QCOMPARE(box->text(QAccessible::Name), QStringLiteral("Protocol"));
+        QCOMPARE(box->text(QAccessible::Value), QStringLiteral("0.84"));
+        protocol->setCurrentIndex(1);
+        QCOMPARE(box->text(QAccessible::Name), QStringLiteral("Protocol"));
+        QCOMPARE(box->text(QAccessible::Value), QStringLiteral("0.9"));
+        // The list it opens, with both versions, is its child.
+        QAccessibleInterface* list = box->child(0);
+        QVERIFY(list);
+        QCOMPARE(list->childCount(), 2);
+        QCOMPARE(box->indexOfChild(list), 0);
+        QVERIFY(box->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
     }
 
     void eachControlSetsItsOption_data()

@@ -146,12 +146,49 @@ TEST_P(StoredLists, RefillOrKeepTheList)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoredLists,
-    ::testing::Values(ListCase{"MissingItemIsEmpty", "Count=3\nItem0=a\nItem2=c\n", {"a", "", "c"}},
+    ::testing::Values(ListCase{"MissingItemIsSkipped", "Count=3\nItem0=a\nItem2=c\n", {"a", "c"}},
+                      ListCase{"EmptyItemsAreSkipped", "Count=3\nItem0=\nItem1=b\nItem2=  \n", {"b"}},
+                      ListCase{"ItemsInTheOrderOfTheirNumbers", "Count=11\nItem10=k\nItem2=c\nITEM0=a\n", {"a", "c", "k"}},
+                      ListCase{"ItemsUpToTheCount", "Count=2\nItem0=a\nItem1=b\nItem2=c\n", {"a", "b"}},
+                      ListCase{"OnlyItemKeysAsWritten", "Count=9\nItem01=x\nItem-1=y\nItem+2=z\nItem3=d\n", {"d"}},
+                      ListCase{"LargeCountReadsTheItemsThere", "Count=65536\nItem0=a\nItem1=b\n", {"a", "b"}},
+                      ListCase{"ImpossibleCountReadsTheItemsThere", "Count=999999999\nItem0=a\nItem1=b\nItem2=c\n",
+                               {"a", "b", "c"}},
                       ListCase{"ZeroCountEmpties", "Count=0\nItem0=a\n", {}},
                       ListCase{"NegativeCountEmpties", "Count=-2\n", {}},
-                      ListCase{"UnreadableCountKeeps", "Count=two\nItem0=a\n", {"design"}},
-                      ListCase{"ImpossibleCountKeeps", "Count=2000000000\nItem0=a\n", {"design"}}),
+                      ListCase{"UnreadableCountKeeps", "Count=two\nItem0=a\n", {"design"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FormStorageTest, ADamagedCountIsWrittenBackAsTheItemsThatExist)
+{
+    testing::WriteBytes(file, "[frmMain\\edtURL_Items]\nCount=999999999\nItem0=a\nItem1=\nItem2=c\n");
+    {
+        TAppIniFileStorage storage(file);
+        TFormStorage mainStorage(storage, "frmMain\\", main, main.KeptValues());
+        mainStorage.WindowShown();
+        mainStorage.WindowClosed();
+    }
+    EXPECT_EQ(SectionText(testing::ReadBytes(file), "frmMain\\edtURL_Items"),
+              "[frmMain\\edtURL_Items]\r\nCount=2\r\nItem0=a\r\nItem1=c\r\n\r\n");
+}
+
+TEST_F(FormStorageTest, TextsWithLineBreaksComeBackAsTheyWere)
+{
+    const std::string folder = "/srv/odd\nname\n";
+    const Strings urls{"http://a.example/", "http://b.example/\r\nx"};
+    main.values["edtLocalFolder.Text"] = folder;
+    main.values["edtURL.Items"] = urls;
+    {
+        TAppIniFileStorage storage(file);
+        TFormStorage(storage, "frmMain\\", main, main.KeptValues()).WindowClosed();
+    }
+    main.values["edtLocalFolder.Text"] = std::string();
+    main.values["edtURL.Items"] = Strings{};
+    TAppIniFileStorage storage(file);
+    TFormStorage(storage, "frmMain\\", main, main.KeptValues()).WindowShown();
+    EXPECT_EQ(main.Get<std::string>("edtLocalFolder.Text"), folder);
+    EXPECT_EQ(main.Get<Strings>("edtURL.Items"), urls);
+}
 
 TEST_F(FormStorageTest, ADialogNeverShownKeepsItsStoredSection)
 {

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -65,6 +70,41 @@ TEST(IniData, SerializedTextReadsBackEqual)
     auto data = TIniData::Parse("[S]\nk=v=w\n[T\\U]\nCount=0\n");
     EXPECT_EQ(TIniData::Parse(data.Serialize()), data);
 }
+
+TEST(IniData, LineBreaksInNamesAndValuesReadBackAsWritten)
+{
+    TIniData data;
+    data.Set("http://a/\nb", "folder", "/srv/one\ntwo\r\nthree");
+    data.Set("S", "k", "\nat both ends\r");
+    data.Set("S", "plain", "C:\\new\\rates \xC0 \x8A");  // backslashes and lone bytes are no escapes
+    const std::string text = data.Serialize();
+
+    EXPECT_EQ(text, "[http://a/\xC0\x8A" "b]\r\nfolder=/srv/one\xC0\x8Atwo\xC0\x8D\xC0\x8Athree\r\n\r\n"
+                    "[S]\r\nk=\xC0\x8A" "at both ends\xC0\x8D\r\nplain=C:\\new\\rates \xC0 \x8A\r\n\r\n");
+    EXPECT_EQ(TIniData::Parse(text), data);
+    EXPECT_EQ(FirstForeignLine(text), std::nullopt);
+}
+
+struct ForeignCase {
+    const char* name;
+    const char* text;
+    std::optional<std::size_t> line;
+};
+
+class ForeignLines : public ::testing::TestWithParam<ForeignCase> {};
+
+TEST_P(ForeignLines, FoundWhereNoSettingsFileHasThem)
+{
+    EXPECT_EQ(FirstForeignLine(GetParam().text), GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ForeignLines,
+    ::testing::Values(ForeignCase{"SettingsOnly", "; note\r\n\r\nstray=before\r\n[a]\r\n k = v \r\n[b\r\n", std::nullopt},
+                      ForeignCase{"Empty", "", std::nullopt},
+                      ForeignCase{"PasswordFile", "root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1::/:/bin/sh\n", 1},
+                      ForeignCase{"OneLineAmongSettings", "[a]\nk=v\n\njust words\nm=1\n", 4}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct PathCase {
     const char* name;
@@ -156,6 +196,17 @@ TEST(ReplaceWholeFile, AFailedWriteLeavesTheOldFileWholeAndNoTemporaryFile)
     EXPECT_EQ(testing::CountEntries(dir.Path()), 1);
 }
 
+TEST(ReadWholeFile, AFifoIsRefusedAtOnce)
+{
+    TTempDir dir;
+    const auto fifo = dir.File("brindle.ini");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    testing::TFifoRescue rescue(fifo);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(ReadWholeFile(fifo), std::system_error);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+}
+
 TEST(ReplaceWholeFile, MissingFolderIsAnError)
 {
     TTempDir dir;
@@ -212,24 +263,102 @@ TEST(AppIniFileStorage, ReadOnlyFileIsNeitherChangedInMemoryNorOnDisk)
     EXPECT_EQ(testing::ReadBytes(file), text);
 }
 
+// The lines written on a warnings stream.
+std::vector<std::string> Lines(const std::ostringstream& out)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(out.str());
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 TEST(AppIniFileStorage, UnreadableFileIsNeverOverwritten)
 {
     TTempDir dir;
     const auto file = dir.File("brindle.ini");
     std::filesystem::create_directory(file);  // exists, but reading it fails
-    TAppIniFileStorage storage(file);
-    EXPECT_TRUE(storage.ReadOnly());
-    storage.WriteString("frmMain\\FormVersion", "0");
-    EXPECT_TRUE(storage.Flush());
+    std::ostringstream warnings;
+    {
+        TAppIniFileStorage storage(file, warnings);
+        EXPECT_FALSE(storage.ValueExists("frmMain\\FormVersion"));
+        EXPECT_TRUE(storage.Flush()) << "nothing changed, nothing lost";
+        storage.WriteString("frmMain\\FormVersion", "0");
+        EXPECT_FALSE(storage.Flush()) << "the change cannot be kept, and the program must say so";
+    }
     EXPECT_TRUE(std::filesystem::is_directory(file));
+    EXPECT_TRUE(std::filesystem::is_empty(file));
+    const auto lines = Lines(warnings);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], file + ": a folder stands where the settings file belongs; the settings of this session "
+                               "will not be kept.");
 }
 
 TEST(AppIniFileStorage, FailedWriteAtTheEndIsReportedByFlushOnly)
 {
     TTempDir dir;
-    TAppIniFileStorage storage(dir.File("gone/brindle.ini"));
+    std::ostringstream warnings;
+    TAppIniFileStorage storage(dir.File("gone/brindle.ini"), warnings);
     storage.WriteString("frmMain\\FormVersion", "0");
     EXPECT_FALSE(storage.Flush());
+    // The folder that cannot take the file is said once, when the storage opens.
+    EXPECT_EQ(Lines(warnings),
+              std::vector<std::string>{dir.File("gone/brindle.ini") +
+                                       ": its folder cannot be written; the settings of this session will not be kept."});
+}
+
+TEST(AppIniFileStorage, AFifoIsReadAsMissingWarnedOfOnceAndNeverWritten)
+{
+    TTempDir dir;
+    const auto fifo = dir.File("brindle.ini");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    testing::TFifoRescue rescue(fifo);
+    std::ostringstream warnings;
+    {
+        TAppIniFileStorage storage(fifo, warnings);
+        EXPECT_TRUE(storage.LeftAlone());
+        EXPECT_TRUE(storage.Data().Sections().empty());
+        storage.WriteString("frmMain\\FormVersion", "0");
+        EXPECT_TRUE(storage.Flush());
+    }
+    EXPECT_TRUE(testing::IsFifo(fifo));
+    const auto lines = Lines(warnings);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(fifo + ": not a regular file"), std::string::npos);
+}
+
+TEST(AppIniFileStorage, AFileThatIsNoSettingsFileIsLeftAsItWas)
+{
+    TTempDir dir;
+    const auto other = dir.File("passwd");
+    const auto link = dir.File("brindle.ini");
+    const std::string text = "root:x:0:0:root:/root:/bin/bash\n[frmMain]\nFormVersion=0\n";
+    testing::WriteBytes(other, text);
+    std::filesystem::create_symlink(other, link);
+    std::ostringstream warnings;
+    {
+        TAppIniFileStorage storage(link, warnings);
+        EXPECT_TRUE(storage.LeftAlone());
+        EXPECT_EQ(storage.ReadString("frmMain\\FormVersion"), "0");  // what settings it has are read
+        storage.WriteString("frmMain\\FormVersion", "1");
+        EXPECT_TRUE(storage.Flush());
+    }
+    EXPECT_EQ(testing::ReadBytes(other), text);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    const auto lines = Lines(warnings);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], link + ": line 1 is no settings line, so the file is left as it is; the settings of this "
+                               "session will not be kept.");
+
+    // Through a link to a real settings file the settings are written as ever.
+    testing::WriteBytes(other, "[frmMain]\nFormVersion=0\n");
+    std::ostringstream none;
+    {
+        TAppIniFileStorage storage(link, none);
+        storage.WriteString("frmMain\\FormVersion", "1");
+    }
+    EXPECT_EQ(testing::ReadBytes(other), "[frmMain]\r\nFormVersion=1\r\n\r\n");
+    EXPECT_EQ(none.str(), "");
 }
 
 }  // namespace

@@ -1,12 +1,20 @@
-// A fresh folder for one test, removed with everything in it at the end.
+// A fresh folder for one test, removed with everything in it at the end, and helpers for the
+// files in it.
 #pragma once
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace settings::testing {
 
@@ -49,6 +57,39 @@ inline std::string ReadBytes(const std::string& path)
 inline int CountEntries(const std::filesystem::path& folder)
 {
     return static_cast<int>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
+
+// After a few seconds, opens the FIFO for writing now and then until the scope ends, so that
+// a reader that blocks on it fails the test rather than hanging it.
+class TFifoRescue {
+public:
+    explicit TFifoRescue(std::string fifo)
+        : thread_([fifo = std::move(fifo), done = done_.get_future()] {
+              auto wait = std::chrono::seconds(5);
+              while (done.wait_for(wait) == std::future_status::timeout) {
+                  const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+                  if (fd >= 0)
+                      ::close(fd);
+                  wait = std::chrono::seconds(1);
+              }
+          })
+    {
+    }
+    ~TFifoRescue()
+    {
+        done_.set_value();
+        thread_.join();
+    }
+
+private:
+    std::promise<void> done_;
+    std::thread thread_;
+};
+
+inline bool IsFifo(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
 }
 
 }  // namespace settings::testing

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 namespace settings {
@@ -106,6 +107,37 @@ TEST_F(UrlFolderMemoryTest, AnUnreadableFileIsNeverReplaced)
     std::filesystem::create_directory(file);
     EXPECT_THROW(memory.Remember("http://site/", "/srv/site"), EIniWriteError);
     EXPECT_TRUE(std::filesystem::is_directory(file));
+}
+
+TEST_F(UrlFolderMemoryTest, AFifoIsNeitherWaitedOnNorReplaced)
+{
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    const auto start = std::chrono::steady_clock::now();
+    {
+        testing::TFifoRescue rescue(file);
+        EXPECT_EQ(memory.FolderFor("http://site/"), "");
+        EXPECT_THROW(memory.Remember("http://site/", "/srv/site"), EIniWriteError);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4)) << "waited for a writer";
+    EXPECT_TRUE(testing::IsFifo(file));
+}
+
+TEST_F(UrlFolderMemoryTest, AFileThatIsNoSettingsFileIsNeverReplaced)
+{
+    const std::string other = dir.File("passwd");
+    testing::WriteBytes(other, "root:x:0:0:root:/root:/bin/bash\n");
+    std::filesystem::create_symlink(other, file);
+    EXPECT_THROW(memory.Remember("http://site/", "/srv/site"), EIniWriteError);
+    EXPECT_EQ(testing::ReadBytes(other), "root:x:0:0:root:/root:/bin/bash\n");
+}
+
+TEST_F(UrlFolderMemoryTest, URLsAndFoldersWithLineBreaksComeBackAsTheyWere)
+{
+    memory.Remember("http://a/\nb", "/srv/one\ntwo\n");
+    memory.Remember("http://a/", "/srv/a");
+    EXPECT_EQ(memory.FolderFor("http://a/\nb"), "/srv/one\ntwo\n");
+    EXPECT_EQ(memory.FolderFor("http://a/"), "/srv/a");
+    EXPECT_EQ(memory.FolderFor("b"), "");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "qtmainthread.h"
 #include "radiogroup.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -54,6 +55,8 @@ private slots:
     void stopKeepsTheRowsFound();
     void missingOrEmptyFolder_data();
     void missingOrEmptyFolder();
+    void enterPressesTheFocusedButtonElseFind_data();
+    void enterPressesTheFocusedButtonElseFind();
 };
 
 void FindFilesTest::designValues()
@@ -344,6 +347,41 @@ void FindFilesTest::missingOrEmptyFolder()
         QVERIFY2(d.Form.StatusBar->currentMessage().endsWith(summaryEnd),
                  qPrintable(d.Form.StatusBar->currentMessage()));
     }
+}
+
+void FindFilesTest::enterPressesTheFocusedButtonElseFind_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("pressed");
+    QTest::newRow("Close") << "btnClose" << "btnClose";
+    QTest::newRow("Stop") << "StopButton" << "StopButton";
+    QTest::newRow("Find") << "FindButton" << "FindButton";
+    QTest::newRow("the masks") << "Filename" << "FindButton";
+    QTest::newRow("a check box") << "Threaded" << "FindButton";
+}
+
+void FindFilesTest::enterPressesTheFocusedButtonElseFind()
+{
+    QFETCH(QString, focus);
+    QFETCH(QString, pressed);
+    FindDialog d;
+    weblist::TMainForm& f = d.Form;
+    f.Subfolders->setChecked(false);
+    f.StopButton->setEnabled(true);  // as during a search, so that it can take the focus
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QStringList clicked;
+    for (QPushButton* button : {f.FindButton, f.StopButton, f.btnClose})
+        connect(button, &QPushButton::clicked, &f, [&clicked, button] { clicked << button->objectName(); });
+
+    QWidget* focused = f.findChild<QWidget*>(focus);
+    focused->setFocus();
+    QCOMPARE(QApplication::focusWidget(), focused);
+    QTest::keyClick(focused, Qt::Key_Return);
+    QVERIFY(d.WaitIdle());
+    QCOMPARE(clicked, QStringList{pressed});
+    QCOMPARE(f.isVisible(), pressed != "btnClose");
 }
 
 QTEST_MAIN(FindFilesTest)

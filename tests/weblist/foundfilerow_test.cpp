@@ -1,4 +1,5 @@
 // The found-file row: size and time texts, the relative folder, and the row builder.
+#include <direntry.h>
 #include <foundfilerow.h>
 #include <relativefolder.h>
 
@@ -122,6 +123,17 @@ private slots:
         QCOMPARE(row.SizeText, std::string("2KB"));
         QCOMPARE(row.ModifiedText, std::string("02/01/2026 03:04:06"));
         QCOMPARE(row.RelativeFolder, std::string("a\xE9/b"));
+        QVERIFY(!row.LastWriteTime);  // no time from the search: the map reads the file's own
+    }
+
+    void rowKeepsTheSearchsLastWriteTime()
+    {
+        findfile::TSearchRec rec;
+        rec.Name = "old.html";
+        rec.Attr = 0x20;
+        rec.LastWriteTime = findfile::UnixTimeToFileTime(1700000000, 999999999);
+        const TFoundFileRow row = BuildFoundFileRow("/site/", rec, "/site");
+        QCOMPARE(row.LastWriteTime, std::optional<std::int64_t>(1700000000));
     }
 
     void rowInTheLocalFolderHasNoRelativeFolder_data()

@@ -2,6 +2,7 @@
 #include "findfixture.h"
 #include "qtmainthread.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QListWidget>
@@ -10,6 +11,8 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 using findtest::FindDialog;
 using findtest::kAllRows;
@@ -54,6 +57,9 @@ private slots:
     void closesWithItsResultAndFreesItself();
     void choiceBecomesExcludedFolders_data();
     void choiceBecomesExcludedFolders();
+    void enterPressesTheFocusedButtonElseOK_data();
+    void enterPressesTheFocusedButtonElseOK();
+    void foldersReachAScreenReaderAsCheckBoxes();
 };
 
 void SubfoldersTest::listsEveryFolderBelowTheLocation_data()
@@ -172,6 +178,90 @@ void SubfoldersTest::choiceBecomesExcludedFolders()
                                         .arg(rows.size())),
                  qPrintable(summary));
     }
+}
+
+void SubfoldersTest::enterPressesTheFocusedButtonElseOK_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("result");  // 0: still open
+    QTest::addColumn<int>("ticked");
+    QTest::newRow("OK") << "Button1" << 1 << 6;
+    QTest::newRow("Cancel") << "Button2" << 2 << 6;
+    QTest::newRow("Deselect all") << "btnDeselect" << 0 << 0;
+    QTest::newRow("the list") << "FoundFiles" << 1 << 6;
+}
+
+void SubfoldersTest::enterPressesTheFocusedButtonElseOK()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, result);
+    QFETCH(int, ticked);
+    FindDialog d;
+    auto* dialog = new TfrmSubfolders(nullptr);
+    QPointer<TfrmSubfolders> alive(dialog);
+    dialog->LoadSubfolders("*.html", QString::fromStdString(d.Tree.Root()));
+    int finished = 0;
+    connect(dialog, &QDialog::finished, this, [&](int r) { finished = r; });
+    dialog->open();
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+
+    QWidget* focused = dialog->findChild<QWidget*>(focus);
+    focused->setFocus();
+    QCOMPARE(QApplication::focusWidget(), focused);
+    QTest::keyClick(focused, Qt::Key_Return);
+    QCOMPARE(finished, result);
+    QCOMPARE(int(kSubfolders.size()) - int(dialog->UntickedFolders().size()), ticked);
+    if (result == 0)
+        dialog->close();
+    QVERIFY(QTest::qWaitFor([&] { return alive.isNull(); }, 5000));
+}
+
+void SubfoldersTest::foldersReachAScreenReaderAsCheckBoxes()
+{
+    FindDialog d;
+    auto* dialog = new TfrmSubfolders(nullptr);
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    std::unique_ptr<TfrmSubfolders> owner(dialog);
+    dialog->LoadSubfolders("*.html", QString::fromStdString(d.Tree.Root()));
+    dialog->show();
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(dialog->FoundFiles);
+    QVERIFY(list);
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->childCount(), int(kSubfolders.size()));
+    for (int i = 0; i < list->childCount(); ++i) {
+        QAccessibleInterface* item = list->child(i);
+        QVERIFY(item && item->isValid());
+        QCOMPARE(item->role(), QAccessible::CheckBox);
+        QCOMPARE(item->text(QAccessible::Name), dialog->FoundFiles->item(i)->text());
+        QVERIFY(item->state().checkable);
+        QVERIFY(item->state().checked);
+        QCOMPARE(list->indexOfChild(item), i);
+        QCOMPARE(item->parent(), list);
+        QCOMPARE(list->child(i), item);  // the same interface each time
+    }
+
+    // Unticked and ticked again through the item's own action, as a screen reader does it.
+    QAccessibleInterface* docs = list->child(2);
+    QAccessibleActionInterface* actions = docs->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(docs->state().checkable);
+    QVERIFY(!docs->state().checked);
+    QCOMPARE(Relative(dialog->UntickedFolders(), d.Tree.Root()), QStringList{"docs/"});
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(dialog->UntickedFolders().empty());
+
+    // Where the keyboard stands is where a screen reader starts.
+    actions->doAction(QAccessibleActionInterface::setFocusAction());
+    QCOMPARE(dialog->FoundFiles->currentRow(), 2);
+    QCOMPARE(list->focusChild(), docs);
+    const QRect itemRect = docs->rect();
+    QCOMPARE(list->childAt(itemRect.center().x(), itemRect.center().y()), docs);
 }
 
 QTEST_MAIN(SubfoldersTest)
