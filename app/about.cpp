@@ -1,8 +1,8 @@
-#include "about.h"
+#include "app/about.h"
 
-#include "buildconstants.h"
-#include "linklabel.h"
-#include "userprompts.h"
+#include "app/buildconstants.h"
+#include "app/linklabel.h"
+#include "app/userprompts.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

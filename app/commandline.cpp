@@ -1,6 +1,6 @@
-#include "commandline.h"
+#include "app/commandline.h"
 
-#include "localfolder.h"
+#include "app/localfolder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

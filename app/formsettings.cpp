@@ -1,4 +1,4 @@
-#include "formsettings.h"
+#include "app/formsettings.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -14,7 +14,7 @@
 #include <QTimeEdit>
 #include <QWidget>
 
-#include <inidata.h>
+#include "app/settings/inidata.h"
 
 #include <algorithm>
 #include <cmath>

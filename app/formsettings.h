@@ -3,7 +3,7 @@
 // widget's objectName.
 #pragma once
 
-#include "formstorage.h"
+#include "app/settings/formstorage.h"
 
 class QButtonGroup;
 class QCheckBox;

@@ -1,4 +1,4 @@
-#include "formstoragebinder.h"
+#include "app/formstoragebinder.h"
 
 #include <QEvent>
 #include <QVariant>

@@ -2,7 +2,7 @@
 // it closes. A dialog is hidden, not closed, when it ends (accept, reject), so hiding is what saves.
 #pragma once
 
-#include "formsettings.h"
+#include "app/formsettings.h"
 
 #include <QObject>
 

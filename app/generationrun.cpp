@@ -1,10 +1,10 @@
-#include "generationrun.h"
+#include "app/generationrun.h"
 
-#include "writtenmaps.h"
+#include "app/writtenmaps.h"
 
-#include <atomicfile.h>
-#include <googlemap.h>
-#include <splitmap.h>
+#include "sitemap/atomicfile.h"
+#include "sitemap/googlemap.h"
+#include "sitemap/splitmap.h"
 
 #include <QCoreApplication>
 #include <QFile>

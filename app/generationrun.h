@@ -3,10 +3,10 @@
 // the copy of the temporary file.
 #pragma once
 
-#include "userprompts.h"
+#include "app/userprompts.h"
 
-#include <mapoptions.h>
-#include <run.h>
+#include "sitemap/mapoptions.h"
+#include "sitemap/run.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "labelledcombobox.h"
+#include "app/labelledcombobox.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

@@ -1,4 +1,4 @@
-#include "localfolder.h"
+#include "app/localfolder.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,14 +1,14 @@
 // brindle: the desktop program.
-#include "buildconstants.h"
-#include "commandline.h"
-#include "errorbox.h"
-#include "mainwindow.h"
+#include "app/buildconstants.h"
+#include "app/commandline.h"
+#include "app/errorbox.h"
+#include "app/mainwindow.h"
 
-#include <brindleversion.h>
-#include <exceptiondisplay.h>
-#include <findfiles.h>
-#include <foundfilesmodel.h>
-#include <qtmainthread.h>
+#include "generated/brindleversion.h"
+#include "findfile/exceptiondisplay.h"
+#include "weblist/findfiles.h"
+#include "weblist/foundfilesmodel.h"
+#include "weblist/qtmainthread.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,20 +1,20 @@
-#include "mainwindow.h"
+#include "app/mainwindow.h"
 
-#include "about.h"
-#include "buildconstants.h"
-#include "errorbox.h"
-#include "formstoragebinder.h"
-#include "labelledcombobox.h"
-#include "linklabel.h"
-#include "localfolder.h"
-#include "userprompts.h"
-#include "writtenmaps.h"
+#include "app/about.h"
+#include "app/buildconstants.h"
+#include "app/errorbox.h"
+#include "app/formstoragebinder.h"
+#include "app/labelledcombobox.h"
+#include "app/linklabel.h"
+#include "app/localfolder.h"
+#include "app/userprompts.h"
+#include "app/writtenmaps.h"
 
-#include <findfiles.h>
-#include <foundfilesmodel.h>
-#include <programfolder.h>
-#include <radiogroup.h>
-#include <urlfoldermemory.h>
+#include "weblist/findfiles.h"
+#include "weblist/foundfilesmodel.h"
+#include "sitemap/programfolder.h"
+#include "weblist/radiogroup.h"
+#include "app/settings/urlfoldermemory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -386,6 +386,7 @@ QWidget* TfrmMain::CreateControls()
         header->resizeSection(column, widths[column]);
     connect(header, &QHeaderView::sectionClicked, this, &TfrmMain::FoundFilesColumnClick);
     connect(FoundFiles, &QTableView::doubleClicked, this, &TfrmMain::FoundFilesDblClick);
+    // A search begins with no sort column; the header stops showing the old one.
     connect(foundFilesModel_, &QAbstractItemModel::modelReset, this, &TfrmMain::ShowSortIndicator);
 
     auto* grid = new QGridLayout(panel);
@@ -493,8 +494,6 @@ void TfrmMain::SetFindDialog(weblist::TMainForm* dialog)
                             KeepIntegerProperty(dialog->DateRangeChoice, "ItemIndex"), KeepChecked(dialog->ExactAttr),
                             KeepChecked(dialog->Readonly), KeepChecked(dialog->System), KeepChecked(dialog->Archive),
                             KeepChecked(dialog->Hidden)});
-    // A search begins with no sort column; the header stops showing the old one.
-    connect(foundFilesModel_, &QAbstractItemModel::modelReset, this, &TfrmMain::ShowSortIndicator);
 }
 
 QString TfrmMain::LocalFolderText() const

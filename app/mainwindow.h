@@ -2,12 +2,12 @@
 // and the five commands shared by the menu bar, the toolbar and the list's button.
 #pragma once
 
-#include "formsettings.h"
-#include "generationrun.h"
-#include "mapoptionsgroup.h"
+#include "app/formsettings.h"
+#include "app/generationrun.h"
+#include "app/mapoptionsgroup.h"
 
-#include <appinifilestorage.h>
-#include <formstorage.h>
+#include "app/settings/appinifilestorage.h"
+#include "app/settings/formstorage.h"
 
 #include <QMainWindow>
 

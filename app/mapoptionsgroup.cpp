@@ -1,7 +1,7 @@
-#include "mapoptionsgroup.h"
+#include "app/mapoptionsgroup.h"
 
-#include "formsettings.h"
-#include "labelledcombobox.h"
+#include "app/formsettings.h"
+#include "app/labelledcombobox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,8 +2,8 @@
 // marked noindex and the plain URL list. Unchanged, it gives the classic maps.
 #pragma once
 
-#include <formstorage.h>
-#include <mapoptions.h>
+#include "app/settings/formstorage.h"
+#include "sitemap/mapoptions.h"
 
 #include <QGroupBox>
 

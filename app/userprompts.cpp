@@ -1,6 +1,6 @@
-#include "userprompts.h"
+#include "app/userprompts.h"
 
-#include "errorbox.h"
+#include "app/errorbox.h"
 
 #include <QApplication>
 #include <QDesktopServices>

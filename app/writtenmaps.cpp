@@ -1,4 +1,4 @@
-#include "writtenmaps.h"
+#include "app/writtenmaps.h"
 
 #include <QFile>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // the message that explains a split XML map.
 #pragma once
 
-#include "generationrun.h"
+#include "app/generationrun.h"
 
 #include <QString>
 

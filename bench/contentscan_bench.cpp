@@ -1,7 +1,7 @@
 // Content scan throughput over a generated set of pages kept in the page cache.
 // BRINDLE_BENCH_MB sets the size of the set (default 128 MB).
-#include "criteria.h"
-#include "scanset.h"
+#include "findfile/criteria.h"
+#include "bench/scanset.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,9 +5,9 @@
 //
 // Prints the median times of both, their ratio, and the longest gap between two ticks of a
 // 1 ms timer on the main thread while the dialog searched.
-#include "findfiles.h"
-#include "foundfilesmodel.h"
-#include "qtmainthread.h"
+#include "weblist/findfiles.h"
+#include "weblist/foundfilesmodel.h"
+#include "weblist/qtmainthread.h"
 
 #include <QApplication>
 #include <QCheckBox>

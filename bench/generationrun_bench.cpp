@@ -6,11 +6,11 @@
 // minutes); otherwise they are made there, or in a scratch folder. Each side runs twice and
 // the faster time counts. Prints both times, their ratio, the longest time the window went without a message-loop
 // turn, and the peak memory.
-#include <foundfilesmodel.h>
-#include <mainwindow.h>
-#include <programfolder.h>
-#include <run.h>
-#include <userprompts.h>
+#include "weblist/foundfilesmodel.h"
+#include "app/mainwindow.h"
+#include "sitemap/programfolder.h"
+#include "sitemap/run.h"
+#include "app/userprompts.h"
 
 #include <QAction>
 #include <QApplication>

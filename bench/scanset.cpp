@@ -1,4 +1,4 @@
-#include "scanset.h"
+#include "bench/scanset.h"
 
 #include <array>
 #include <fstream>

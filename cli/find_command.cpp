@@ -1,7 +1,7 @@
-#include "find_command.h"
+#include "cli/find_command.h"
 
-#include "exit_codes.h"
-#include "search_run.h"
+#include "cli/exit_codes.h"
+#include "cli/search_run.h"
 
 #include <cerrno>
 #include <cstdio>

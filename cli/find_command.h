@@ -1,7 +1,7 @@
 // `brindle-cli find`: runs one search and prints what it reports.
 #pragma once
 
-#include "find_options.h"
+#include "cli/find_options.h"
 
 // Runs the search the options describe; returns the exit status.
 int RunFind(const FindOptions& Options);

@@ -1,4 +1,4 @@
-#include "find_options.h"
+#include "cli/find_options.h"
 
 #include <array>
 #include <charconv>

@@ -1,8 +1,8 @@
 // The options of `brindle-cli find` and how they become search criteria.
 #pragma once
 
-#include "criteria.h"
-#include "filetime.h"
+#include "findfile/criteria.h"
+#include "findfile/filetime.h"
 
 #include <CLI/CLI.hpp>
 

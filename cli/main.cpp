@@ -1,11 +1,11 @@
 // brindle-cli: site maps from the command line, over the same engine as the desktop program.
 // Each command lives in its own file; this one only parses and dispatches.
-#include "exit_codes.h"
-#include "find_command.h"
-#include "find_options.h"
-#include "map_command.h"
+#include "cli/exit_codes.h"
+#include "cli/find_command.h"
+#include "cli/find_options.h"
+#include "cli/map_command.h"
 
-#include <brindleversion.h>
+#include "generated/brindleversion.h"
 
 #include <CLI/CLI.hpp>
 
@@ -19,7 +19,7 @@ int main(int argc, char** argv)
     app.set_version_flag("--version", std::string("brindle-cli ") + BrindleVersion);
     FindOptions findOptions;
     CLI::App* find = AddFindCommand(app, findOptions);
-    MapOptions mapOptions;
+    MapCommandOptions mapOptions;
     CLI::App* map = AddMapCommand(app, mapOptions);
 
     try {

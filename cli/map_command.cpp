@@ -1,16 +1,16 @@
-#include "map_command.h"
+#include "cli/map_command.h"
 
-#include "exit_codes.h"
-#include "fileerror.h"
-#include "interrupt_watch.h"
-#include "map_rows.h"
-#include "programfolder.h"
-#include "progress_line.h"
-#include "run.h"
-#include "search_run.h"
-#include "splitmap.h"
-#include "matching.h"
-#include "targets.h"
+#include "cli/exit_codes.h"
+#include "sitemap/fileerror.h"
+#include "cli/interrupt_watch.h"
+#include "cli/map_rows.h"
+#include "sitemap/programfolder.h"
+#include "cli/progress_line.h"
+#include "sitemap/run.h"
+#include "cli/search_run.h"
+#include "sitemap/splitmap.h"
+#include "findfile/matching.h"
+#include "findfile/targets.h"
 
 #include <atomic>
 #include <optional>
@@ -25,7 +25,7 @@ struct MapJob {
     std::string Target;
 };
 
-std::vector<MapJob> SelectedMaps(const MapOptions& o)
+std::vector<MapJob> SelectedMaps(const MapCommandOptions& o)
 {
     std::vector<MapJob> jobs;
     if (o.Type != "common") {
@@ -88,7 +88,7 @@ std::optional<std::string> SharedTarget(const std::vector<MapJob>& jobs)
     return std::nullopt;
 }
 
-sitemap::MapOptions WriterOptions(const MapOptions& o)
+sitemap::MapOptions WriterOptions(const MapCommandOptions& o)
 {
     sitemap::MapOptions options;
     options.protocol = o.Protocol == "0.9" ? sitemap::Protocol::V09 : sitemap::Protocol::V084;
@@ -103,7 +103,7 @@ struct Interrupted {};
 
 }  // namespace
 
-CLI::App* AddMapCommand(CLI::App& App, MapOptions& o)
+CLI::App* AddMapCommand(CLI::App& App, MapCommandOptions& o)
 {
     CLI::App* map = App.add_subcommand("map", "Search a site's folder and write its XML and HTML site maps");
     map->add_option("FOLDER", o.Folder, "The site's local folder")->required();
@@ -130,7 +130,7 @@ CLI::App* AddMapCommand(CLI::App& App, MapOptions& o)
     return map;
 }
 
-int RunMap(const MapOptions& o)
+int RunMap(const MapCommandOptions& o)
 {
     if (const auto missing = sitemap::MissingInputMessage(o.Folder, o.Url)) {
         std::fprintf(stderr, "brindle-cli map: %s\n", missing->c_str());

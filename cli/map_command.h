@@ -1,13 +1,13 @@
 // `brindle-cli map`: searches a site's folder as `find` does and writes its site maps.
 #pragma once
 
-#include "find_options.h"
+#include "cli/find_options.h"
 
 #include <CLI/CLI.hpp>
 
 #include <string>
 
-struct MapOptions {
+struct MapCommandOptions {
     FindOptions Search;  // the search options shared with `find`; Locations is not used
     std::string Folder;
     std::string Url;
@@ -24,7 +24,7 @@ struct MapOptions {
 };
 
 // Adds the `map` subcommand, whose parsed values land in Options.
-CLI::App* AddMapCommand(CLI::App& App, MapOptions& Options);
+CLI::App* AddMapCommand(CLI::App& App, MapCommandOptions& Options);
 
 // Runs the search and writes the maps; returns the exit status.
-int RunMap(const MapOptions& Options);
+int RunMap(const MapCommandOptions& Options);

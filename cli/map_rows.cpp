@@ -1,4 +1,4 @@
-#include "map_rows.h"
+#include "cli/map_rows.h"
 
 #include <string_view>
 #include <vector>

@@ -1,8 +1,8 @@
 // How one entry that the search reports becomes a row of the maps.
 #pragma once
 
-#include "direntry.h"
-#include "mapwriter.h"
+#include "findfile/direntry.h"
+#include "sitemap/mapwriter.h"
 
 #include <string>
 

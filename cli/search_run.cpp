@@ -1,11 +1,11 @@
-#include "search_run.h"
+#include "cli/search_run.h"
 
-#include "exceptiondisplay.h"
-#include "findfile.h"
-#include "interrupt_watch.h"
-#include "mainthread.h"
-#include "matching.h"
-#include "terminal_status.h"
+#include "findfile/exceptiondisplay.h"
+#include "findfile/findfile.h"
+#include "cli/interrupt_watch.h"
+#include "findfile/mainthread.h"
+#include "findfile/matching.h"
+#include "cli/terminal_status.h"
 
 #include <cerrno>
 #include <cstdint>

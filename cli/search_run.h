@@ -2,8 +2,8 @@
 // turned into an abort, and every accepted entry handed on in report order.
 #pragma once
 
-#include "find_options.h"
-#include "direntry.h"
+#include "cli/find_options.h"
+#include "findfile/direntry.h"
 
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "terminal_status.h"
+#include "cli/terminal_status.h"
 
 #include <sys/ioctl.h>
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 // being searched, redrawn at most ten times a second.
 #pragma once
 
-#include "progress_line.h"
+#include "cli/progress_line.h"
 
 #include <string>
 

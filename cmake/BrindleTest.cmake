@@ -1,6 +1,13 @@
 # One helper per kind of test, so a test folder's CMakeLists stays a few lines.
 include(GoogleTest)
 
+# Test executables are named ROOM_file_test; their tests are named "ROOM." and the test's own
+# name, so that `ctest -R findfile` runs the engine's tests and nothing else.
+function(brindle_test_room name out)
+  string(REGEX REPLACE "_.*" "" room ${name})
+  set(${out} ${room} PARENT_SCOPE)
+endfunction()
+
 # brindle_gtest(NAME SOURCES... LIBS libs...): a GoogleTest executable for GUI-free code.
 function(brindle_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
@@ -8,7 +15,8 @@ function(brindle_gtest name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE BRINDLE_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  brindle_test_room(${name} room)
+  gtest_discover_tests(${name} TEST_PREFIX "${room}." DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # brindle_qtest(NAME SOURCES... LIBS libs...): a widget test, run offscreen.
@@ -19,8 +27,10 @@ function(brindle_qtest name)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test Qt6::Widgets)
   target_compile_definitions(${name} PRIVATE BRINDLE_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
-  add_test(NAME ${name} COMMAND ${name})
+  brindle_test_room(${name} room)
+  string(REPLACE "${room}_" "${room}." test ${name})
+  add_test(NAME ${test} COMMAND ${name})
   # Qt's own libraries hold allocations until exit that the leak checker would report.
-  set_tests_properties(${name} PROPERTIES
+  set_tests_properties(${test} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
 endfunction()

@@ -1,8 +1,8 @@
-#include "contentscan.h"
+#include "findfile/contentscan.h"
 
-#include "fileio.h"
-#include "ioerror.h"
-#include "phrasefinder.h"
+#include "sysio/fileio.h"
+#include "sysio/ioerror.h"
+#include "findfile/phrasefinder.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,8 +1,8 @@
 // The phrase search inside one file, for the content criterion.
 #pragma once
 
-#include "chartables.h"
-#include "phrasefinder.h"
+#include "findfile/chartables.h"
+#include "findfile/phrasefinder.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "criteria.h"
+#include "findfile/criteria.h"
 
 namespace findfile {
 

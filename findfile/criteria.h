@@ -2,7 +2,7 @@
 // They hold values only; copying one is the plain C++ copy.
 #pragma once
 
-#include "chartables.h"
+#include "findfile/chartables.h"
 
 #include <cstdint>
 #include <initializer_list>

@@ -1,6 +1,6 @@
-#include "direntry.h"
+#include "findfile/direntry.h"
 
-#include "fileio.h"
+#include "sysio/fileio.h"
 
 #include <algorithm>
 #include <cerrno>

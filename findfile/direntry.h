@@ -2,8 +2,8 @@
 // the enumeration's mask rules, and the record of one entry (attribute word, times, size).
 #pragma once
 
-#include "criteria.h"
-#include "uniquefd.h"
+#include "findfile/criteria.h"
+#include "sysio/uniquefd.h"
 
 #include <cstdint>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "exceptiondisplay.h"
+#include "findfile/exceptiondisplay.h"
 
 #include <cstdio>
 #include <mutex>

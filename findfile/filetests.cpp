@@ -1,7 +1,7 @@
 // The four tests that decide, with the exclusion test, whether a found entry is reported.
-#include "contentscan.h"
-#include "criteria.h"
-#include "filetime.h"
+#include "findfile/contentscan.h"
+#include "findfile/criteria.h"
+#include "findfile/filetime.h"
 
 namespace findfile {
 

@@ -1,4 +1,4 @@
-#include "filetime.h"
+#include "findfile/filetime.h"
 
 #include <cmath>
 #include <ctime>

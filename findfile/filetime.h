@@ -1,7 +1,7 @@
 // Time stamps for the time criteria: file times to local TDateTime, and the range test.
 #pragma once
 
-#include "criteria.h"
+#include "findfile/criteria.h"
 
 namespace findfile {
 

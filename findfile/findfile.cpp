@@ -1,7 +1,7 @@
-#include "findfile.h"
+#include "findfile/findfile.h"
 
-#include "mainthread.h"
-#include "searchthread.h"
+#include "findfile/mainthread.h"
+#include "findfile/searchthread.h"
 
 #include <algorithm>
 #include <chrono>

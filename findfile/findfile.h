@@ -3,10 +3,10 @@
 // it enters and every entry it accepts through its events.
 #pragma once
 
-#include "criteria.h"
-#include "direntry.h"
-#include "helpercrew.h"
-#include "targets.h"
+#include "findfile/criteria.h"
+#include "findfile/direntry.h"
+#include "findfile/helpercrew.h"
+#include "findfile/targets.h"
 
 #include <atomic>
 #include <cstdint>

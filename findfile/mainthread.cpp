@@ -1,4 +1,4 @@
-#include "mainthread.h"
+#include "findfile/mainthread.h"
 
 #include <atomic>
 #include <exception>

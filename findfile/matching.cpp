@@ -1,4 +1,4 @@
-#include "matching.h"
+#include "findfile/matching.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 //            and no path has a drive.
 #pragma once
 
-#include "criteria.h"
+#include "findfile/criteria.h"
 
 #include <string>
 #include <string_view>

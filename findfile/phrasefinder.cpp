@@ -1,4 +1,4 @@
-#include "phrasefinder.h"
+#include "findfile/phrasefinder.h"
 
 #include <cstring>
 

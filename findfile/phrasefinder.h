@@ -1,7 +1,7 @@
 // Finds the folded phrase in a window of raw file bytes; the content scan feeds it block by block.
 #pragma once
 
-#include "chartables.h"
+#include "findfile/chartables.h"
 
 #include <cstddef>
 #include <cstdint>

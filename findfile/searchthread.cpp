@@ -1,8 +1,8 @@
-#include "searchthread.h"
+#include "findfile/searchthread.h"
 
-#include "exceptiondisplay.h"
-#include "findfile.h"
-#include "mainthread.h"
+#include "findfile/exceptiondisplay.h"
+#include "findfile/findfile.h"
+#include "findfile/mainthread.h"
 
 #include <optional>
 #include <stdexcept>

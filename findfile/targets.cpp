@@ -1,7 +1,7 @@
-#include "targets.h"
+#include "findfile/targets.h"
 
-#include "contentscan.h"
-#include "matching.h"
+#include "findfile/contentscan.h"
+#include "findfile/matching.h"
 
 #include <cerrno>
 #include <system_error>

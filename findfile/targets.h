@@ -2,9 +2,9 @@
 // the search's own copies of the entry tests.
 #pragma once
 
-#include "criteria.h"
-#include "direntry.h"
-#include "phrasefinder.h"
+#include "findfile/criteria.h"
+#include "findfile/direntry.h"
+#include "findfile/phrasefinder.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "atomicfile.h"
+#include "sitemap/atomicfile.h"
 
-#include "fileerror.h"
+#include "sitemap/fileerror.h"
 
 #include <atomic>
 #include <cerrno>

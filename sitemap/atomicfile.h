@@ -3,7 +3,7 @@
 // see the old file or the new one, never a half-written one.
 #pragma once
 
-#include "linewriter.h"
+#include "sitemap/linewriter.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "buildtexts.h"
+#include "sitemap/buildtexts.h"
 
 namespace sitemap {
 

@@ -1,10 +1,10 @@
-#include "commonmap.h"
+#include "sitemap/commonmap.h"
 
-#include "buildtexts.h"
-#include "htmltext.h"
-#include "linereader.h"
-#include "pagetitle.h"
-#include "urlescape.h"
+#include "sitemap/buildtexts.h"
+#include "sitemap/htmltext.h"
+#include "sitemap/linereader.h"
+#include "sitemap/pagetitle.h"
+#include "sitemap/urlescape.h"
 
 #include <algorithm>
 #include <thread>

@@ -1,11 +1,11 @@
 // The common sitemap: an HTML page that links every row under its page title.
 #pragma once
 
-#include "entryrules.h"
-#include "mapoptions.h"
-#include "mapwriter.h"
-#include "readahead.h"
-#include "run.h"
+#include "sitemap/entryrules.h"
+#include "sitemap/mapoptions.h"
+#include "sitemap/mapwriter.h"
+#include "sitemap/readahead.h"
+#include "sitemap/run.h"
 
 #include <memory>
 #include <string>

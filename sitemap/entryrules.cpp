@@ -1,6 +1,6 @@
-#include "entryrules.h"
+#include "sitemap/entryrules.h"
 
-#include "robotsmeta.h"
+#include "sitemap/robotsmeta.h"
 
 namespace sitemap {
 

@@ -1,7 +1,7 @@
 // Which rows give an entry in the maps and which URL the entry names, under the options.
 #pragma once
 
-#include "mapoptions.h"
+#include "sitemap/mapoptions.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "fileerror.h"
+#include "sitemap/fileerror.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
-#include "googlemap.h"
+#include "sitemap/googlemap.h"
 
-#include "fileerror.h"
-#include "linereader.h"
-#include "urlescape.h"
-#include "xmlheads.h"
+#include "sitemap/fileerror.h"
+#include "sitemap/linereader.h"
+#include "sitemap/urlescape.h"
+#include "sitemap/xmlheads.h"
 
 #include <cerrno>
 #include <cstdio>

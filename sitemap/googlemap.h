@@ -2,10 +2,10 @@
 // entry per row, each with its location and, when asked, the file's last modification time.
 #pragma once
 
-#include "entryrules.h"
-#include "mapoptions.h"
-#include "mapwriter.h"
-#include "run.h"
+#include "sitemap/entryrules.h"
+#include "sitemap/mapoptions.h"
+#include "sitemap/mapwriter.h"
+#include "sitemap/run.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "gzipencoder.h"
+#include "sitemap/gzipencoder.h"
 
 #include <algorithm>
 #include <new>

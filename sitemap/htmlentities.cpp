@@ -1,7 +1,7 @@
 // The named character references of HTML and the text each stands for, in UTF-8, sorted by
 // name (byte order). Names without ";" are the legacy ones a browser also takes bare.
 // Generated from the list of the HTML standard (Python's html.entities.html5 holds it).
-#include "htmlentities.h"
+#include "sitemap/htmlentities.h"
 
 #include <algorithm>
 #include <array>

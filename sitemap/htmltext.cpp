@@ -1,7 +1,7 @@
-#include "htmltext.h"
+#include "sitemap/htmltext.h"
 
-#include "htmlentities.h"
-#include "urlescape.h"
+#include "sitemap/htmlentities.h"
+#include "sitemap/urlescape.h"
 
 #include <array>
 #include <cstdint>

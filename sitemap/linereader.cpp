@@ -1,6 +1,6 @@
-#include "linereader.h"
+#include "sitemap/linereader.h"
 
-#include "fileerror.h"
+#include "sitemap/fileerror.h"
 
 #include <cerrno>
 #include <algorithm>

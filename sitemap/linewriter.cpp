@@ -1,6 +1,6 @@
-#include "linewriter.h"
+#include "sitemap/linewriter.h"
 
-#include "fileerror.h"
+#include "sitemap/fileerror.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -2,7 +2,7 @@
 // as a FileError naming the file.
 #pragma once
 
-#include "gzipencoder.h"
+#include "sitemap/gzipencoder.h"
 
 #include <cstdint>
 #include <memory>

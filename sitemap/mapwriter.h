@@ -1,7 +1,7 @@
 // What the writer frame asks of a map format: its head, one entry per row, its tail.
 #pragma once
 
-#include "linewriter.h"
+#include "sitemap/linewriter.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "oldindex.h"
+#include "sitemap/oldindex.h"
 
-#include "partnames.h"
+#include "sitemap/partnames.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,7 +1,7 @@
-#include "pagetitle.h"
+#include "sitemap/pagetitle.h"
 
-#include "linereader.h"
-#include "textutil.h"
+#include "sitemap/linereader.h"
+#include "sitemap/textutil.h"
 
 namespace sitemap {
 

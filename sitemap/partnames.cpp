@@ -1,6 +1,6 @@
-#include "partnames.h"
+#include "sitemap/partnames.h"
 
-#include "urlescape.h"
+#include "sitemap/urlescape.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // How the parts of a split XML map are named and under which URL the index names them.
 #pragma once
 
-#include "run.h"
+#include "sitemap/run.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "programfolder.h"
+#include "sitemap/programfolder.h"
 
 #include <cstdlib>
 #include <filesystem>

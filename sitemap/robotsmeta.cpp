@@ -1,8 +1,8 @@
-#include "robotsmeta.h"
+#include "sitemap/robotsmeta.h"
 
-#include "fileerror.h"
-#include "linereader.h"
-#include "textutil.h"
+#include "sitemap/fileerror.h"
+#include "sitemap/linereader.h"
+#include "sitemap/textutil.h"
 
 #include <algorithm>
 #include <cerrno>

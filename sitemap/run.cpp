@@ -1,11 +1,11 @@
-#include "run.h"
+#include "sitemap/run.h"
 
-#include "atomicfile.h"
-#include "commonmap.h"
-#include "googlemap.h"
-#include "textutil.h"
-#include "urlescape.h"
-#include "urllist.h"
+#include "sitemap/atomicfile.h"
+#include "sitemap/commonmap.h"
+#include "sitemap/googlemap.h"
+#include "sitemap/textutil.h"
+#include "sitemap/urlescape.h"
+#include "sitemap/urllist.h"
 
 #include <algorithm>
 

@@ -9,8 +9,8 @@
 // The command line writes straight to the target with WriteMapFile.
 #pragma once
 
-#include "mapoptions.h"
-#include "mapwriter.h"
+#include "sitemap/mapoptions.h"
+#include "sitemap/mapwriter.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "sitemapindex.h"
+#include "sitemap/sitemapindex.h"
 
-#include "urlescape.h"
-#include "xmlheads.h"
+#include "sitemap/urlescape.h"
+#include "sitemap/xmlheads.h"
 
 namespace sitemap {
 

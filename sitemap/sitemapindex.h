@@ -1,8 +1,8 @@
 // The sitemap index that stands in for a map split into parts: one sitemap entry per part.
 #pragma once
 
-#include "linewriter.h"
-#include "mapoptions.h"
+#include "sitemap/linewriter.h"
+#include "sitemap/mapoptions.h"
 
 #include <optional>
 #include <span>

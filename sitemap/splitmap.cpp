@@ -1,10 +1,10 @@
-#include "splitmap.h"
+#include "sitemap/splitmap.h"
 
-#include "atomicfile.h"
-#include "fileerror.h"
-#include "oldindex.h"
-#include "sitemapindex.h"
-#include "urlescape.h"
+#include "sitemap/atomicfile.h"
+#include "sitemap/fileerror.h"
+#include "sitemap/oldindex.h"
+#include "sitemap/sitemapindex.h"
+#include "sitemap/urlescape.h"
 
 #include <algorithm>
 #include <cerrno>

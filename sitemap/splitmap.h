@@ -4,11 +4,11 @@
 // compressed and named ".gz".
 #pragma once
 
-#include "googlemap.h"
-#include "linewriter.h"
-#include "mapoptions.h"
-#include "partnames.h"
-#include "run.h"
+#include "sitemap/googlemap.h"
+#include "sitemap/linewriter.h"
+#include "sitemap/mapoptions.h"
+#include "sitemap/partnames.h"
+#include "sitemap/run.h"
 
 #include <optional>
 #include <span>

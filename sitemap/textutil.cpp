@@ -1,4 +1,4 @@
-#include "textutil.h"
+#include "sitemap/textutil.h"
 
 #include <cstring>
 

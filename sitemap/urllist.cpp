@@ -1,6 +1,6 @@
-#include "urllist.h"
+#include "sitemap/urllist.h"
 
-#include "urlescape.h"
+#include "sitemap/urlescape.h"
 
 namespace sitemap {
 

@@ -2,10 +2,10 @@
 // nothing else. It lists the same URLs as the XML map.
 #pragma once
 
-#include "entryrules.h"
-#include "mapoptions.h"
-#include "mapwriter.h"
-#include "run.h"
+#include "sitemap/entryrules.h"
+#include "sitemap/mapoptions.h"
+#include "sitemap/mapwriter.h"
+#include "sitemap/run.h"
 
 namespace sitemap {
 

@@ -1,4 +1,4 @@
-#include "xmlheads.h"
+#include "sitemap/xmlheads.h"
 
 namespace sitemap {
 

@@ -2,7 +2,7 @@
 // opening tag left open over lines 2 to 5 for the namespace and the schema location.
 #pragma once
 
-#include "mapoptions.h"
+#include "sitemap/mapoptions.h"
 
 #include <span>
 #include <string_view>

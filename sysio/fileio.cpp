@@ -1,6 +1,6 @@
-#include "fileio.h"
+#include "sysio/fileio.h"
 
-#include "ioerror.h"
+#include "sysio/ioerror.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

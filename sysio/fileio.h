@@ -2,7 +2,7 @@
 // retry after a signal, in one place.
 #pragma once
 
-#include "uniquefd.h"
+#include "sysio/uniquefd.h"
 
 #include <cerrno>
 #include <cstddef>

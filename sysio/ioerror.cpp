@@ -1,4 +1,4 @@
-#include "ioerror.h"
+#include "sysio/ioerror.h"
 
 namespace sysio {
 

@@ -1,7 +1,7 @@
-#include "replacefile.h"
+#include "sysio/replacefile.h"
 
-#include "fileio.h"
-#include "ioerror.h"
+#include "sysio/fileio.h"
+#include "sysio/ioerror.h"
 
 #include <atomic>
 #include <cstdio>

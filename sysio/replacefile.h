@@ -10,7 +10,7 @@
 //     as names may be still gets one.
 #pragma once
 
-#include "uniquefd.h"
+#include "sysio/uniquefd.h"
 
 #include <string>
 #include <string_view>

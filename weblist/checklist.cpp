@@ -1,4 +1,4 @@
-#include "checklist.h"
+#include "weblist/checklist.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,4 +1,4 @@
-#include "datetimevalue.h"
+#include "weblist/datetimevalue.h"
 
 namespace weblist {
 

@@ -2,7 +2,7 @@
 // for a time of day, so that a date and a time add up to one point in time.
 #pragma once
 
-#include "criteria.h"
+#include "findfile/criteria.h"
 
 #include <QDate>
 #include <QTime>

@@ -1,8 +1,8 @@
 // The dialog's controls, their layout and the enabled states they drive.
-#include "findfiles.h"
+#include "weblist/findfiles.h"
 
-#include "datetimevalue.h"
-#include "radiogroup.h"
+#include "weblist/datetimevalue.h"
+#include "weblist/radiogroup.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

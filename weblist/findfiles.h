@@ -4,8 +4,8 @@
 // it only hides it.
 #pragma once
 
-#include "findfile.h"
-#include "rowhandover.h"
+#include "findfile/findfile.h"
+#include "weblist/rowhandover.h"
 
 #include <QDialog>
 #include <QLocale>

@@ -1,15 +1,15 @@
 // The dialog's search: criteria from the controls, Find and Stop, and the handlers that
 // turn the search's reports into rows and status texts.
-#include "findfiles.h"
+#include "weblist/findfiles.h"
 
-#include "datetimevalue.h"
-#include "foundfilesmodel.h"
-#include "radiogroup.h"
-#include "relativefolder.h"
-#include "searchsummary.h"
-#include "subfolders.h"
+#include "weblist/datetimevalue.h"
+#include "weblist/foundfilesmodel.h"
+#include "weblist/radiogroup.h"
+#include "weblist/relativefolder.h"
+#include "weblist/searchsummary.h"
+#include "weblist/subfolders.h"
 
-#include "filetime.h"
+#include "findfile/filetime.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
-#include "foundfilerow.h"
+#include "weblist/foundfilerow.h"
 
-#include "relativefolder.h"
+#include "weblist/relativefolder.h"
 
-#include <direntry.h>
+#include "findfile/direntry.h"
 
 #include <QDateTime>
 

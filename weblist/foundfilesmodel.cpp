@@ -1,6 +1,6 @@
-#include "foundfilesmodel.h"
+#include "weblist/foundfilesmodel.h"
 
-#include "rowcompare.h"
+#include "weblist/rowcompare.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // with the list's sort state. Rows are appended in batches, one insertion per batch.
 #pragma once
 
-#include "foundfilerow.h"
+#include "weblist/foundfilerow.h"
 
 #include <QAbstractTableModel>
 

@@ -1,4 +1,4 @@
-#include "qtmainthread.h"
+#include "weblist/qtmainthread.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>

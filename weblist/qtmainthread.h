@@ -2,7 +2,7 @@
 // the GUI thread and waited for; the main thread turns its loop while it waits itself.
 #pragma once
 
-#include "mainthread.h"
+#include "findfile/mainthread.h"
 
 class QObject;
 

@@ -1,4 +1,4 @@
-#include "radiogroup.h"
+#include "weblist/radiogroup.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

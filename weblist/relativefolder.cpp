@@ -1,4 +1,4 @@
-#include "relativefolder.h"
+#include "weblist/relativefolder.h"
 
 #include <cctype>
 #include <climits>

@@ -1,7 +1,7 @@
 // Where a found file's folder lies below the local folder the search was given.
 #pragma once
 
-#include <matching.h>
+#include "findfile/matching.h"
 
 #include <string>
 #include <string_view>

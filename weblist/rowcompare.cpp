@@ -1,4 +1,4 @@
-#include "rowcompare.h"
+#include "weblist/rowcompare.h"
 
 #include <algorithm>
 

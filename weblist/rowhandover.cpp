@@ -1,4 +1,4 @@
-#include "rowhandover.h"
+#include "weblist/rowhandover.h"
 
 namespace weblist {
 

@@ -3,7 +3,7 @@
 // main thread, which then takes everything gathered so far, in report order.
 #pragma once
 
-#include "foundfilerow.h"
+#include "weblist/foundfilerow.h"
 
 #include <chrono>
 #include <mutex>

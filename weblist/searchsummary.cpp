@@ -1,4 +1,4 @@
-#include "searchsummary.h"
+#include "weblist/searchsummary.h"
 
 #include <chrono>
 

@@ -1,6 +1,6 @@
-#include "subfolders.h"
+#include "weblist/subfolders.h"
 
-#include "checklist.h"
+#include "weblist/checklist.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -3,7 +3,7 @@
 // the search with everything below them. Made for one choice; it frees itself when closed.
 #pragma once
 
-#include "findfile.h"
+#include "findfile/findfile.h"
 
 #include <QDialog>
 

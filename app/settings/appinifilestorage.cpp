@@ -1,6 +1,6 @@
-#include "appinifilestorage.h"
+#include "app/settings/appinifilestorage.h"
 
-#include "textfile.h"
+#include "app/settings/textfile.h"
 
 #include <system_error>
 

@@ -2,7 +2,7 @@
 // once, changed there, and written back as a whole at the end.
 #pragma once
 
-#include "inidata.h"
+#include "app/settings/inidata.h"
 
 #include <iostream>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "extended80.h"
+#include "app/settings/extended80.h"
 
 #include <algorithm>
 #include <bit>

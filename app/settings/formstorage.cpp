@@ -1,6 +1,6 @@
-#include "formstorage.h"
+#include "app/settings/formstorage.h"
 
-#include "valueforms.h"
+#include "app/settings/valueforms.h"
 
 #include <algorithm>
 #include <charconv>
@@ -43,11 +43,11 @@ std::optional<TRect> ParseFour(std::string_view text)
 TWindowShowState ShowStateOf(int showCmd)
 {
     switch (showCmd) {
-    case 3:
+    case SW_SHOWMAXIMIZED:
         return TWindowShowState::Maximized;
-    case 2:
-    case 6:
-    case 7:
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
         return TWindowShowState::Minimized;
     default:
         return TWindowShowState::Normal;

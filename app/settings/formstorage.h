@@ -3,7 +3,7 @@
 // the window hands it a host for the placement and a getter and setter for every kept value.
 #pragma once
 
-#include "appinifilestorage.h"
+#include "app/settings/appinifilestorage.h"
 
 #include <functional>
 #include <optional>
@@ -33,8 +33,15 @@ struct TScreenMetrics {
     int PixelsPerInch = 96;
 };
 
-// Values of ShowCmd.
-enum : int { SW_SHOWNORMAL = 1, SW_SHOWMINIMIZED = 2, SW_SHOWMAXIMIZED = 3 };
+// Values of ShowCmd. A stored file may also hold the minimized forms that do not activate the
+// window.
+enum : int {
+    SW_SHOWNORMAL = 1,
+    SW_SHOWMINIMIZED = 2,
+    SW_SHOWMAXIMIZED = 3,
+    SW_MINIMIZE = 6,
+    SW_SHOWMINNOACTIVE = 7,
+};
 // Bits of Flags.
 enum : int { WPF_SETMINPOSITION = 1, WPF_RESTORETOMAXIMIZED = 2 };
 

@@ -1,4 +1,4 @@
-#include "inidata.h"
+#include "app/settings/inidata.h"
 
 #include <algorithm>
 

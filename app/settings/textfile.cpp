@@ -1,4 +1,4 @@
-#include "textfile.h"
+#include "app/settings/textfile.h"
 
 #include <atomic>
 #include <cerrno>

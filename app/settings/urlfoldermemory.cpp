@@ -1,7 +1,7 @@
-#include "urlfoldermemory.h"
+#include "app/settings/urlfoldermemory.h"
 
-#include "inidata.h"
-#include "textfile.h"
+#include "app/settings/inidata.h"
+#include "app/settings/textfile.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,7 +1,7 @@
-#include "valueforms.h"
+#include "app/settings/valueforms.h"
 
-#include "extended80.h"
-#include "inidata.h"
+#include "app/settings/extended80.h"
+#include "app/settings/inidata.h"
 
 #include <algorithm>
 #include <charconv>

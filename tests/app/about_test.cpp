@@ -1,8 +1,8 @@
 // The about box: fresh for every About command, closed alike by "OK" and Escape.
-#include "fakeprompts.h"
+#include "tests/app/fakeprompts.h"
 
-#include <about.h>
-#include <mainwindow.h>
+#include "app/about.h"
+#include "app/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
 // The desktop program's command line as a person at a terminal meets it: --version and --help
 // answer without a display, a wrong command line is refused, and FOLDER becomes the folder the
 // window starts with (a file standing for its folder).
-#include <brindleversion.h>
-#include <commandline.h>
-#include <localfolder.h>
+#include "generated/brindleversion.h"
+#include "app/commandline.h"
+#include "app/localfolder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "windowtestsupport.h"
+#include "tests/app/windowtestsupport.h"
 
 namespace {
 

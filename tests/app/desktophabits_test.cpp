@@ -1,10 +1,10 @@
 // The main window's desktop habits: the usual keys run their commands, a folder dropped from the
 // file manager fills the folder box, and a folder from the command line wins over the kept one.
-#include "fakeprompts.h"
-#include "windowtestsupport.h"
+#include "tests/app/fakeprompts.h"
+#include "tests/app/windowtestsupport.h"
 
-#include <foundfilesmodel.h>
-#include <mainwindow.h>
+#include "weblist/foundfilesmodel.h"
+#include "app/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>

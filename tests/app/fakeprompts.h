@@ -1,7 +1,7 @@
 // Answers the main window's questions in place of a person, and remembers what was asked.
 #pragma once
 
-#include <userprompts.h>
+#include "app/userprompts.h"
 
 #include <QStringList>
 

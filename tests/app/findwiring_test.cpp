@@ -1,14 +1,14 @@
 // The main window with its "Find Web Site files" dialog: the Web Files List command, the
 // generation run's first showing and automatic search, and Stop during that search.
-#include "fakeprompts.h"
-#include "windowtestsupport.h"
+#include "tests/app/fakeprompts.h"
+#include "tests/app/windowtestsupport.h"
 
-#include <findfiles.h>
-#include <foundfilesmodel.h>
-#include <mainwindow.h>
-#include <qtmainthread.h>
-#include <radiogroup.h>
-#include <subfolders.h>
+#include "weblist/findfiles.h"
+#include "weblist/foundfilesmodel.h"
+#include "app/mainwindow.h"
+#include "weblist/qtmainthread.h"
+#include "weblist/radiogroup.h"
+#include "weblist/subfolders.h"
 
 #include <QAction>
 #include <QApplication>

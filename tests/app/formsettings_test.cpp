@@ -1,10 +1,10 @@
 // The main window's settings as a user meets them: values and place back after File, Exit and
 // a new start, the folder remembered for each URL, and the files left alone when they must be.
-#include "fakeprompts.h"
-#include "windowtestsupport.h"
+#include "tests/app/fakeprompts.h"
+#include "tests/app/windowtestsupport.h"
 
-#include <foundfilesmodel.h>
-#include <mainwindow.h>
+#include "weblist/foundfilesmodel.h"
+#include "app/mainwindow.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -1,6 +1,6 @@
 // The kept values of single widgets: names, the forms they hand over, and setters that act
 // as the user would.
-#include <formsettings.h>
+#include "app/formsettings.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

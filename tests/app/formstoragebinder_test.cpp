@@ -1,6 +1,6 @@
 // A dialog's settings: restored at its first showing only, saved each time it closes, and
 // nothing written for a dialog never shown.
-#include <formstoragebinder.h>
+#include "app/formstoragebinder.h"
 
 #include <QCheckBox>
 #include <QDialog>

@@ -1,9 +1,9 @@
 // The generation run's Qt side with a host of its own: what it tells the person about the
 // files it saved, a split XML map above all.
-#include "windowtestsupport.h"
+#include "tests/app/windowtestsupport.h"
 
-#include <generationrun.h>
-#include <writtenmaps.h>
+#include "app/generationrun.h"
+#include "app/writtenmaps.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 // The main window through its controls' names: the generation run, the found-files list's
 // sorting, double-click and browse, and the commands.
-#include "fakeprompts.h"
-#include "windowtestsupport.h"
+#include "tests/app/fakeprompts.h"
+#include "tests/app/windowtestsupport.h"
 
-#include <foundfilesmodel.h>
-#include <mainwindow.h>
+#include "weblist/foundfilesmodel.h"
+#include "app/mainwindow.h"
 
 #include <QAction>
 #include <QButtonGroup>

@@ -1,11 +1,11 @@
 // The main window's "Options" group: what it hands to the run, how it is kept in
 // "brindle.ini", and a run that uses every option.
-#include "fakeprompts.h"
-#include "windowtestsupport.h"
+#include "tests/app/fakeprompts.h"
+#include "tests/app/windowtestsupport.h"
 
-#include <foundfilesmodel.h>
-#include <mainwindow.h>
-#include <mapoptionsgroup.h>
+#include "weblist/foundfilesmodel.h"
+#include "app/mainwindow.h"
+#include "app/mapoptionsgroup.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -2,7 +2,7 @@
 // placement to save and a record of what a restore asked of it.
 #pragma once
 
-#include "formstorage.h"
+#include "app/settings/formstorage.h"
 
 #include <map>
 #include <string>

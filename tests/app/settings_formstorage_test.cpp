@@ -1,6 +1,6 @@
-#include "formstorage.h"
-#include "settings_fakewindow.h"
-#include "settings_tempdir.h"
+#include "app/settings/formstorage.h"
+#include "tests/app/settings_fakewindow.h"
+#include "tests/app/settings_tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace settings {
 namespace {
 
 using testing::TFakeWindow;
-using testing::TTempDir;
+using testsupport::TestTree;
 using Strings = std::vector<std::string>;
 
 const std::string ExampleFile = std::string(BRINDLE_TEST_DATA) + "/settings/brindle.ini";
@@ -33,8 +33,8 @@ protected:
         return testing::ReadBytes(file);
     }
 
-    TTempDir dir;
-    std::string file = dir.File("brindle.ini");
+    TestTree dir;
+    std::string file = dir.PathOf("brindle.ini");
     TFakeWindow main = testing::MainWindowAtDesign();
     TFakeWindow dialog = testing::FindDialogAtDesign();
 };

@@ -1,7 +1,7 @@
-#include "appinifilestorage.h"
-#include "inidata.h"
-#include "settings_tempdir.h"
-#include "textfile.h"
+#include "app/settings/appinifilestorage.h"
+#include "app/settings/inidata.h"
+#include "tests/app/settings_tempdir.h"
+#include "app/settings/textfile.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 namespace settings {
 namespace {
 
-using testing::TTempDir;
+using testsupport::TestTree;
 
 TEST(IniData, ReadsLfAndCrLfTrimmedAndSkipsCommentsAndStrayLines)
 {
@@ -133,8 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReplaceWholeFile, ReplacesContentsKeepsModeAndLeavesNoTemporaryFile)
 {
-    TTempDir dir;
-    const auto file = dir.File("brindle.ini");
+    TestTree dir;
+    const auto file = dir.PathOf("brindle.ini");
     testing::WriteBytes(file, "old");
     ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
 
@@ -144,14 +144,14 @@ TEST(ReplaceWholeFile, ReplacesContentsKeepsModeAndLeavesNoTemporaryFile)
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(testing::CountEntries(dir.Path()), 1);
+    EXPECT_EQ(testing::CountEntries(dir.Folder()), 1);
 }
 
 TEST(ReplaceWholeFile, ReplacesTheTargetOfASymbolicLink)
 {
-    TTempDir dir;
-    const auto target = dir.File("real.ini");
-    const auto link = dir.File("brindle.ini");
+    TestTree dir;
+    const auto target = dir.PathOf("real.ini");
+    const auto link = dir.PathOf("brindle.ini");
     testing::WriteBytes(target, "old");
     std::filesystem::create_symlink(target, link);
 
@@ -185,21 +185,21 @@ private:
 
 TEST(ReplaceWholeFile, AFailedWriteLeavesTheOldFileWholeAndNoTemporaryFile)
 {
-    TTempDir dir;
-    const auto file = dir.File("brindle.ini");
+    TestTree dir;
+    const auto file = dir.PathOf("brindle.ini");
     testing::WriteBytes(file, "[frmMain]\r\nFormVersion=0\r\n\r\n");
     {
         TFileSizeLimit limit(16);
         EXPECT_THROW(ReplaceWholeFile(file, std::string(1000, 'x')), std::system_error);
     }
     EXPECT_EQ(testing::ReadBytes(file), "[frmMain]\r\nFormVersion=0\r\n\r\n");
-    EXPECT_EQ(testing::CountEntries(dir.Path()), 1);
+    EXPECT_EQ(testing::CountEntries(dir.Folder()), 1);
 }
 
 TEST(ReadWholeFile, AFifoIsRefusedAtOnce)
 {
-    TTempDir dir;
-    const auto fifo = dir.File("brindle.ini");
+    TestTree dir;
+    const auto fifo = dir.PathOf("brindle.ini");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     testing::TFifoRescue rescue(fifo);
     const auto start = std::chrono::steady_clock::now();
@@ -209,14 +209,14 @@ TEST(ReadWholeFile, AFifoIsRefusedAtOnce)
 
 TEST(ReplaceWholeFile, MissingFolderIsAnError)
 {
-    TTempDir dir;
-    EXPECT_THROW(ReplaceWholeFile(dir.File("no/such/brindle.ini"), "x"), std::system_error);
+    TestTree dir;
+    EXPECT_THROW(ReplaceWholeFile(dir.PathOf("no/such/brindle.ini"), "x"), std::system_error);
 }
 
 TEST(AppIniFileStorage, MissingFileGivesEmptyCopyAndTheEndWritesItAll)
 {
-    TTempDir dir;
-    const auto file = dir.File("brindle.ini");
+    TestTree dir;
+    const auto file = dir.PathOf("brindle.ini");
     {
         TAppIniFileStorage storage(file);
         EXPECT_FALSE(storage.ReadOnly());
@@ -230,8 +230,8 @@ TEST(AppIniFileStorage, MissingFileGivesEmptyCopyAndTheEndWritesItAll)
 
 TEST(AppIniFileStorage, UnchangedCopyLeavesTheFileAsItWas)
 {
-    TTempDir dir;
-    const auto file = dir.File("brindle.ini");
+    TestTree dir;
+    const auto file = dir.PathOf("brindle.ini");
     const std::string text = "; kept as typed\n[frmMain]\nFormVersion = 0\n";
     testing::WriteBytes(file, text);
     {
@@ -244,8 +244,8 @@ TEST(AppIniFileStorage, UnchangedCopyLeavesTheFileAsItWas)
 
 TEST(AppIniFileStorage, ReadOnlyFileIsNeitherChangedInMemoryNorOnDisk)
 {
-    TTempDir dir;
-    const auto file = dir.File("brindle.ini");
+    TestTree dir;
+    const auto file = dir.PathOf("brindle.ini");
     const std::string text = "[frmMain]\nFormVersion=0\nchkLastMod_Checked=TRUE\n";
     testing::WriteBytes(file, text);
     ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
@@ -275,8 +275,8 @@ std::vector<std::string> Lines(const std::ostringstream& out)
 
 TEST(AppIniFileStorage, UnreadableFileIsNeverOverwritten)
 {
-    TTempDir dir;
-    const auto file = dir.File("brindle.ini");
+    TestTree dir;
+    const auto file = dir.PathOf("brindle.ini");
     std::filesystem::create_directory(file);  // exists, but reading it fails
     std::ostringstream warnings;
     {
@@ -296,21 +296,21 @@ TEST(AppIniFileStorage, UnreadableFileIsNeverOverwritten)
 
 TEST(AppIniFileStorage, FailedWriteAtTheEndIsReportedByFlushOnly)
 {
-    TTempDir dir;
+    TestTree dir;
     std::ostringstream warnings;
-    TAppIniFileStorage storage(dir.File("gone/brindle.ini"), warnings);
+    TAppIniFileStorage storage(dir.PathOf("gone/brindle.ini"), warnings);
     storage.WriteString("frmMain\\FormVersion", "0");
     EXPECT_FALSE(storage.Flush());
     // The folder that cannot take the file is said once, when the storage opens.
     EXPECT_EQ(Lines(warnings),
-              std::vector<std::string>{dir.File("gone/brindle.ini") +
+              std::vector<std::string>{dir.PathOf("gone/brindle.ini") +
                                        ": its folder cannot be written; the settings of this session will not be kept."});
 }
 
 TEST(AppIniFileStorage, AFifoIsReadAsMissingWarnedOfOnceAndNeverWritten)
 {
-    TTempDir dir;
-    const auto fifo = dir.File("brindle.ini");
+    TestTree dir;
+    const auto fifo = dir.PathOf("brindle.ini");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     testing::TFifoRescue rescue(fifo);
     std::ostringstream warnings;
@@ -329,9 +329,9 @@ TEST(AppIniFileStorage, AFifoIsReadAsMissingWarnedOfOnceAndNeverWritten)
 
 TEST(AppIniFileStorage, AFileThatIsNoSettingsFileIsLeftAsItWas)
 {
-    TTempDir dir;
-    const auto other = dir.File("passwd");
-    const auto link = dir.File("brindle.ini");
+    TestTree dir;
+    const auto other = dir.PathOf("passwd");
+    const auto link = dir.PathOf("brindle.ini");
     const std::string text = "root:x:0:0:root:/root:/bin/bash\n[frmMain]\nFormVersion=0\n";
     testing::WriteBytes(other, text);
     std::filesystem::create_symlink(other, link);

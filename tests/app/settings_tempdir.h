@@ -1,6 +1,7 @@
-// A fresh folder for one test, removed with everything in it at the end, and helpers for the
-// files in it.
+// Helpers for the settings files in a test's folder (tests/support/testtree.h makes the folder).
 #pragma once
+
+#include "tests/support/testtree.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -17,30 +18,6 @@
 #include <unistd.h>
 
 namespace settings::testing {
-
-class TTempDir {
-public:
-    TTempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "brindle_settings_XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TTempDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TTempDir(const TTempDir&) = delete;
-    TTempDir& operator=(const TTempDir&) = delete;
-
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 inline void WriteBytes(const std::string& path, const std::string& bytes)
 {

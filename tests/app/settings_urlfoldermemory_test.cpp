@@ -1,5 +1,5 @@
-#include "settings_tempdir.h"
-#include "urlfoldermemory.h"
+#include "tests/app/settings_tempdir.h"
+#include "app/settings/urlfoldermemory.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,13 @@
 namespace settings {
 namespace {
 
-using testing::TTempDir;
+using testsupport::TestTree;
 using Strings = std::vector<std::string>;
 
 class UrlFolderMemoryTest : public ::testing::Test {
 protected:
-    TTempDir dir;
-    std::string file = dir.File("conf.ini");
+    TestTree dir;
+    std::string file = dir.PathOf("conf.ini");
     TUrlFolderMemory memory{file};
 };
 
@@ -30,7 +30,7 @@ TEST_F(UrlFolderMemoryTest, RememberWritesAtOnceAndReplacesTheOlderFolder)
     EXPECT_EQ(urls, (Strings{"http://a.example/", "http://b.example/"}));
     EXPECT_EQ(testing::ReadBytes(file),
               "[http://a.example/]\r\nfolder=/srv/a2\r\n\r\n[http://b.example/]\r\nfolder=/srv/b\r\n\r\n");
-    EXPECT_EQ(testing::CountEntries(dir.Path()), 1);
+    EXPECT_EQ(testing::CountEntries(dir.Folder()), 1);
 }
 
 TEST_F(UrlFolderMemoryTest, AUrlDifferingOnlyInCaseSharesTheEntry)
@@ -82,7 +82,7 @@ TEST_F(UrlFolderMemoryTest, UnwritableFileIsReportedWithItsFullPathAndLeftAsItWa
         }
     };
 
-    expectUnableToWrite(TUrlFolderMemory(dir.File("missing/conf.ini")), dir.File("missing/conf.ini"));
+    expectUnableToWrite(TUrlFolderMemory(dir.PathOf("missing/conf.ini")), dir.PathOf("missing/conf.ini"));
 
     testing::WriteBytes(file, "[old]\r\nfolder=/srv/old\r\n\r\n");
     std::filesystem::permissions(file, std::filesystem::perms::owner_read);
@@ -91,10 +91,10 @@ TEST_F(UrlFolderMemoryTest, UnwritableFileIsReportedWithItsFullPathAndLeftAsItWa
 
     // A relative name is reported as the absolute path it stands for.
     const auto cwd = std::filesystem::current_path();
-    std::filesystem::create_directory(dir.File("sub"));
-    std::filesystem::current_path(dir.Path());
+    std::filesystem::create_directory(dir.PathOf("sub"));
+    std::filesystem::current_path(dir.Folder());
     try {
-        expectUnableToWrite(TUrlFolderMemory("sub/missing/conf.ini"), dir.File("sub/missing/conf.ini"));
+        expectUnableToWrite(TUrlFolderMemory("sub/missing/conf.ini"), dir.PathOf("sub/missing/conf.ini"));
     } catch (...) {
         std::filesystem::current_path(cwd);
         throw;
@@ -124,7 +124,7 @@ TEST_F(UrlFolderMemoryTest, AFifoIsNeitherWaitedOnNorReplaced)
 
 TEST_F(UrlFolderMemoryTest, AFileThatIsNoSettingsFileIsNeverReplaced)
 {
-    const std::string other = dir.File("passwd");
+    const std::string other = dir.PathOf("passwd");
     testing::WriteBytes(other, "root:x:0:0:root:/root:/bin/bash\n");
     std::filesystem::create_symlink(other, file);
     EXPECT_THROW(memory.Remember("http://site/", "/srv/site"), EIniWriteError);

@@ -1,5 +1,5 @@
-#include "extended80.h"
-#include "valueforms.h"
+#include "app/settings/extended80.h"
+#include "app/settings/valueforms.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "cli_process.h"
+#include "tests/cli/cli_process.h"
 
-#include "../support/testtree.h"
+#include "tests/support/testtree.h"
 
 #include <gtest/gtest.h>
 

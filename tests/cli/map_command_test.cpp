@@ -1,8 +1,8 @@
-#include "cli_process.h"
+#include "tests/cli/cli_process.h"
 
-#include "../sitemap/optionstestsupport.h"
-#include "../support/testtree.h"
-#include "urlescape.h"
+#include "tests/sitemap/optionstestsupport.h"
+#include "tests/support/testtree.h"
+#include "sitemap/urlescape.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
-#include "contentscan.h"
-#include "criteria.h"
-#include "filetests_support.h"
+#include "findfile/contentscan.h"
+#include "findfile/criteria.h"
+#include "tests/findfile/filetests_support.h"
+#include "tests/support/testtree.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 namespace findfile {
 namespace {
 
-using testing_support::ScratchFolder;
+using testsupport::TestTree;
 
 constexpr std::size_t kBlock = kScanBlockSize;
 
@@ -33,8 +34,8 @@ class ContentScan : public testing::TestWithParam<ScanCase> {};
 TEST_P(ContentScan, Decides)
 {
     const auto& c = GetParam();
-    ScratchFolder folder;
-    const auto file = folder.Write("page.htm", c.content);
+    TestTree folder;
+    const auto file = folder.Add("page.htm", c.content);
     TContentCriteria criteria;
     criteria.SetPhrase(c.phrase);
     criteria.SetIgnoreCase(c.ignoreCase);
@@ -93,16 +94,16 @@ TEST(SearchInFile, RefusesEmptyPhraseAndMissingFile)
 {
     EXPECT_THROW(SearchInFile("/dev/null", "", LowerCaseTable, false), std::invalid_argument);
     EXPECT_THROW(SearchInFile("/nonexistent/brindle", "x", LowerCaseTable, false), std::system_error);
-    ScratchFolder folder;
-    EXPECT_THROW(SearchInFile(folder.Path(""), "x", LowerCaseTable, false), std::system_error);
+    TestTree folder;
+    EXPECT_THROW(SearchInFile(folder.PathOf(""), "x", LowerCaseTable, false), std::system_error);
 }
 
 // Sparse files: the phrase sits in the first block, the rest is a hole that costs no disk.
 TEST(SearchInFile, HugeFilesAreNotJudgedByTruncatedSize)
 {
-    ScratchFolder folder;
+    TestTree folder;
     for (const std::uint64_t size : {(std::uint64_t{1} << 31) + 10, (std::uint64_t{1} << 32) + 2}) {
-        const auto file = folder.Write("huge.bin", "sitemap here");
+        const auto file = folder.Add("huge.bin", "sitemap here");
         ASSERT_EQ(::truncate(file.c_str(), static_cast<off_t>(size)), 0);
         EXPECT_TRUE(SearchInFile(file, "sitemap", LowerCaseTable, true)) << size;
     }
@@ -229,12 +230,12 @@ private:
 
 TEST(SearchInFile, AgreesWithWholeFileSearch)
 {
-    ScratchFolder folder;
+    TestTree folder;
     CaseGenerator generator(20240615);
     int found = 0;
     for (int n = 0; n < 300; ++n) {
         const RandomCase c = generator.Next();
-        const auto file = folder.Write("case.bin", c.content);
+        const auto file = folder.Add("case.bin", c.content);
         for (const bool ignoreCase : {false, true}) {
             const ByteTable& table = ignoreCase ? LowerCaseTable : IdentityTable;
             const std::string phrase = ignoreCase ? LowerCaseString(c.phrase) : c.phrase;

@@ -1,6 +1,6 @@
-#include "direntry.h"
+#include "findfile/direntry.h"
 
-#include "../support/testtree.h"
+#include "tests/support/testtree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// Small fixtures for the file tests: a scratch folder and a temporary time zone.
+// Small fixtures for the file tests: a temporary time zone.
 #pragma once
 
 #include <cstdlib>
@@ -10,42 +10,6 @@
 #include <string>
 
 namespace findfile::testing_support {
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "brindle-filetests-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot create a scratch folder");
-        path_ = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    std::string Path(const std::string& name) const { return (path_ / name).string(); }
-
-    std::string Write(const std::string& name, const std::string& content) const
-    {
-        const std::string file = Path(name);
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        if (!out)
-            throw std::runtime_error("cannot write " + file);
-        return file;
-    }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Sets TZ for the life of the object and puts the previous setting back.
 class ScopedTimeZone {

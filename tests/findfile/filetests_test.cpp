@@ -1,5 +1,6 @@
-#include "criteria.h"
-#include "filetests_support.h"
+#include "findfile/criteria.h"
+#include "tests/findfile/filetests_support.h"
+#include "tests/support/testtree.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ namespace {
 
 using testing_support::kCentralEurope;
 using testing_support::ScopedTimeZone;
-using testing_support::ScratchFolder;
+using testsupport::TestTree;
 
 // ---- attributes
 
@@ -167,8 +168,8 @@ TEST(ContentTest, EmptyPhrasePassesWithoutOpening)
 
 TEST(ContentTest, FindsPhraseInFile)
 {
-    ScratchFolder folder;
-    const auto file = folder.Write("page.htm", "<p>Hello World</p>");
+    TestTree folder;
+    const auto file = folder.Add("page.htm", "<p>Hello World</p>");
     TContentCriteria criteria;
     criteria.SetPhrase("hello");
     EXPECT_TRUE(criteria.Matches(file));
@@ -183,16 +184,16 @@ TEST(ContentTest, FindsPhraseInFile)
 // an ordinary open for reading, so a hang here is a failure too.
 TEST(ContentTest, UnreadableEntriesFailWithoutBlocking)
 {
-    ScratchFolder folder;
-    const auto fifo = folder.Path("pipe");
+    TestTree folder;
+    const auto fifo = folder.PathOf("pipe");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const auto regular = folder.Write("plain.htm", "phrase");
-    const auto danglingLink = folder.Path("dangling");
-    ASSERT_EQ(::symlink(folder.Path("missing").c_str(), danglingLink.c_str()), 0);
-    const auto fifoLink = folder.Path("pipelink");
+    const auto regular = folder.Add("plain.htm", "phrase");
+    const auto danglingLink = folder.PathOf("dangling");
+    ASSERT_EQ(::symlink(folder.PathOf("missing").c_str(), danglingLink.c_str()), 0);
+    const auto fifoLink = folder.PathOf("pipelink");
     ASSERT_EQ(::symlink(fifo.c_str(), fifoLink.c_str()), 0);
 
-    const auto socketPath = folder.Path("sock");
+    const auto socketPath = folder.PathOf("sock");
     const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(sock, 0);
     sockaddr_un address{};
@@ -204,8 +205,8 @@ TEST(ContentTest, UnreadableEntriesFailWithoutBlocking)
     TContentCriteria criteria;
     criteria.SetPhrase("phrase");
     ASSERT_TRUE(criteria.Matches(regular));
-    for (const auto& path : {fifo, fifoLink, socketPath, folder.Path(""), danglingLink,
-                             folder.Path("missing"), regular + "/below", std::string("/dev/zero")})
+    for (const auto& path : {fifo, fifoLink, socketPath, folder.PathOf(""), danglingLink,
+                             folder.PathOf("missing"), regular + "/below", std::string("/dev/zero")})
         EXPECT_FALSE(criteria.Matches(path)) << path;
     ::close(sock);
 }
@@ -214,8 +215,8 @@ TEST(ContentTest, FileWithoutReadPermissionFails)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root reads files whatever their mode";
-    ScratchFolder folder;
-    const auto file = folder.Write("secret.htm", "phrase");
+    TestTree folder;
+    const auto file = folder.Add("secret.htm", "phrase");
     ASSERT_EQ(::chmod(file.c_str(), 0), 0);
     TContentCriteria criteria;
     criteria.SetPhrase("phrase");

@@ -1,5 +1,5 @@
-#include "filetests_support.h"
-#include "filetime.h"
+#include "tests/findfile/filetests_support.h"
+#include "findfile/filetime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "exceptiondisplay.h"
-#include "findfile.h"
-#include "mainthread.h"
-#include "searchthread.h"
+#include "findfile/exceptiondisplay.h"
+#include "findfile/findfile.h"
+#include "findfile/mainthread.h"
+#include "findfile/searchthread.h"
 
-#include "../support/testtree.h"
+#include "tests/support/testtree.h"
 
 #include <gtest/gtest.h>
 

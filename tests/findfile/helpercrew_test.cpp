@@ -1,4 +1,4 @@
-#include "helpercrew.h"
+#include "findfile/helpercrew.h"
 
 #include <gtest/gtest.h>
 

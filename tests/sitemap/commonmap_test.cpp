@@ -1,8 +1,9 @@
-#include "commonmap.h"
+#include "sitemap/commonmap.h"
 
-#include "fileerror.h"
-#include "run.h"
-#include "sitemaptestsupport.h"
+#include "sitemap/fileerror.h"
+#include "sitemap/run.h"
+#include "tests/sitemap/sitemaptestsupport.h"
+#include "tests/support/testtree.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ namespace {
 
 using testing::Golden;
 using testing::ReadFile;
-using testing::ScratchFolder;
+using testsupport::TestTree;
 using testing::WriteFile;
 
 class CommonMap : public ::testing::Test {
@@ -27,14 +28,14 @@ protected:
 
     std::string Write(const std::vector<Row>& rows, const std::string& url = "www.example.com")
     {
-        const RunValues values = MakeRunValues(site.str(), url, 0);
-        CommonMapWriter writer(values, home.str());
-        mapPath = WriteTemporaryMap(MapKind::Common, writer, home.str(), rows);
+        const RunValues values = MakeRunValues(site.Root(), url, 0);
+        CommonMapWriter writer(values, home.Root());
+        mapPath = WriteTemporaryMap(MapKind::Common, writer, home.Root(), rows);
         return ReadFile(mapPath);
     }
 
-    ScratchFolder site;
-    ScratchFolder home;  // the program folder
+    TestTree site;
+    TestTree home;  // the program folder
     std::string mapPath;
     const std::vector<Row> rows = {{"index.html", ""}, {"intro.htm", "docs/guide"}, {"", ""}, {"notes.php", "docs"}};
 };

@@ -1,13 +1,14 @@
-#include "entryrules.h"
+#include "sitemap/entryrules.h"
 
-#include "sitemaptestsupport.h"
+#include "tests/sitemap/sitemaptestsupport.h"
+#include "tests/support/testtree.h"
 
 #include <gtest/gtest.h>
 
 namespace sitemap {
 namespace {
 
-using testing::ScratchFolder;
+using testsupport::TestTree;
 using testing::WriteFile;
 
 struct PathCase {
@@ -42,21 +43,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(EntryRules, DefaultsKeepEveryRowAsItIs)
 {
-    ScratchFolder site;
+    TestTree site;
     WriteFile(site / "index.html", R"(<meta name="robots" content="noindex">)");
-    const EntryRules rules(site.str(), MapOptions{});
+    const EntryRules rules(site.Root(), MapOptions{});
     EXPECT_EQ(rules.LinkPath("index.html"), "index.html");
 }
 
 TEST(EntryRules, NoindexLeavesOutCleanUrlsShorten)
 {
-    ScratchFolder site;
+    TestTree site;
     WriteFile(site / "hidden.html", R"(<meta name="robots" content="noindex">)");
     WriteFile(site / "docs/index.html", "<title>Docs</title>");
     MapOptions options;
     options.cleanUrls = true;
     options.respectNoindex = true;
-    const EntryRules rules(site.str(), options);
+    const EntryRules rules(site.Root(), options);
     EXPECT_EQ(rules.LinkPath("hidden.html"), std::nullopt);
     EXPECT_EQ(rules.LinkPath("docs/index.html"), "docs/");
     EXPECT_EQ(rules.LinkPath("gone.html"), "gone.html") << "a missing page carries no mark";

@@ -1,8 +1,9 @@
-#include "googlemap.h"
+#include "sitemap/googlemap.h"
 
-#include "fileerror.h"
-#include "run.h"
-#include "sitemaptestsupport.h"
+#include "sitemap/fileerror.h"
+#include "sitemap/run.h"
+#include "tests/sitemap/sitemaptestsupport.h"
+#include "tests/support/testtree.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ namespace {
 using testing::Golden;
 using testing::IsWellFormedXml;
 using testing::ReadFile;
-using testing::ScratchFolder;
+using testsupport::TestTree;
 using testing::SetLastWriteTime;
 using testing::UtcSeconds;
 using testing::WriteFile;
@@ -36,14 +37,14 @@ protected:
     std::string Write(const std::vector<Row>& rows, bool lastMod, int zone = 3,
                       const std::string& url = "www.example.com")
     {
-        const RunValues values = MakeRunValues(site.str(), url, zone);
-        GoogleMapWriter writer(values, home.str(), [lastMod] { return lastMod; });
-        mapPath = WriteTemporaryMap(MapKind::Google, writer, home.str(), rows);
+        const RunValues values = MakeRunValues(site.Root(), url, zone);
+        GoogleMapWriter writer(values, home.Root(), [lastMod] { return lastMod; });
+        mapPath = WriteTemporaryMap(MapKind::Google, writer, home.Root(), rows);
         return ReadFile(mapPath);
     }
 
-    ScratchFolder site;
-    ScratchFolder home;  // the program folder
+    TestTree site;
+    TestTree home;  // the program folder
     std::string mapPath;
     const std::vector<Row> rows = {{"index.html", ""}, {"intro.htm", "docs/guide"}, {"", ""}, {"notes.php", "docs"}};
 };
@@ -72,9 +73,9 @@ TEST_F(GoogleMap, RowsWithLastmodInTheZonesClock)
 TEST_F(GoogleMap, LastmodBoxReadForEveryEntry)
 {
     int asked = 0;
-    const RunValues values = MakeRunValues(site.str(), "www.example.com", 0);
-    GoogleMapWriter writer(values, home.str(), [&asked] { return ++asked == 2; });
-    const std::string map = ReadFile(WriteTemporaryMap(MapKind::Google, writer, home.str(), rows));
+    const RunValues values = MakeRunValues(site.Root(), "www.example.com", 0);
+    GoogleMapWriter writer(values, home.Root(), [&asked] { return ++asked == 2; });
+    const std::string map = ReadFile(WriteTemporaryMap(MapKind::Google, writer, home.Root(), rows));
     EXPECT_EQ(asked, 3);
     EXPECT_EQ(map.find("<lastmod>"), map.rfind("<lastmod>")) << map;
     EXPECT_NE(map.find("<loc>http://www.example.com/docs/guide/intro.htm</loc>\r\n<lastmod>2008-06-24T23:30:00+00:00"),

@@ -1,6 +1,6 @@
 // Page titles as the HTML map writes them: references read as browsers read them, and no
 // markup of a page carried into the map.
-#include "htmltext.h"
+#include "sitemap/htmltext.h"
 
 #include <gtest/gtest.h>
 

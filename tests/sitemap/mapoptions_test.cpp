@@ -1,10 +1,10 @@
 // The options as the maps show them: protocol head, clean URLs, pages marked noindex, and
 // the plain URL list.
-#include "commonmap.h"
-#include "googlemap.h"
-#include "optionstestsupport.h"
-#include "run.h"
-#include "urllist.h"
+#include "sitemap/commonmap.h"
+#include "sitemap/googlemap.h"
+#include "tests/sitemap/optionstestsupport.h"
+#include "sitemap/run.h"
+#include "sitemap/urllist.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace {
 
 using testing::Golden;
 using testing::ReadFile;
-using testing::ScratchFolder;
+using testsupport::TestTree;
 using testing::SetLastWriteTime;
 using testing::UtcSeconds;
 using testing::WriteFile;
@@ -36,19 +36,19 @@ protected:
             SetLastWriteTime(site / page, UtcSeconds(2020, 5, 17, 8, 0, 0));
     }
 
-    RunValues Values() const { return MakeRunValues(site.str(), "www.example.com", 0); }
+    RunValues Values() const { return MakeRunValues(site.Root(), "www.example.com", 0); }
 
     std::string Google(const MapOptions& options, bool lastMod = false)
     {
-        GoogleMapWriter writer(Values(), home.str(), [lastMod] { return lastMod; }, options);
-        mapPath = WriteTemporaryMap(MapKind::Google, writer, home.str(), rows);
+        GoogleMapWriter writer(Values(), home.Root(), [lastMod] { return lastMod; }, options);
+        mapPath = WriteTemporaryMap(MapKind::Google, writer, home.Root(), rows);
         return ReadFile(mapPath);
     }
 
     std::string Common(const MapOptions& options)
     {
-        CommonMapWriter writer(Values(), home.str(), options);
-        return ReadFile(WriteTemporaryMap(MapKind::Common, writer, home.str(), rows));
+        CommonMapWriter writer(Values(), home.Root(), options);
+        return ReadFile(WriteTemporaryMap(MapKind::Common, writer, home.Root(), rows));
     }
 
     std::string List(const MapOptions& options)
@@ -64,8 +64,8 @@ protected:
         return map.substr(map.find("<ul>\r\n") + 6, map.find("</ul>") - map.find("<ul>\r\n") - 6);
     }
 
-    ScratchFolder site;
-    ScratchFolder home;
+    TestTree site;
+    TestTree home;
     std::string mapPath;
     std::vector<Row> rows = {{"about.html", ""},     {"index.html", ""},      {"guide.htm", "docs"},
                                    {"index.php", "docs"},  {"secret.html", "private"}};

@@ -1,7 +1,7 @@
 // Reading the gzip files of the map options back.
 #pragma once
 
-#include "sitemaptestsupport.h"
+#include "tests/sitemap/sitemaptestsupport.h"
 
 #include <zlib.h>
 

@@ -1,15 +1,16 @@
-#include "pagetitle.h"
+#include "sitemap/pagetitle.h"
 
-#include "commonmap.h"
-#include "fileerror.h"
-#include "sitemaptestsupport.h"
+#include "sitemap/commonmap.h"
+#include "sitemap/fileerror.h"
+#include "tests/sitemap/sitemaptestsupport.h"
+#include "tests/support/testtree.h"
 
 #include <gtest/gtest.h>
 
 namespace sitemap {
 namespace {
 
-using testing::ScratchFolder;
+using testsupport::TestTree;
 using testing::WriteFile;
 
 struct TitleCase {
@@ -28,7 +29,7 @@ class PageTitle : public ::testing::TestWithParam<TitleCase> {};
 
 TEST_P(PageTitle, Read)
 {
-    ScratchFolder dir;
+    TestTree dir;
     WriteFile(dir / "page.html", GetParam().page);
     EXPECT_EQ(GetPageTitle(dir / "page.html"), GetParam().title);
 }
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PageTitleFile, MissingOrNotAFileGivesEmpty)
 {
-    ScratchFolder dir;
+    TestTree dir;
     std::filesystem::create_directory(dir / "folder.html");
     EXPECT_EQ(GetPageTitle(dir / "absent.html"), "");
     EXPECT_EQ(GetPageTitle(dir / "folder.html"), "");
@@ -80,7 +81,7 @@ TEST(PageTitleFile, MissingOrNotAFileGivesEmpty)
 
 TEST(PageTitleFile, UnreadablePageRaisesNamingIt)
 {
-    ScratchFolder dir;
+    TestTree dir;
     // /proc/self/mem is a regular file whose first page cannot be read: a read error even as root.
     std::filesystem::create_symlink("/proc/self/mem", dir / "broken.html");
     try {
@@ -93,12 +94,12 @@ TEST(PageTitleFile, UnreadablePageRaisesNamingIt)
 
 TEST(SiteTitle, IndexHtmlBeforeIndexHtm)
 {
-    ScratchFolder site;
-    EXPECT_EQ(SiteTitle(site.str()), "");
+    TestTree site;
+    EXPECT_EQ(SiteTitle(site.Root()), "");
     WriteFile(site / "index.htm", "<title>From htm</title>");
-    EXPECT_EQ(SiteTitle(site.str()), "From htm");
+    EXPECT_EQ(SiteTitle(site.Root()), "From htm");
     WriteFile(site / "index.html", "<p>no title</p>");
-    EXPECT_EQ(SiteTitle(site.str()), "") << "index.html exists, so index.htm is not read";
+    EXPECT_EQ(SiteTitle(site.Root()), "") << "index.html exists, so index.htm is not read";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Results come in list order whatever order the helpers finish in; an error comes at its
 // own place; a consumer that stops early does not hang.
-#include "readahead.h"
+#include "sitemap/readahead.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,15 @@
-#include "robotsmeta.h"
+#include "sitemap/robotsmeta.h"
 
-#include "fileerror.h"
-#include "sitemaptestsupport.h"
+#include "sitemap/fileerror.h"
+#include "tests/sitemap/sitemaptestsupport.h"
+#include "tests/support/testtree.h"
 
 #include <gtest/gtest.h>
 
 namespace sitemap {
 namespace {
 
-using testing::ScratchFolder;
+using testsupport::TestTree;
 using testing::WriteFile;
 
 struct HeadCase {
@@ -55,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RobotsMetaFile, ReadUpToTheEndOfTheHead)
 {
-    ScratchFolder site;
+    TestTree site;
     // The tag far beyond the first block read, and a second page whose tag follows its head.
     const std::string filler = "<meta name=\"x\" content=\"" + std::string(40 * 1024, 'y') + "\">";
     WriteFile(site / "late.html", "<head>" + filler + "<meta name=\"robots\" content=\"noindex\"></head>");
@@ -66,7 +67,7 @@ TEST(RobotsMetaFile, ReadUpToTheEndOfTheHead)
 
 TEST(RobotsMetaFile, MissingOrNoFileIsNoMark)
 {
-    ScratchFolder site;
+    TestTree site;
     std::filesystem::create_directory(site / "folder.html");
     EXPECT_FALSE(PageSaysNoindex(site / "absent.html"));
     EXPECT_FALSE(PageSaysNoindex(site / "folder.html"));
@@ -76,7 +77,7 @@ TEST(RobotsMetaFile, UnreadablePageRaisesNamingIt)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root reads every file";
-    ScratchFolder site;
+    TestTree site;
     WriteFile(site / "locked.html", "<meta name=\"robots\" content=\"noindex\">");
     std::filesystem::permissions(site / "locked.html", std::filesystem::perms::none);
     try {

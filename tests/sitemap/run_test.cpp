@@ -1,8 +1,9 @@
-#include "run.h"
+#include "sitemap/run.h"
 
-#include "atomicfile.h"
-#include "fileerror.h"
-#include "sitemaptestsupport.h"
+#include "sitemap/atomicfile.h"
+#include "sitemap/fileerror.h"
+#include "tests/sitemap/sitemaptestsupport.h"
+#include "tests/support/testtree.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace sitemap {
 namespace {
 
 using testing::ReadFile;
-using testing::ScratchFolder;
+using testsupport::TestTree;
 using testing::WriteFile;
 
 struct TextCase {
@@ -217,14 +218,14 @@ const std::vector<Row> kRows = {{"a.html", ""}, {"", ""}, {"b.html", "x"}, {"c.h
 
 TEST(WriterFrame, WalksRowsWithProgressAndSkipsEmptyPaths)
 {
-    ScratchFolder home;
+    TestTree home;
     RecordingWriter writer;
     std::vector<std::string> progress;
     WalkHooks hooks;
     hooks.progress = [&](std::size_t done, std::size_t total) {
         progress.push_back(ProgressText(MapKind::Google, done, total));
     };
-    const std::string temp = WriteTemporaryMap(MapKind::Google, writer, home.str(), kRows, hooks);
+    const std::string temp = WriteTemporaryMap(MapKind::Google, writer, home.Root(), kRows, hooks);
     EXPECT_EQ(temp, home / "sitemaptemp.xml");
     EXPECT_EQ(ReadFile(temp), "head\r\na.html=a.html\r\nb.html=x/b.html\r\nc.html=x/y/c.html\r\ntail\r\n");
     EXPECT_EQ(progress, (std::vector<std::string>{"Google Site Map: 1 of 4", "Google Site Map: 2 of 4",
@@ -233,14 +234,14 @@ TEST(WriterFrame, WalksRowsWithProgressAndSkipsEmptyPaths)
 
 TEST(WriterFrame, StopLeavesWalkButWritesTail)
 {
-    ScratchFolder home;
+    TestTree home;
     RecordingWriter writer;
     int tests = 0;
     std::size_t lastProgress = 0;
     WalkHooks hooks;
     hooks.stopRequested = [&] { return ++tests > 2; };  // stop before the third row
     hooks.progress = [&](std::size_t done, std::size_t) { lastProgress = done; };
-    const std::string temp = WriteTemporaryMap(MapKind::Common, writer, home.str(), kRows, hooks);
+    const std::string temp = WriteTemporaryMap(MapKind::Common, writer, home.Root(), kRows, hooks);
     EXPECT_EQ(ReadFile(temp), "head\r\na.html=a.html\r\ntail\r\n");
     EXPECT_EQ(lastProgress, 2u);
     EXPECT_EQ(tests, 3);
@@ -248,17 +249,17 @@ TEST(WriterFrame, StopLeavesWalkButWritesTail)
 
 TEST(WriterFrame, ErrorKeepsWhatWasWrittenInTemporaryFile)
 {
-    ScratchFolder home;
+    TestTree home;
     WriteFile(home / "sitemaptemp.xml", "old contents that must go");
     RecordingWriter writer;
     writer.failOn = "b.html";
-    EXPECT_THROW(WriteTemporaryMap(MapKind::Google, writer, home.str(), kRows), FileError);
+    EXPECT_THROW(WriteTemporaryMap(MapKind::Google, writer, home.Root(), kRows), FileError);
     EXPECT_EQ(ReadFile(home / "sitemaptemp.xml"), "head\r\na.html=a.html\r\nb.html=x/b.html\r\n");
 }
 
 TEST(WriterFrame, UnwritableTemporaryFileNamed)
 {
-    ScratchFolder home;
+    TestTree home;
     RecordingWriter writer;
     try {
         WriteTemporaryMap(MapKind::Google, writer, home / "missing/", kRows);
@@ -273,36 +274,36 @@ TEST(WriterFrame, FullDiskReported)
 {
     if (!std::filesystem::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
-    ScratchFolder home;
+    TestTree home;
     std::filesystem::create_symlink("/dev/full", home / "sitemaptemp.xml");
     RecordingWriter writer;
-    EXPECT_THROW(WriteTemporaryMap(MapKind::Google, writer, home.str(), kRows), FileError);
+    EXPECT_THROW(WriteTemporaryMap(MapKind::Google, writer, home.Root(), kRows), FileError);
 }
 
 TEST(MapFile, WrittenAtomically)
 {
-    ScratchFolder out;
+    TestTree out;
     WriteFile(out / "sitemap.xml", "previous map");
     RecordingWriter writer;
     WriteMapFile(writer, out / "sitemap.xml", kRows);
     EXPECT_EQ(ReadFile(out / "sitemap.xml"), "head\r\na.html=a.html\r\nb.html=x/b.html\r\nc.html=x/y/c.html\r\ntail\r\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.str()), {}), 1) << "temporary file left";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.Root()), {}), 1) << "temporary file left";
 }
 
 TEST(MapFile, FailureLeavesTargetAndNoTemporaryFile)
 {
-    ScratchFolder out;
+    TestTree out;
     WriteFile(out / "sitemap.xml", "previous map");
     RecordingWriter writer;
     writer.failOn = "b.html";
     EXPECT_THROW(WriteMapFile(writer, out / "sitemap.xml", kRows), FileError);
     EXPECT_EQ(ReadFile(out / "sitemap.xml"), "previous map");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.str()), {}), 1) << "temporary file left";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.Root()), {}), 1) << "temporary file left";
 }
 
 TEST(MapFile, MissingOutputFolderNamesTheFile)
 {
-    ScratchFolder out;
+    TestTree out;
     RecordingWriter writer;
     try {
         WriteMapFile(writer, out / "nowhere/sitemap.xml", kRows);
@@ -315,7 +316,7 @@ TEST(MapFile, MissingOutputFolderNamesTheFile)
 
 TEST(CopyMap, ReplacesTargetWhole)
 {
-    ScratchFolder dir;
+    TestTree dir;
     const std::string big(200 * 1024, 'x');  // more than one copy buffer
     WriteFile(dir / "sitemaptemp.xml", big);
     WriteFile(dir / "sitemap.xml", "old");
@@ -331,7 +332,7 @@ TEST(CopyMap, ReplacesTargetWhole)
 
 TEST(CopyMap, FailuresReportedAndTargetKept)
 {
-    ScratchFolder dir;
+    TestTree dir;
     WriteFile(dir / "sitemaptemp.xml", "new");
     WriteFile(dir / "sitemap.xml", "old");
     EXPECT_THROW(CopyMapFile(dir / "absent.xml", dir / "sitemap.xml"), FileError);
@@ -339,7 +340,7 @@ TEST(CopyMap, FailuresReportedAndTargetKept)
     std::filesystem::create_directory(dir / "folder.xml");
     EXPECT_THROW(CopyMapFile(dir / "sitemaptemp.xml", dir / "folder.xml"), FileError) << "a folder is no target";
     EXPECT_EQ(ReadFile(dir / "sitemap.xml"), "old");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.str()), {}), 3) << "temporary file left";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Root()), {}), 3) << "temporary file left";
 }
 
 }  // namespace

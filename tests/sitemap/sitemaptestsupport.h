@@ -2,7 +2,8 @@
 // the build-time texts filled in, and the XML checks through xmllint.
 #pragma once
 
-#include "buildtexts.h"
+#include "sitemap/buildtexts.h"
+#include "tests/support/testtree.h"
 
 #include <gtest/gtest.h>
 
@@ -21,32 +22,6 @@ namespace sitemap::testing {
 
 namespace fs = std::filesystem;
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "brindle-sitemap-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    // The folder with a trailing "/", as the run's folders are.
-    std::string str() const { return path_.string() + "/"; }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
 
 inline void WriteFile(const std::string& path, const std::string& bytes)
 {

@@ -1,9 +1,9 @@
 // The XML map past the protocol's limits (lowered here to a few URLs or bytes), and gzip.
-#include "splitmap.h"
+#include "sitemap/splitmap.h"
 
-#include "atomicfile.h"
-#include "fileerror.h"
-#include "optionstestsupport.h"
+#include "sitemap/atomicfile.h"
+#include "sitemap/fileerror.h"
+#include "tests/sitemap/optionstestsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace {
 using testing::Gunzip;
 using testing::IsWellFormedXml;
 using testing::ReadFile;
-using testing::ScratchFolder;
+using testsupport::TestTree;
 using testing::SetLastWriteTime;
 using testing::UtcSeconds;
 using testing::WriteFile;
@@ -37,7 +37,7 @@ protected:
 
     GoogleMapWriter Writer(const MapOptions& options, bool lastMod = true)
     {
-        return GoogleMapWriter(MakeRunValues(site.str(), "www.example.com", 2), home.str(),
+        return GoogleMapWriter(MakeRunValues(site.Root(), "www.example.com", 2), home.Root(),
                                [lastMod] { return lastMod; }, options);
     }
 
@@ -48,10 +48,10 @@ protected:
         WriteXmlMapFiles(writer, out / name, rows, {}, options);
     }
 
-    std::vector<std::string> FilesIn(const ScratchFolder& folder) const
+    std::vector<std::string> FilesIn(const TestTree& folder) const
     {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder.str()))
+        for (const auto& entry : fs::directory_iterator(folder.Root()))
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
@@ -65,9 +65,9 @@ protected:
         return n;
     }
 
-    ScratchFolder site;
-    ScratchFolder home;
-    ScratchFolder out;
+    TestTree site;
+    TestTree home;
+    TestTree out;
     std::vector<Row> rows;
 };
 
@@ -254,7 +254,7 @@ TEST_F(SplitMap, AShrinkingMapRemovesThePartsItsOldIndexListedAndNothingElse)
     GoogleMapWriter writer = Writer({});
     MapOptions packedWhole;
     packedWhole.gzip = true;
-    CopyXmlMapFiles(WriteTemporaryXmlMap(writer, home.str(), rows, {}, packedWhole), out / "sitemap.xml.gz");
+    CopyXmlMapFiles(WriteTemporaryXmlMap(writer, home.Root(), rows, {}, packedWhole), out / "sitemap.xml.gz");
     EXPECT_EQ(FilesIn(out), (std::vector<std::string>{"sitemap-9.xml", "sitemap.xml", "sitemap.xml.gz"}));
 }
 
@@ -288,7 +288,7 @@ TEST_F(SplitMap, GzipSingleMapSmallerAndSameText)
 TEST_F(SplitMap, DesktopWritesTemporaryPartsAndCopiesThemBesideTheChosenFile)
 {
     GoogleMapWriter writer = Writer(Limits(3));
-    const TemporaryXmlMap temp = WriteTemporaryXmlMap(writer, home.str(), rows, {}, Limits(3));
+    const TemporaryXmlMap temp = WriteTemporaryXmlMap(writer, home.Root(), rows, {}, Limits(3));
     EXPECT_EQ(temp.map, home / "sitemaptemp.xml");
     EXPECT_EQ(temp.parts, (std::vector<std::string>{home / "sitemaptemp-1.xml", home / "sitemaptemp-2.xml",
                                                     home / "sitemaptemp-3.xml"}));
@@ -307,9 +307,9 @@ TEST_F(SplitMap, DesktopWritesTemporaryPartsAndCopiesThemBesideTheChosenFile)
 TEST_F(SplitMap, DesktopSingleMapIsTheClassicTemporaryFile)
 {
     GoogleMapWriter writer = Writer({});
-    const TemporaryXmlMap temp = WriteTemporaryXmlMap(writer, home.str(), rows, {}, {});
+    const TemporaryXmlMap temp = WriteTemporaryXmlMap(writer, home.Root(), rows, {}, {});
     GoogleMapWriter classic = Writer({});
-    const std::string classicMap = ReadFile(WriteTemporaryMap(MapKind::Google, classic, out.str(), rows));
+    const std::string classicMap = ReadFile(WriteTemporaryMap(MapKind::Google, classic, out.Root(), rows));
     EXPECT_EQ(temp.map, home / "sitemaptemp.xml");
     EXPECT_TRUE(temp.parts.empty());
     EXPECT_EQ(ReadFile(temp.map), classicMap);
@@ -319,14 +319,14 @@ TEST_F(SplitMap, DesktopErrorKeepsWhatWasWritten)
 {
     fs::remove(site / "p2.html");
     GoogleMapWriter writer = Writer({});
-    EXPECT_THROW(WriteTemporaryXmlMap(writer, home.str(), rows, {}, {}), FileError);
+    EXPECT_THROW(WriteTemporaryXmlMap(writer, home.Root(), rows, {}, {}), FileError);
     const std::string kept = ReadFile(home / "sitemaptemp.xml");
     EXPECT_EQ(kept.substr(kept.size() - 43), "<loc>http://www.example.com/p2.html</loc>\r\n");
 }
 
 TEST(GzipLineWriter, StreamEndedAlsoWhenAbandoned)
 {
-    ScratchFolder dir;
+    TestTree dir;
     {
         LineWriter out = LineWriter::Create(dir / "a.gz");
         out.CompressWithGzip();
@@ -339,7 +339,7 @@ TEST(GzipLineWriter, StreamEndedAlsoWhenAbandoned)
 
 TEST(GzipLineWriter, NothingWrittenAfterTheStreamEnds)
 {
-    ScratchFolder dir;
+    TestTree dir;
     AtomicFile file(dir / "a.gz");
     file.writer().CompressWithGzip();
     file.writer().WriteLine("text");

@@ -1,6 +1,6 @@
 // FindNoCase against a plain position-by-position search, over texts built to hold many
 // near matches in both letter cases.
-#include "textutil.h"
+#include "sitemap/textutil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "urlescape.h"
+#include "sitemap/urlescape.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "findfixture.h"
+#include "tests/weblist/findfixture.h"
 
 #include <QApplication>
 #include <QListWidget>

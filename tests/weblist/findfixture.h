@@ -2,10 +2,10 @@
 // rows it found as "folder + name" paths below the tree.
 #pragma once
 
-#include "../support/testtree.h"
-#include "findfiles.h"
-#include "foundfilesmodel.h"
-#include "subfolders.h"
+#include "tests/support/testtree.h"
+#include "weblist/findfiles.h"
+#include "weblist/foundfilesmodel.h"
+#include "weblist/subfolders.h"
 
 #include <QString>
 #include <QStringList>

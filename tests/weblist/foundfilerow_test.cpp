@@ -1,7 +1,7 @@
 // The found-file row: size and time texts, the relative folder, and the row builder.
-#include <direntry.h>
-#include <foundfilerow.h>
-#include <relativefolder.h>
+#include "findfile/direntry.h"
+#include "weblist/foundfilerow.h"
+#include "weblist/relativefolder.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // The found-files model: batched appends, emptying, and sorting by a column's text.
-#include <foundfilesmodel.h>
-#include <rowcompare.h>
+#include "weblist/foundfilesmodel.h"
+#include "weblist/rowcompare.h"
 
 #include <QSignalSpy>
 #include <QTest>

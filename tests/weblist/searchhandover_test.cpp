@@ -1,8 +1,8 @@
 // The pieces behind a threaded search's hand-over: batches of rows, the summary text, and
 // the engine's way to the main thread over Qt's event loop.
-#include "qtmainthread.h"
-#include "rowhandover.h"
-#include "searchsummary.h"
+#include "weblist/qtmainthread.h"
+#include "weblist/rowhandover.h"
+#include "weblist/searchsummary.h"
 
 #include <QTest>
 #include <QThread>

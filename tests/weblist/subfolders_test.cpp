@@ -1,6 +1,6 @@
 // The Subfolders dialog: what it lists, and what the Find dialog's search leaves out after it.
-#include "findfixture.h"
-#include "qtmainthread.h"
+#include "tests/weblist/findfixture.h"
+#include "weblist/qtmainthread.h"
 
 #include <QAccessible>
 #include <QApplication>

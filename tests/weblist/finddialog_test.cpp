@@ -1,8 +1,8 @@
 // The Find dialog through its controls: the criteria each control sets, the search in both
 // modes, and stopping or closing during a search.
-#include "findfixture.h"
-#include "qtmainthread.h"
-#include "radiogroup.h"
+#include "tests/weblist/findfixture.h"
+#include "weblist/qtmainthread.h"
+#include "weblist/radiogroup.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -385,4 +385,4 @@ void FindFilesTest::enterPressesTheFocusedButtonElseFind()
 }
 
 QTEST_MAIN(FindFilesTest)
-#include "findfiles_test.moc"
+#include "finddialog_test.moc"
