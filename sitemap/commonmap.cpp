@@ -6,8 +6,6 @@
 #include "sitemap/pagetitle.h"
 #include "sitemap/urlescape.h"
 
-#include <algorithm>
-#include <thread>
 
 namespace sitemap {
 
@@ -77,7 +75,7 @@ void WriteBuiltInFooter(LineWriter& out)
 CommonMapWriter::CommonMapWriter(RunValues values, std::string programFolder, const MapOptions& options)
     : values_(std::move(values)),
       programFolder_(std::move(programFolder)),
-      rules_(values_.siteFolder, options),
+      rules_(options),
       escapedBaseUrl_(HtmlEscape(values_.baseUrl))
 {
 }
@@ -93,53 +91,21 @@ void CommonMapWriter::Head(LineWriter& out)
     out.WriteLine("<ul>");
 }
 
-CommonMapWriter::~CommonMapWriter() = default;
-
-CommonMapWriter::Page CommonMapWriter::ReadPage(const std::string& rowPath) const
+void CommonMapWriter::Entry(LineWriter& out, const Row& row, const std::string& rowPath, const PageFacts& facts)
 {
-    Page page;
-    page.link = rules_.LinkPath(rowPath);
-    if (page.link)
-        page.title = GetPageTitle(values_.siteFolder + rowPath);
-    return page;
-}
-
-void CommonMapWriter::Expect(std::span<const Row> rows)
-{
-    // The rows Entry will be called for, in order: those with a row path.
-    std::vector<const Row*> entries;
-    entries.reserve(rows.size());
-    for (const Row& row : rows)
-        if (!RowPath(row).empty())
-            entries.push_back(&row);
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
-    readAhead_.reset();
-    readAhead_ = std::make_unique<ReadAhead<const Row*, Page>>(
-        std::move(entries), [this](const Row* row) { return ReadPage(RowPath(*row)); }, threads);
-}
-
-void CommonMapWriter::Entry(LineWriter& out, const Row& row, const std::string& rowPath)
-{
-    Page page;
-    if (readAhead_ && readAhead_->Taken() < readAhead_->Size() && readAhead_->NextItem() == &row) {
-        page = readAhead_->Take();
-    } else {
-        readAhead_.reset();  // rows other than the expected ones: read each page when it comes
-        page = ReadPage(rowPath);
-    }
-    if (!page.link || !rules_.Claim(*page.link))
+    const std::optional<std::string> link = rules_.LinkPath(rowPath, facts);
+    if (!link || !rules_.Claim(*link))
         return;
     out.Write("<li><a href=\"");
     out.Write(escapedBaseUrl_);
-    out.Write(HtmlEscape(PercentEncodePath(*page.link)));
+    out.Write(HtmlEscape(PercentEncodePath(*link)));
     out.Write("\">");
-    out.Write(page.title.empty() ? HtmlEscape(row.caption) : TitleAsHtmlText(page.title));
+    out.Write(facts.title.empty() ? HtmlEscape(row.caption) : TitleAsHtmlText(facts.title));
     out.WriteLine("</a></li>");
 }
 
 void CommonMapWriter::Tail(LineWriter& out)
 {
-    readAhead_.reset();
     out.WriteLine("</ul>");
     if (!CopyTemplate(programFolder_ + kFooterTemplate, out))
         WriteBuiltInFooter(out);

@@ -1,6 +1,5 @@
 #include "sitemap/entryrules.h"
 
-#include "sitemap/robotsmeta.h"
 
 namespace sitemap {
 
@@ -23,14 +22,14 @@ std::string CleanLinkPath(std::string_view rowPath)
     return std::string(rowPath);
 }
 
-EntryRules::EntryRules(std::string siteFolder, const MapOptions& options)
-    : siteFolder_(std::move(siteFolder)), cleanUrls_(options.cleanUrls), respectNoindex_(options.respectNoindex)
+EntryRules::EntryRules(const MapOptions& options)
+    : cleanUrls_(options.cleanUrls), respectNoindex_(options.respectNoindex)
 {
 }
 
-std::optional<std::string> EntryRules::LinkPath(const std::string& rowPath) const
+std::optional<std::string> EntryRules::LinkPath(const std::string& rowPath, const PageFacts& facts) const
 {
-    if (respectNoindex_ && PageSaysNoindex(siteFolder_ + rowPath))
+    if (respectNoindex_ && facts.robotsNoindex)
         return std::nullopt;
     if (cleanUrls_)
         return CleanLinkPath(rowPath);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "sitemap/mapoptions.h"
+#include "sitemap/pagereader.h"
 
 #include <optional>
 #include <string>
@@ -17,12 +18,15 @@ std::string CleanLinkPath(std::string_view rowPath);
 
 class EntryRules {
 public:
-    EntryRules(std::string siteFolder, const MapOptions& options);
+    explicit EntryRules(const MapOptions& options);
+
+    // Whether the rules judge rows by their pages' facts.
+    bool NeedsPageFacts() const { return respectNoindex_; }
 
     // The path below the base URL that the row's entry names, or nothing when the row gives
-    // no entry because its page is marked noindex. An empty path names the site's root.
-    // Safe to call from several threads at once.
-    std::optional<std::string> LinkPath(const std::string& rowPath) const;
+    // no entry because its page (whose facts are given) is marked noindex. An empty path
+    // names the site's root.
+    std::optional<std::string> LinkPath(const std::string& rowPath, const PageFacts& facts) const;
 
     // Whether no entry of this map has named linkPath yet; it is named from now on. A URL
     // appears once in a map: the first row in report order keeps it (clean URLs can make two
@@ -31,7 +35,6 @@ public:
     bool Claim(const std::string& linkPath);
 
 private:
-    std::string siteFolder_;
     bool cleanUrls_;
     bool respectNoindex_;
     std::unordered_set<std::string> claimed_;

@@ -1,23 +1,11 @@
 // The error every file operation of the writers raises: its text names the file and says why.
 #pragma once
 
-#include <stdexcept>
-#include <string>
+#include "sysio/ioerror.h"
 
 namespace sitemap {
 
-class FileError : public std::runtime_error {
-public:
-    // action: what was being done, e.g. "Cannot write"; the text becomes
-    // `Cannot write "/path/file": <system reason>`.
-    FileError(const std::string& action, const std::string& path, int errorNumber);
-
-    const std::string& path() const { return path_; }
-    int errorNumber() const { return errorNumber_; }
-
-private:
-    std::string path_;
-    int errorNumber_;
-};
+// `Cannot write "/path/file": <system reason>`, with the path and the errno value to ask for.
+using FileError = sysio::IoError;
 
 }  // namespace sitemap

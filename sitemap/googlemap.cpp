@@ -29,7 +29,7 @@ GoogleMapWriter::GoogleMapWriter(RunValues values, std::string programFolder, st
       lastModTicked_(std::move(lastModTicked)),
       protocol_(options.protocol),
       cleanUrls_(options.cleanUrls),
-      rules_(values_.siteFolder, options),
+      rules_(options),
       escapedBaseUrl_(XmlEscape(values_.baseUrl))
 {
 }
@@ -63,9 +63,15 @@ std::size_t GoogleMapWriter::PendingEntry::Bytes() const
     return opening.size() + (lastMod ? kLastmodLineBytes : 0) + kUrlClose.size();
 }
 
-std::optional<GoogleMapWriter::PendingEntry> GoogleMapWriter::Prepare(const Row& row, const std::string& rowPath)
+std::string GoogleMapWriter::PagesToRead() const
 {
-    const std::optional<std::string> link = rules_.LinkPath(rowPath);
+    return rules_.NeedsPageFacts() ? values_.siteFolder : std::string();
+}
+
+std::optional<GoogleMapWriter::PendingEntry> GoogleMapWriter::Prepare(const Row& row, const std::string& rowPath,
+                                                                      const PageFacts& facts)
+{
+    const std::optional<std::string> link = rules_.LinkPath(rowPath, facts);
     // With clean URLs the site's own index page is the root, which the head already names.
     if (!link || (cleanUrls_ && link->empty()) || !rules_.Claim(*link))
         return std::nullopt;
@@ -94,9 +100,9 @@ std::optional<std::int64_t> GoogleMapWriter::WriteEntry(LineWriter& out, const P
     return written;
 }
 
-void GoogleMapWriter::Entry(LineWriter& out, const Row& row, const std::string& rowPath)
+void GoogleMapWriter::Entry(LineWriter& out, const Row& row, const std::string& rowPath, const PageFacts& facts)
 {
-    if (const auto entry = Prepare(row, rowPath))
+    if (const auto entry = Prepare(row, rowPath, facts))
         WriteEntry(out, *entry);
 }
 

@@ -24,10 +24,12 @@ public:
 
     // The head (template or built-in) and the root entry.
     void Head(LineWriter& out) override;
+    // The site folder when the rules judge rows by their pages.
+    std::string PagesToRead() const override;
     // <url>, <loc>, maybe <lastmod> of siteFolder + rowPath, </url>. The location is the base
     // URL and the percent-encoded link path, XML-escaped. Rows that EntryRules leave out, and
     // with clean URLs the site folder's own index page (the root entry names it), give none.
-    void Entry(LineWriter& out, const Row& row, const std::string& rowPath) override;
+    void Entry(LineWriter& out, const Row& row, const std::string& rowPath, const PageFacts& facts) override;
     void Tail(LineWriter& out) override;
 
     // The head alone, as every part of a split map begins.
@@ -42,7 +44,7 @@ public:
         std::size_t Bytes() const;
     };
     // Asks the rules and the lastmod box; nothing when the row gives no entry.
-    std::optional<PendingEntry> Prepare(const Row& row, const std::string& rowPath);
+    std::optional<PendingEntry> Prepare(const Row& row, const std::string& rowPath, const PageFacts& facts);
     // Writes the entry; the page's last write time when a lastmod line was written. A page
     // gone by now raises FileError after the loc line.
     std::optional<std::int64_t> WriteEntry(LineWriter& out, const PendingEntry& entry);

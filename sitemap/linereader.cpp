@@ -1,6 +1,7 @@
 #include "sitemap/linereader.h"
 
 #include "sitemap/fileerror.h"
+#include "sysio/fileio.h"
 
 #include <cerrno>
 #include <algorithm>
@@ -18,10 +19,9 @@ constexpr std::size_t kChunk = 64 * 1024;
 
 }  // namespace
 
-LineReader::LineReader(const std::string& path) : path_(path)
+LineReader::LineReader(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)), path_(path)
 {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0)
+    if (!fd_)
         throw FileError("Cannot open", path, errno);
 }
 
@@ -30,10 +30,7 @@ LineReader::LineReader(int fd, std::string path, std::size_t maxLine)
 {
 }
 
-LineReader::~LineReader()
-{
-    ::close(fd_);
-}
+LineReader::~LineReader() = default;
 
 bool LineReader::Fill()
 {
@@ -43,10 +40,7 @@ bool LineReader::Fill()
     pos_ = 0;
     const std::size_t old = buffer_.size();
     buffer_.resize(old + kChunk);
-    ssize_t n;
-    do {
-        n = ::read(fd_, buffer_.data() + old, kChunk);
-    } while (n < 0 && errno == EINTR);
+    const ssize_t n = sysio::ReadSome(fd_.get(), buffer_.data() + old, kChunk);
     if (n < 0) {
         const int error = errno;
         buffer_.resize(old);
@@ -115,26 +109,6 @@ bool IsExistingFile(const std::string& path)
 {
     struct stat st;
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-int OpenRegularFile(const std::string& path)
-{
-    if (path.empty())
-        return -1;
-    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is closed unread below.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        const int error = errno;
-        if (!IsExistingFile(path))
-            return -1;
-        throw FileError("Cannot open", path, error);
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 }  // namespace sitemap

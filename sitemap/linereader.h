@@ -2,6 +2,8 @@
 // the text. Failures raise a FileError naming the file.
 #pragma once
 
+#include "sysio/uniquefd.h"
+
 #include <cstddef>
 #include <string>
 
@@ -29,7 +31,7 @@ private:
     // Drops the rest of a cut line, up to and including its line end.
     bool SkipRestOfLine();
 
-    int fd_;
+    sysio::UniqueFd fd_;
     std::string path_;
     std::string buffer_;
     std::size_t pos_ = 0;
@@ -41,10 +43,5 @@ private:
 // Whether path names an existing regular file (symbolic links followed). False for folders,
 // devices, FIFOs and an empty path, so nothing is opened that could block or is no page.
 bool IsExistingFile(const std::string& path);
-
-// Opens path for reading when it is an existing regular file (symbolic links followed), in
-// one path lookup: -1 when it is missing or anything else, e.g. a FIFO, which is never
-// read. A regular file that cannot be opened raises FileError.
-int OpenRegularFile(const std::string& path);
 
 }  // namespace sitemap

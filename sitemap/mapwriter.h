@@ -2,6 +2,7 @@
 #pragma once
 
 #include "sitemap/linewriter.h"
+#include "sitemap/pagereader.h"
 
 #include <cstdint>
 #include <optional>
@@ -23,11 +24,13 @@ struct Row {
 class MapWriter {
 public:
     virtual ~MapWriter() = default;
-    // Told every row before the walk, so that pages can be read ahead of their entries.
-    virtual void Expect(std::span<const Row>) {}
+    // The folder whose pages the frame reads for this map's entries (the site folder), or
+    // empty when the map needs nothing from the pages.
+    virtual std::string PagesToRead() const { return {}; }
     virtual void Head(LineWriter& out) = 0;
-    // Called only for rows whose row path is not empty.
-    virtual void Entry(LineWriter& out, const Row& row, const std::string& rowPath) = 0;
+    // Called only for rows whose row path is not empty, with the facts of the row's page when
+    // PagesToRead named a folder (empty facts otherwise).
+    virtual void Entry(LineWriter& out, const Row& row, const std::string& rowPath, const PageFacts& facts) = 0;
     virtual void Tail(LineWriter& out) = 0;
 };
 

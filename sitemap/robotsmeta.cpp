@@ -1,30 +1,16 @@
 #include "sitemap/robotsmeta.h"
 
-#include "sitemap/fileerror.h"
-#include "sitemap/linereader.h"
 #include "sitemap/textutil.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <unistd.h>
 
 namespace sitemap {
 
 namespace {
 
-// A head never needs more; a file without any head mark is not read to its end.
-constexpr std::size_t kMaxHeadBytes = 1024 * 1024;
-constexpr std::size_t kBlock = 16 * 1024;
-
 bool IsSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
-}
-
-// Where the head ends: the first "</head" or "<body"; npos when neither is there.
-std::size_t HeadEnd(std::string_view page)
-{
-    return std::min(FindNoCase(page, "</head"), FindNoCase(page, "<body"));
 }
 
 struct MetaAttributes {
@@ -119,34 +105,9 @@ bool HeadSaysNoindex(std::string_view page)
     return false;
 }
 
-bool PageSaysNoindex(const std::string& fileName)
+std::size_t HeadEnd(std::string_view page)
 {
-    const int fd = OpenRegularFile(fileName);
-    if (fd < 0)
-        return false;
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-
-    std::string page;
-    char block[kBlock];
-    while (page.size() < kMaxHeadBytes) {
-        const ssize_t n = ::read(fd, block, sizeof block);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw FileError("Cannot read", fileName, errno);
-        }
-        if (n == 0)
-            break;
-        // A head mark may straddle two blocks: look again from a little before the new bytes.
-        const std::size_t from = page.size() < 8 ? 0 : page.size() - 8;
-        page.append(block, static_cast<std::size_t>(n));
-        if (HeadEnd(std::string_view(page).substr(from)) != std::string_view::npos)
-            break;
-    }
-    return HeadSaysNoindex(page);
+    return std::min(FindNoCase(page, "</head"), FindNoCase(page, "<body"));
 }
 
 }  // namespace sitemap

@@ -11,8 +11,7 @@ namespace sitemap {
 // order; values may be quoted with " or ' or not at all. Commented-out tags do not count.
 bool HeadSaysNoindex(std::string_view page);
 
-// HeadSaysNoindex over the start of the file, read only up to the end of its head. False
-// when the file is missing or no regular file; FileError when it exists but cannot be read.
-bool PageSaysNoindex(const std::string& fileName);
+// Where the head ends: the first "</head" or "<body" (any letter case); npos when neither is there.
+std::size_t HeadEnd(std::string_view page);
 
 }  // namespace sitemap

@@ -3,11 +3,14 @@
 #include "sitemap/atomicfile.h"
 #include "sitemap/commonmap.h"
 #include "sitemap/googlemap.h"
+#include "sitemap/readahead.h"
 #include "sitemap/textutil.h"
 #include "sitemap/urlescape.h"
 #include "sitemap/urllist.h"
 
 #include <algorithm>
+#include <optional>
+#include <thread>
 
 #include <cstdlib>
 
@@ -186,16 +189,30 @@ std::unique_ptr<MapWriter> MakeWriter(MapKind kind, const RunValues& values, con
     return std::make_unique<UrlListWriter>(values, options);
 }
 
-void WalkRows(std::span<const Row> rows, const WalkHooks& hooks,
-              const std::function<void(const Row& row, const std::string& rowPath)>& entry)
+void WalkRows(std::span<const Row> rows, const WalkHooks& hooks, const std::string& pagesFolder,
+              const RowEntry& entry)
 {
+    // Reading every page is bound by system calls, so a few pages read at once finish well
+    // before one page after the other.
+    std::optional<ReadAhead<const Row*, PageFacts>> pages;
+    if (!pagesFolder.empty()) {
+        std::vector<const Row*> reading;
+        reading.reserve(rows.size());
+        for (const Row& row : rows)
+            if (!RowPath(row).empty())
+                reading.push_back(&row);
+        const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
+        pages.emplace(std::move(reading),
+                      [&pagesFolder](const Row* row) { return ReadPageFacts(pagesFolder + RowPath(*row)); }, threads);
+    }
+    const PageFacts none;
     const std::size_t total = rows.size();
     for (std::size_t i = 0; i < total; ++i) {
         if (hooks.stopRequested && hooks.stopRequested())
             break;
         const std::string path = RowPath(rows[i]);
         if (!path.empty())
-            entry(rows[i], path);
+            entry(rows[i], path, pages ? pages->Take() : none);
         if (hooks.progress)
             hooks.progress(i + 1, total);
     }
@@ -203,9 +220,9 @@ void WalkRows(std::span<const Row> rows, const WalkHooks& hooks,
 
 void WriteMap(MapWriter& writer, LineWriter& out, std::span<const Row> rows, const WalkHooks& hooks)
 {
-    writer.Expect(rows);
     writer.Head(out);
-    WalkRows(rows, hooks, [&](const Row& row, const std::string& path) { writer.Entry(out, row, path); });
+    WalkRows(rows, hooks, writer.PagesToRead(),
+             [&](const Row& row, const std::string& path, const PageFacts& facts) { writer.Entry(out, row, path, facts); });
     writer.Tail(out);
 }
 

@@ -11,6 +11,7 @@
 
 #include "sitemap/mapoptions.h"
 #include "sitemap/mapwriter.h"
+#include "sitemap/pagereader.h"
 
 #include <cstddef>
 #include <functional>
@@ -93,10 +94,14 @@ struct WalkHooks {
     std::function<void(std::size_t done, std::size_t total)> progress;
 };
 
+using RowEntry = std::function<void(const Row& row, const std::string& rowPath, const PageFacts& facts)>;
+
 // Hands every row with a non-empty row path to entry, in order. Asks hooks.stopRequested
-// before every row and reports progress after every row, also one that gave no entry.
-void WalkRows(std::span<const Row> rows, const WalkHooks& hooks,
-              const std::function<void(const Row& row, const std::string& rowPath)>& entry);
+// before every row and reports progress after every row, also one that gave no entry. With a
+// pagesFolder, each row's page there is read once, on helper threads ahead of its turn, and its
+// facts handed on with the row; without, the facts are empty.
+void WalkRows(std::span<const Row> rows, const WalkHooks& hooks, const std::string& pagesFolder,
+              const RowEntry& entry);
 
 // Head, one entry per row with a non-empty row path, tail. Errors travel as FileError.
 void WriteMap(MapWriter& writer, LineWriter& out, std::span<const Row> rows, const WalkHooks& hooks = {});

@@ -169,8 +169,8 @@ PartStamps WriteXmlMap(GoogleMapWriter& writer, MapFileSet& files, std::span<con
     std::optional<std::int64_t> newest;
     std::vector<std::optional<std::int64_t>> newestOfParts;
 
-    WalkRows(rows, hooks, [&](const Row& row, const std::string& rowPath) {
-        const auto entry = writer.Prepare(row, rowPath);
+    WalkRows(rows, hooks, writer.PagesToRead(), [&](const Row& row, const std::string& rowPath, const PageFacts& facts) {
+        const auto entry = writer.Prepare(row, rowPath, facts);
         if (!entry)
             return;
         const bool full = urls >= limits.maxUrls ||

@@ -5,7 +5,7 @@
 namespace sitemap {
 
 UrlListWriter::UrlListWriter(RunValues values, const MapOptions& options)
-    : values_(std::move(values)), cleanUrls_(options.cleanUrls), rules_(values_.siteFolder, options)
+    : values_(std::move(values)), cleanUrls_(options.cleanUrls), rules_(options)
 {
 }
 
@@ -14,9 +14,14 @@ void UrlListWriter::Head(LineWriter& out)
     out.WriteLine(values_.baseUrl);
 }
 
-void UrlListWriter::Entry(LineWriter& out, const Row&, const std::string& rowPath)
+std::string UrlListWriter::PagesToRead() const
 {
-    const std::optional<std::string> link = rules_.LinkPath(rowPath);
+    return rules_.NeedsPageFacts() ? values_.siteFolder : std::string();
+}
+
+void UrlListWriter::Entry(LineWriter& out, const Row&, const std::string& rowPath, const PageFacts& facts)
+{
+    const std::optional<std::string> link = rules_.LinkPath(rowPath, facts);
     if (!link || (cleanUrls_ && link->empty()) || !rules_.Claim(*link))
         return;
     out.Write(values_.baseUrl);

@@ -17,7 +17,8 @@ public:
     void Head(LineWriter& out) override;
     // The base URL and the percent-encoded link path, unless EntryRules leave the row out or,
     // with clean URLs, it is the site folder's own index page (the first line names it).
-    void Entry(LineWriter& out, const Row& row, const std::string& rowPath) override;
+    std::string PagesToRead() const override;
+    void Entry(LineWriter& out, const Row& row, const std::string& rowPath, const PageFacts& facts) override;
     void Tail(LineWriter& out) override;
 
 private:

@@ -43,10 +43,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(EntryRules, DefaultsKeepEveryRowAsItIs)
 {
-    TestTree site;
-    WriteFile(site / "index.html", R"(<meta name="robots" content="noindex">)");
-    const EntryRules rules(site.Root(), MapOptions{});
-    EXPECT_EQ(rules.LinkPath("index.html"), "index.html");
+    PageFacts noindex;
+    noindex.robotsNoindex = true;
+    const EntryRules rules(MapOptions{});
+    EXPECT_FALSE(rules.NeedsPageFacts());
+    EXPECT_EQ(rules.LinkPath("index.html", noindex), "index.html");
 }
 
 TEST(EntryRules, NoindexLeavesOutCleanUrlsShorten)
@@ -57,10 +58,12 @@ TEST(EntryRules, NoindexLeavesOutCleanUrlsShorten)
     MapOptions options;
     options.cleanUrls = true;
     options.respectNoindex = true;
-    const EntryRules rules(site.Root(), options);
-    EXPECT_EQ(rules.LinkPath("hidden.html"), std::nullopt);
-    EXPECT_EQ(rules.LinkPath("docs/index.html"), "docs/");
-    EXPECT_EQ(rules.LinkPath("gone.html"), "gone.html") << "a missing page carries no mark";
+    const EntryRules rules(options);
+    EXPECT_TRUE(rules.NeedsPageFacts());
+    EXPECT_EQ(rules.LinkPath("hidden.html", ReadPageFacts(site / "hidden.html")), std::nullopt);
+    EXPECT_EQ(rules.LinkPath("docs/index.html", ReadPageFacts(site / "docs/index.html")), "docs/");
+    EXPECT_EQ(rules.LinkPath("gone.html", ReadPageFacts(site / "gone.html")), "gone.html")
+        << "a missing page carries no mark";
 }
 
 }  // namespace

@@ -1,16 +1,10 @@
 #include "sitemap/robotsmeta.h"
 
-#include "sitemap/fileerror.h"
-#include "tests/sitemap/sitemaptestsupport.h"
-#include "tests/support/testtree.h"
 
 #include <gtest/gtest.h>
 
 namespace sitemap {
 namespace {
-
-using testsupport::TestTree;
-using testing::WriteFile;
 
 struct HeadCase {
     const char* name;
@@ -53,40 +47,6 @@ INSTANTIATE_TEST_SUITE_P(
         HeadCase{"UnclosedTagAtTheEnd", R"(<meta name="robots" content="noindex)", true},
         HeadCase{"EmptyPage", "", false}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(RobotsMetaFile, ReadUpToTheEndOfTheHead)
-{
-    TestTree site;
-    // The tag far beyond the first block read, and a second page whose tag follows its head.
-    const std::string filler = "<meta name=\"x\" content=\"" + std::string(40 * 1024, 'y') + "\">";
-    WriteFile(site / "late.html", "<head>" + filler + "<meta name=\"robots\" content=\"noindex\"></head>");
-    WriteFile(site / "body.html", "<head>" + filler + "</head><body><meta name=\"robots\" content=\"noindex\">");
-    EXPECT_TRUE(PageSaysNoindex(site / "late.html"));
-    EXPECT_FALSE(PageSaysNoindex(site / "body.html"));
-}
-
-TEST(RobotsMetaFile, MissingOrNoFileIsNoMark)
-{
-    TestTree site;
-    std::filesystem::create_directory(site / "folder.html");
-    EXPECT_FALSE(PageSaysNoindex(site / "absent.html"));
-    EXPECT_FALSE(PageSaysNoindex(site / "folder.html"));
-}
-
-TEST(RobotsMetaFile, UnreadablePageRaisesNamingIt)
-{
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
-    TestTree site;
-    WriteFile(site / "locked.html", "<meta name=\"robots\" content=\"noindex\">");
-    std::filesystem::permissions(site / "locked.html", std::filesystem::perms::none);
-    try {
-        PageSaysNoindex(site / "locked.html");
-        FAIL() << "no error";
-    } catch (const FileError& e) {
-        EXPECT_EQ(e.path(), site / "locked.html");
-    }
-}
 
 }  // namespace
 }  // namespace sitemap

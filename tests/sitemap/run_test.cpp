@@ -204,7 +204,7 @@ TEST(Progress, TextAndTraits)
 class RecordingWriter : public MapWriter {
 public:
     void Head(LineWriter& out) override { out.WriteLine("head"); }
-    void Entry(LineWriter& out, const Row& row, const std::string& rowPath) override
+    void Entry(LineWriter& out, const Row& row, const std::string& rowPath, const PageFacts&) override
     {
         out.WriteLine(row.caption + "=" + rowPath);
         if (failOn == row.caption)

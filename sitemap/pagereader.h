@@ -1,0 +1,21 @@
+// One reading of a page for everything the maps learn from it: its title and what its head
+// says to search engines. The writers are handed these facts; none of them opens a page.
+#pragma once
+
+#include <string>
+
+namespace sitemap {
+
+struct PageFacts {
+    // The title by the line rules of GetPageTitle; empty when the page has none.
+    std::string title;
+    // A robots meta tag in the head says noindex (HeadSaysNoindex).
+    bool robotsNoindex = false;
+};
+
+// Opens the page once and reads its head (up to "</head" or "<body", at most a megabyte) and as
+// many lines as the title search needs. Empty facts when the file is missing or is no regular
+// file, which is never read; FileError when it exists but cannot be opened or read.
+PageFacts ReadPageFacts(const std::string& path);
+
+}  // namespace sitemap

@@ -1,0 +1,69 @@
+// One reading of a page for its title and its head's word to search engines.
+#include "sitemap/pagereader.h"
+
+#include "sitemap/fileerror.h"
+#include "tests/sitemap/sitemaptestsupport.h"
+#include "tests/support/testtree.h"
+
+#include <gtest/gtest.h>
+
+namespace sitemap {
+namespace {
+
+using testsupport::TestTree;
+using testing::WriteFile;
+
+TEST(PageReader, TitleAndHeadFromOneReading)
+{
+    TestTree site;
+    // The title in the head, in the body after the head, and a page whose head never ends.
+    WriteFile(site / "head.html", "<html><head><title>In the head</title>\n<meta name=robots content=noindex>\n</head>");
+    WriteFile(site / "body.html", "<head><meta name=robots content=noindex></head>\n<body>\n<title>Late</title>\n");
+    WriteFile(site / "open.html", "<meta name=robots content=noindex>\n" + std::string(3 << 20, 'x'));
+    const PageFacts head = ReadPageFacts(site / "head.html");
+    EXPECT_EQ(head.title, "In the head");
+    EXPECT_TRUE(head.robotsNoindex);
+    const PageFacts body = ReadPageFacts(site / "body.html");
+    EXPECT_EQ(body.title, "Late") << "the title rules read on past the head";
+    EXPECT_TRUE(body.robotsNoindex);
+    const PageFacts open = ReadPageFacts(site / "open.html");
+    EXPECT_EQ(open.title, "");
+    EXPECT_TRUE(open.robotsNoindex);
+}
+
+TEST(PageReader, ReadUpToTheEndOfTheHead)
+{
+    TestTree site;
+    // The tag far beyond the first block read, and a second page whose tag follows its head.
+    const std::string filler = "<meta name=\"x\" content=\"" + std::string(40 * 1024, 'y') + "\">";
+    WriteFile(site / "late.html", "<head>" + filler + "<meta name=\"robots\" content=\"noindex\"></head>");
+    WriteFile(site / "body.html", "<head>" + filler + "</head><body><meta name=\"robots\" content=\"noindex\">");
+    EXPECT_TRUE(ReadPageFacts(site / "late.html").robotsNoindex);
+    EXPECT_FALSE(ReadPageFacts(site / "body.html").robotsNoindex);
+}
+
+TEST(PageReader, MissingOrNoFileIsNoMark)
+{
+    TestTree site;
+    std::filesystem::create_directory(site / "folder.html");
+    EXPECT_FALSE(ReadPageFacts(site / "absent.html").robotsNoindex);
+    EXPECT_FALSE(ReadPageFacts(site / "folder.html").robotsNoindex);
+}
+
+TEST(PageReader, UnreadablePageRaisesNamingIt)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    TestTree site;
+    WriteFile(site / "locked.html", "<meta name=\"robots\" content=\"noindex\">");
+    std::filesystem::permissions(site / "locked.html", std::filesystem::perms::none);
+    try {
+        ReadPageFacts(site / "locked.html");
+        FAIL() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.path(), site / "locked.html");
+    }
+}
+
+}  // namespace
+}  // namespace sitemap
