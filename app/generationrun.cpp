@@ -2,15 +2,11 @@
 
 #include "app/writtenmaps.h"
 
-#include "sitemap/atomicfile.h"
-#include "sitemap/googlemap.h"
-#include "sitemap/splitmap.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
 #include <chrono>
-#include <functional>
 
 namespace {
 
@@ -71,26 +67,15 @@ QString FromView(std::string_view text)
 std::vector<std::string> WriteAndOfferMap(TRunHost& host, sitemap::MapKind kind, const sitemap::RunValues& values,
                                           std::span<const sitemap::Row> rows, const std::string& programFolder)
 {
-    const sitemap::MapOptions options = host.ChosenMapOptions();
-    const auto lastModTicked = [&host] { return host.LastModTicked(); };
-    std::function<std::vector<std::string>(const std::string&)> copyTo;
+    sitemap::MapJob job{kind, values, programFolder, [&host] { return host.LastModTicked(); },
+                        host.ChosenMapOptions()};
+    std::optional<sitemap::StagedMap> staged;
     {
         TProgressPacer pacer(host, kind);
         sitemap::WalkHooks hooks;
         hooks.stopRequested = [&host] { return host.StopRequested(); };
         hooks.progress = [&pacer](std::size_t done, std::size_t total) { pacer.Row(done, total); };
-        if (kind == sitemap::MapKind::Google) {
-            sitemap::GoogleMapWriter writer(values, programFolder, lastModTicked, options);
-            sitemap::TemporaryXmlMap temporary = sitemap::WriteTemporaryXmlMap(writer, programFolder, rows, hooks, options);
-            copyTo = [temporary](const std::string& chosen) { return sitemap::CopyXmlMapFiles(temporary, chosen); };
-        } else {
-            const auto writer = sitemap::MakeWriter(kind, values, programFolder, lastModTicked, options);
-            std::string temporary = sitemap::WriteTemporaryMap(kind, *writer, programFolder, rows, hooks);
-            copyTo = [temporary](const std::string& chosen) {
-                sitemap::CopyMapFile(temporary, chosen);
-                return std::vector<std::string>{chosen};
-            };
-        }
+        staged.emplace(sitemap::StageMap(job, rows, hooks));
     }
 
     const sitemap::MapTraits& traits = sitemap::TraitsOf(kind);
@@ -99,15 +84,13 @@ std::vector<std::string> WriteAndOfferMap(TRunHost& host, sitemap::MapKind kind,
     request.InitialDir = QFile::decodeName(QByteArray::fromStdString(values.siteFolder));
     request.DefaultExt = FromView(traits.defaultExt);
     request.FilterIndex = traits.filterIndex;
-    request.FileName = FromView(traits.fileName);
-    if (kind == sitemap::MapKind::Google && options.gzip)
-        request.FileName += QStringLiteral(".gz");
+    request.FileName = QString::fromStdString(sitemap::MapFileName(kind, std::string(traits.fileName), job.options));
     const std::optional<QString> chosen = host.AskSaveFileName(request);
     if (!chosen)
         return {};  // cancelled: the temporary file stays, nothing is copied
     std::vector<std::string> written;
     try {
-        written = copyTo(QFile::encodeName(*chosen).toStdString());
+        written = staged->CopyTo(QFile::encodeName(*chosen).toStdString());
     } catch (const std::exception& error) {
         host.ReportCopyFailure(QString::fromStdString(error.what()));
         return {};
@@ -121,14 +104,16 @@ TWrittenMaps WriteSelectedMaps(TRunHost& host, const sitemap::RunValues& values,
                                const std::string& programFolder)
 {
     TWrittenMaps written;
-    if (host.MapTypeIndex() == 0 || host.MapTypeIndex() == 2)
-        written.xml = WriteAndOfferMap(host, sitemap::MapKind::Google, values, rows, programFolder);
-    // Read again: the choice may have changed while the first map was written.
-    if (host.MapTypeIndex() == 1 || host.MapTypeIndex() == 2)
-        for (std::string& file : WriteAndOfferMap(host, sitemap::MapKind::Common, values, rows, programFolder))
-            written.html = std::move(file);
-    if (host.UrlListTicked())
-        for (std::string& file : WriteAndOfferMap(host, sitemap::MapKind::UrlList, values, rows, programFolder))
-            written.urlList = std::move(file);
+    using sitemap::MapKind;
+    // The choice is read again before each map: it may have changed while the one before was written.
+    for (const MapKind kind : {MapKind::Google, MapKind::Common, MapKind::UrlList}) {
+        if (!host.ChosenMaps().Includes(kind))
+            continue;
+        std::vector<std::string> files = WriteAndOfferMap(host, kind, values, rows, programFolder);
+        if (kind == MapKind::Google)
+            written.xml = std::move(files);
+        else if (!files.empty())
+            (kind == MapKind::Common ? written.html : written.urlList) = std::move(files.back());
+    }
     return written;
 }

@@ -5,6 +5,7 @@
 
 #include "app/userprompts.h"
 
+#include "sitemap/mapjob.h"
 #include "sitemap/mapoptions.h"
 #include "sitemap/run.h"
 
@@ -22,8 +23,8 @@ public:
     virtual ~TRunHost() = default;
     // Tested before every row: true ends the walk of the map being written.
     virtual bool StopRequested() const = 0;
-    // The "Site Map Type " choice: 0 Google, 1 common, 2 both. Read again before each map.
-    virtual int MapTypeIndex() const = 0;
+    // The maps chosen ("Site Map Type " and the URL list box). Read again before each map.
+    virtual sitemap::MapChoice ChosenMaps() const = 0;
     // Whether Google entries get their "last modification" tag; asked for every entry.
     virtual bool LastModTicked() const = 0;
     virtual void ShowProgress(const QString& text, std::size_t done, std::size_t total) = 0;
@@ -34,8 +35,6 @@ public:
     virtual void ShowMessage(const QString& text) = 0;
     // The choices of the "Options" group, read once per map; the classic maps by default.
     virtual sitemap::MapOptions ChosenMapOptions() const { return {}; }
-    // Whether the plain URL list follows the maps.
-    virtual bool UrlListTicked() const { return false; }
 };
 
 // The files a run saved where the person chose; empty where a map was not saved.
@@ -47,8 +46,8 @@ struct TWrittenMaps {
     bool Empty() const { return xml.empty() && html.empty() && urlList.empty(); }
 };
 
-// Writes the selected maps of rows (in list order) with values, through temporary files in
-// programFolder, and then the URL list when it is ticked. A file error ends the run by
+// Writes the chosen maps of rows (in list order) with values, through temporary files in
+// programFolder, the URL list last. A file error ends the run by
 // travelling on; the open file is closed first. Returns what was saved.
 TWrittenMaps WriteSelectedMaps(TRunHost& host, const sitemap::RunValues& values, std::span<const sitemap::Row> rows,
                                const std::string& programFolder);

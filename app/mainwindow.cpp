@@ -661,9 +661,9 @@ void TfrmMain::edtLocalFolderAfterDialog()
     foundFilesModel_->Clear();
 }
 
-int TfrmMain::MapTypeIndex() const
+sitemap::MapChoice TfrmMain::ChosenMaps() const
 {
-    return mapTypeButtons_->checkedId();
+    return sitemap::MapChoice::FromTypeIndex(mapTypeButtons_->checkedId(), grpOptions->UrlListTicked());
 }
 
 bool TfrmMain::LastModTicked() const

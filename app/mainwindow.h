@@ -109,14 +109,13 @@ private:
 
     // TRunHost
     bool StopRequested() const override { return !Generating; }
-    int MapTypeIndex() const override;
+    sitemap::MapChoice ChosenMaps() const override;
     bool LastModTicked() const override;
     void ShowProgress(const QString& text, std::size_t done, std::size_t total) override;
     std::optional<QString> AskSaveFileName(const TSaveFileRequest& request) override;
     void ReportCopyFailure(const QString& text) override;
     void ShowMessage(const QString& text) override;
     sitemap::MapOptions ChosenMapOptions() const override { return grpOptions->Options(); }
-    bool UrlListTicked() const override { return grpOptions->UrlListTicked(); }
 
     std::shared_ptr<TUserPrompts> prompts_;
     std::function<bool()> findFileBusy_;

@@ -8,7 +8,7 @@
 #include "cli/progress_line.h"
 #include "sitemap/run.h"
 #include "cli/search_run.h"
-#include "sitemap/splitmap.h"
+#include "sitemap/mapjob.h"
 #include "findfile/matching.h"
 #include "findfile/targets.h"
 
@@ -20,38 +20,31 @@
 
 namespace {
 
-struct MapJob {
-    sitemap::MapKind Kind;
-    std::string Target;
-};
-
-std::vector<MapJob> SelectedMaps(const MapCommandOptions& o)
+sitemap::MapOptions WriterOptions(const MapCommandOptions& o)
 {
-    std::vector<MapJob> jobs;
-    if (o.Type != "common") {
-        std::string xml = o.Xml;
-        if (o.Gzip && !xml.ends_with(".gz"))
-            xml += ".gz";
-        jobs.push_back({sitemap::MapKind::Google, xml});
-    }
-    if (o.Type != "google")
-        jobs.push_back({sitemap::MapKind::Common, o.Html});
-    if (!o.Txt.empty())
-        jobs.push_back({sitemap::MapKind::UrlList, o.Txt});
-    return jobs;
+    sitemap::MapOptions options;
+    options.protocol = o.Protocol == "0.9" ? sitemap::Protocol::V09 : sitemap::Protocol::V084;
+    options.gzip = o.Gzip;
+    options.cleanUrls = o.CleanUrls;
+    options.respectNoindex = o.RespectNoindex;
+    return options;
 }
 
-std::string MapName(sitemap::MapKind kind)
+// One map to write and the file it goes to.
+struct MapTarget {
+    sitemap::MapKind Kind;
+    std::string File;
+};
+
+std::vector<MapTarget> SelectedMaps(const MapCommandOptions& o, const sitemap::MapOptions& options)
 {
-    switch (kind) {
-    case sitemap::MapKind::Google:
-        return "Google Site Map";
-    case sitemap::MapKind::Common:
-        return "Common Site Map";
-    case sitemap::MapKind::UrlList:
-        break;
+    std::vector<MapTarget> targets;
+    for (const sitemap::MapKind kind : sitemap::MapChoice::FromTypeName(o.Type, !o.Txt.empty())->Kinds()) {
+        const std::string& chosen =
+            kind == sitemap::MapKind::Google ? o.Xml : kind == sitemap::MapKind::Common ? o.Html : o.Txt;
+        targets.push_back({kind, sitemap::MapFileName(kind, chosen, options)});
     }
-    return "URL List";
+    return targets;
 }
 
 const char* OptionName(sitemap::MapKind kind)
@@ -78,24 +71,14 @@ bool SameFile(const std::string& a, const std::string& b)
 }
 
 // A message when two of the maps would go to one file, each overwriting the last.
-std::optional<std::string> SharedTarget(const std::vector<MapJob>& jobs)
+std::optional<std::string> SharedTarget(const std::vector<MapTarget>& targets)
 {
-    for (std::size_t i = 0; i < jobs.size(); ++i)
-        for (std::size_t j = i + 1; j < jobs.size(); ++j)
-            if (SameFile(jobs[i].Target, jobs[j].Target))
-                return std::string(OptionName(jobs[i].Kind)) + " and " + OptionName(jobs[j].Kind) +
-                       " name the same file: " + jobs[j].Target;
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        for (std::size_t j = i + 1; j < targets.size(); ++j)
+            if (SameFile(targets[i].File, targets[j].File))
+                return std::string(OptionName(targets[i].Kind)) + " and " + OptionName(targets[j].Kind) +
+                       " name the same file: " + targets[j].File;
     return std::nullopt;
-}
-
-sitemap::MapOptions WriterOptions(const MapCommandOptions& o)
-{
-    sitemap::MapOptions options;
-    options.protocol = o.Protocol == "0.9" ? sitemap::Protocol::V09 : sitemap::Protocol::V084;
-    options.gzip = o.Gzip;
-    options.cleanUrls = o.CleanUrls;
-    options.respectNoindex = o.RespectNoindex;
-    return options;
 }
 
 // Thrown from the walk when Ctrl-C is pressed, so that no file replaces its target.
@@ -140,8 +123,9 @@ int RunMap(const MapCommandOptions& o)
         std::fprintf(stderr, "brindle-cli map: %s\n", problem->c_str());
         return ToInt(ExitCode::Usage);
     }
-    const std::vector<MapJob> jobs = SelectedMaps(o);
-    if (const auto shared = SharedTarget(jobs)) {
+    const sitemap::MapOptions options = WriterOptions(o);
+    const std::vector<MapTarget> targets = SelectedMaps(o, options);
+    if (const auto shared = SharedTarget(targets)) {
         std::fprintf(stderr, "brindle-cli map: %s\n", shared->c_str());
         return ToInt(ExitCode::Usage);
     }
@@ -171,9 +155,11 @@ int RunMap(const MapCommandOptions& o)
         interrupted.compare_exchange_strong(none, signal);
     });
     bool failed = false;
-    const sitemap::MapOptions options = WriterOptions(o);
-    for (const MapJob& job : jobs) {
-        const bool lastMod = o.LastMod;
+    for (const MapTarget& target : targets) {
+        sitemap::MapJob job{target.Kind, values, programFolder, {}, options};
+        if (o.LastMod)
+            job.lastModTicked = [] { return true; };
+        const std::string name(sitemap::TraitsOf(target.Kind).name);
         ProgressLine progress(!quiet);
         sitemap::WalkHooks hooks;
         hooks.stopRequested = [&interrupted]() -> bool {
@@ -182,22 +168,16 @@ int RunMap(const MapCommandOptions& o)
             return false;
         };
         hooks.progress = [&](std::size_t done, std::size_t total) {
-            progress.Show(sitemap::ProgressText(job.Kind, done, total), done == total);
+            progress.Show(sitemap::ProgressText(target.Kind, done, total), done == total);
         };
         try {
-            if (job.Kind == sitemap::MapKind::Google) {
-                sitemap::GoogleMapWriter writer(values, programFolder, [lastMod] { return lastMod; }, options);
-                sitemap::WriteXmlMapFiles(writer, job.Target, rows, hooks, options);
-            } else {
-                auto writer = sitemap::MakeWriter(job.Kind, values, programFolder, {}, options);
-                sitemap::WriteMapFile(*writer, job.Target, rows, hooks);
-            }
+            sitemap::WriteMapTo(job, rows, hooks, target.File);
             progress.Clear();
             if (!quiet)
-                std::fprintf(stderr, "%s written to %s\n", MapName(job.Kind).c_str(), job.Target.c_str());
+                std::fprintf(stderr, "%s written to %s\n", name.c_str(), target.File.c_str());
         } catch (const Interrupted&) {
             progress.Clear();
-            std::fprintf(stderr, "brindle-cli map: interrupted; %s left as it was\n", job.Target.c_str());
+            std::fprintf(stderr, "brindle-cli map: interrupted; %s left as it was\n", target.File.c_str());
             return InterruptedStatus(interrupted);
         } catch (const sitemap::FileError& e) {
             progress.Clear();
@@ -205,9 +185,9 @@ int RunMap(const MapCommandOptions& o)
             // A map that cannot be put in place is reported and the next map still written,
             // as a failed copy is in the desktop program; a template or a page that cannot be
             // read stops the run here.
-            const bool ownOutput = job.Kind == sitemap::MapKind::Google
-                                       ? sitemap::IsXmlMapFile(e.path(), job.Target, options.gzip)
-                                       : e.path() == job.Target;
+            const bool ownOutput = target.Kind == sitemap::MapKind::Google
+                                       ? sitemap::IsXmlMapFile(e.path(), target.File, options.gzip)
+                                       : e.path() == target.File;
             if (!ownOutput)
                 return ToInt(ExitCode::Failure);
             failed = true;

@@ -150,11 +150,12 @@ std::string RowPath(const Row& row)
 
 const MapTraits& TraitsOf(MapKind kind)
 {
-    static const MapTraits google{"sitemaptemp.xml", "Google Site Map: ", "Save Google Site Map file", "xml", 1,
-                                  "sitemap.xml"};
-    static const MapTraits common{"sitemaptemp.html", "Common Site Map: ", "Save Common Site Map file", "html", 2,
-                                  "sitemap.html"};
-    static const MapTraits urlList{"sitemaptemp.txt", "URL List: ", "Save URL List file", "txt", 3, "sitemap.txt"};
+    static const MapTraits google{"Google Site Map", "sitemaptemp.xml", "Google Site Map: ",
+                                  "Save Google Site Map file", "xml", 1, "sitemap.xml"};
+    static const MapTraits common{"Common Site Map", "sitemaptemp.html", "Common Site Map: ",
+                                  "Save Common Site Map file", "html", 2, "sitemap.html"};
+    static const MapTraits urlList{"URL List", "sitemaptemp.txt", "URL List: ", "Save URL List file", "txt", 3,
+                                   "sitemap.txt"};
     switch (kind) {
     case MapKind::Google:
         return google;

@@ -69,6 +69,7 @@ enum class MapKind { Google, Common, UrlList };
 
 // The fixed values of each map that the run and its save dialog use.
 struct MapTraits {
+    std::string_view name;           // "Google Site Map"
     std::string_view temporaryName;  // in the program folder
     std::string_view progressLabel;  // "Google Site Map: "
     std::string_view saveTitle;

@@ -22,7 +22,7 @@ public:
     QStringList messages, failures;
 
     bool StopRequested() const override { return false; }
-    int MapTypeIndex() const override { return mapType; }
+    sitemap::MapChoice ChosenMaps() const override { return sitemap::MapChoice::FromTypeIndex(mapType, false); }
     bool LastModTicked() const override { return false; }
     void ShowProgress(const QString&, std::size_t, std::size_t) override {}
     std::optional<QString> AskSaveFileName(const TSaveFileRequest&) override
