@@ -4,35 +4,35 @@
 #pragma once
 
 #include "sitemap/linewriter.h"
+#include "sysio/replacefile.h"
 
-#include <optional>
 #include <string>
 
 namespace sitemap {
 
+// A map file written as lines and replaced all at once (sysio::FileReplacement's rule: the mode
+// kept, a link written through, a device or FIFO written in place, a short temporary name).
 class AtomicFile {
 public:
-    // Creates the temporary file in target's folder; FileError names the target when that
-    // fails (e.g. the folder is missing).
+    // Opens the file to write; FileError names the target when that fails (e.g. the folder is
+    // missing).
     explicit AtomicFile(std::string target);
     // Removes the temporary file unless Commit succeeded.
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    LineWriter& writer() { return *writer_; }
-    const std::string& target() const { return target_; }
+    LineWriter& writer() { return writer_; }
+    const std::string& target() const { return file_.Target(); }
     // Commit will put the file at newTarget instead, which must lie in the same folder.
-    void Retarget(std::string newTarget) { target_ = std::move(newTarget); }
+    void Retarget(std::string newTarget) { file_.Retarget(std::move(newTarget)); }
     // Writes out, syncs and renames over the target. FileError names the target on failure;
     // the temporary file is then removed and the target left as it was.
     void Commit();
 
 private:
-    std::string target_;
-    std::string temporary_;
-    std::optional<LineWriter> writer_;
-    bool committed_ = false;
+    sysio::FileReplacement file_;
+    LineWriter writer_;  // on file_'s descriptor; errors name the target
 };
 
 // Copies source to target through an AtomicFile. FileError names the file that failed.

@@ -1,8 +1,10 @@
 #include "sitemap/linewriter.h"
 
 #include "sitemap/fileerror.h"
+#include "sysio/fileio.h"
 
 #include <cerrno>
+#include <utility>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,13 +24,14 @@ LineWriter LineWriter::Create(const std::string& path)
     return LineWriter(fd, path);
 }
 
-LineWriter::LineWriter(int fd, std::string path) : fd_(fd), path_(std::move(path))
+LineWriter::LineWriter(int fd, std::string path, bool ownsFd) : fd_(fd), ownsFd_(ownsFd), path_(std::move(path))
 {
     buffer_.reserve(kFlushAt + 4096);
 }
 
 LineWriter::LineWriter(LineWriter&& other) noexcept
     : fd_(other.fd_),
+      ownsFd_(other.ownsFd_),
       path_(std::move(other.path_)),
       buffer_(std::move(other.buffer_)),
       textBytes_(other.textBytes_),
@@ -49,7 +52,8 @@ LineWriter::~LineWriter()
     } catch (...) {
         // The first error already travels; this one would only repeat it.
     }
-    ::close(fd_);
+    if (ownsFd_)
+        ::close(fd_);
 }
 
 void LineWriter::Write(std::string_view text)
@@ -97,16 +101,10 @@ void LineWriter::FinishGzip()
 void LineWriter::WriteOut(std::string& bytes)
 {
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            bytes.erase(0, done);
-            throw FileError("Cannot write", path_, error);
-        }
-        done += static_cast<std::size_t>(n);
+    if (!sysio::WriteAll(fd_, bytes, &done)) {
+        const int error = errno;
+        bytes.erase(0, done);
+        throw FileError("Cannot write", path_, error);
     }
     bytes.clear();
 }
@@ -119,21 +117,26 @@ void LineWriter::Sync()
         throw FileError("Cannot write", path_, errno);
 }
 
+void LineWriter::Finish()
+{
+    FinishGzip();
+    Flush();
+}
+
 void LineWriter::Close()
 {
     if (fd_ < 0)
         return;
     try {
-        FinishGzip();
-        Flush();
+        Finish();
     } catch (...) {
-        ::close(fd_);
+        if (ownsFd_)
+            ::close(fd_);
         fd_ = -1;
         throw;
     }
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR)
+    const int fd = std::exchange(fd_, -1);
+    if (ownsFd_ && ::close(fd) != 0 && errno != EINTR)
         throw FileError("Cannot write", path_, errno);
 }
 

@@ -15,8 +15,9 @@ class LineWriter {
 public:
     // Creates the file or cuts it to nothing.
     static LineWriter Create(const std::string& path);
-    // Takes over an open descriptor (e.g. from mkstemp); path is used in error texts.
-    LineWriter(int fd, std::string path);
+    // Writes to an open descriptor, which it closes in the end when it owns it; path is used
+    // in error texts.
+    LineWriter(int fd, std::string path, bool ownsFd = true);
 
     LineWriter(LineWriter&& other) noexcept;
     LineWriter& operator=(LineWriter&&) = delete;
@@ -34,7 +35,11 @@ public:
     // Forces the data to the disk (used before a rename makes the file visible). A gzip
     // stream is ended first, so nothing more can be written.
     void Sync();
-    // Flushes and closes, raising FileError on failure. Further writes are an error.
+    // Writes out everything, a gzip stream ended; the file stays open. Further writes are an
+    // error.
+    void Finish();
+    // Finishes and closes (an owned descriptor), raising FileError on failure. Further writes
+    // are an error.
     void Close();
 
     bool IsOpen() const { return fd_ >= 0; }
@@ -48,6 +53,7 @@ private:
     void WriteOut(std::string& bytes);
 
     int fd_;
+    bool ownsFd_;
     std::string path_;
     std::string buffer_;
     std::uint64_t textBytes_ = 0;

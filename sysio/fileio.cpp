@@ -69,12 +69,18 @@ RegularFile OpenRegularFile(const std::string& path, LookFirst look)
 
 std::optional<std::string> ReadWholeFile(const std::string& path)
 {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!fd) {
         if (errno == ENOENT)
             return std::nullopt;
         throw IoError("Cannot open", path, errno);
     }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        throw IoError("Cannot read", path, errno);
+    if (!S_ISREG(st.st_mode))
+        throw IoError("Cannot read", path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
     return ReadToEnd(fd.get(), path);
 }
 

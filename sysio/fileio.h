@@ -50,7 +50,8 @@ enum class LookFirst { No, Yes };
 // look where one path lookup counts and the file is known to be what a search listed.
 RegularFile OpenRegularFile(const std::string& path, LookFirst look = LookFirst::Yes);
 
-// The file's bytes, or nothing when it does not exist; IoError when it exists but cannot be read.
+// The file's bytes, or nothing when it does not exist. IoError when it exists but cannot be
+// read, and when it is not a regular file (a link to one is fine): a FIFO is never waited on.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
 }  // namespace sysio

@@ -24,17 +24,6 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Where a write to path must land: the end of a chain of symbolic links, else path itself.
-std::string WriteTarget(const std::string& path)
-{
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-        return path;
-    std::error_code ec;
-    const auto target = std::filesystem::weakly_canonical(path, ec);
-    return ec ? path : target.string();
-}
-
 // A fresh short name in the folder of target; O_EXCL makes a clash fail rather than share a file.
 std::string TemporaryNameBeside(const std::string& target)
 {
@@ -48,7 +37,7 @@ std::string TemporaryNameBeside(const std::string& target)
 
 }  // namespace
 
-FileReplacement::FileReplacement(std::string target) : target_(std::move(target)), writeTo_(WriteTarget(target_))
+FileReplacement::FileReplacement(std::string target) : target_(std::move(target)), writeTo_(ReplacedPath(target_))
 {
     struct stat existing {};
     const bool exists = ::stat(writeTo_.c_str(), &existing) == 0;
@@ -83,7 +72,7 @@ FileReplacement::~FileReplacement()
 void FileReplacement::Retarget(std::string newTarget)
 {
     target_ = std::move(newTarget);
-    writeTo_ = WriteTarget(target_);
+    writeTo_ = ReplacedPath(target_);
 }
 
 void FileReplacement::Commit()
@@ -107,6 +96,16 @@ void FileReplacement::Commit()
     const UniqueFd folder(::open(FolderOf(writeTo_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder)
         ::fsync(folder.get());
+}
+
+std::string ReplacedPath(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return path;
+    std::error_code ec;
+    const auto target = std::filesystem::weakly_canonical(path, ec);
+    return ec ? path : target.string();
 }
 
 void ReplaceWholeFile(const std::string& path, std::string_view contents)

@@ -45,6 +45,9 @@ private:
     bool committed_ = false;
 };
 
+// The file a replacement of path writes: the end of its chain of symbolic links, else path.
+std::string ReplacedPath(const std::string& path);
+
 // Replaces path's content with contents by the rule above. Throws IoError, leaving path as it
 // was and no temporary file behind.
 void ReplaceWholeFile(const std::string& path, std::string_view contents);

@@ -2,6 +2,9 @@
 
 #include "app/settings/textfile.h"
 
+#include "sysio/fileio.h"
+#include "sysio/replacefile.h"
+
 #include <system_error>
 
 namespace settings {
@@ -46,7 +49,7 @@ TAppIniFileStorage::TAppIniFileStorage(std::string fileName, std::ostream& warni
         break;
     }
     try {
-        if (const auto text = ReadWholeFile(fileName_)) {
+        if (const auto text = sysio::ReadWholeFile(fileName_)) {
             data_ = TIniData::Parse(*text);
             if (const auto line = FirstForeignLine(*text)) {
                 leftAlone_ = true;
@@ -113,7 +116,7 @@ bool TAppIniFileStorage::Flush()
     if (readOnly_ || leftAlone_ || !modified_)
         return true;
     try {
-        ReplaceWholeFile(fileName_, data_.Serialize());
+        sysio::ReplaceWholeFile(fileName_, data_.Serialize());
     } catch (const std::system_error&) {
         return false;
     }

@@ -1,9 +1,7 @@
-// Whole-file reading and replacing for the settings files.
+// What the settings code asks of a settings file before reading or replacing it.
 #pragma once
 
-#include <optional>
 #include <string>
-#include <string_view>
 
 namespace settings {
 
@@ -11,16 +9,7 @@ namespace settings {
 enum class TFileKind { Missing, Regular, Folder, Other };  // Other: a FIFO, socket or device
 TFileKind KindOfFile(const std::string& path);
 
-// The file's bytes, or nothing when it does not exist. Throws std::system_error when it exists
-// but cannot be read, and when it is not a regular file (a link to one is fine): a FIFO is
-// never waited on.
-std::optional<std::string> ReadWholeFile(const std::string& path);
-
-// Writes the bytes to a new file beside `path` and renames it over `path`, so that a crash or a
-// full disk leaves either the old file or the new one, never a part. A replaced file keeps its
-// permission bits; a symbolic link keeps pointing where it did and its target is replaced.
-// Throws std::system_error, leaving `path` as it was and no temporary file behind.
-void ReplaceWholeFile(const std::string& path, std::string_view contents);
+// Reading and replacing the files themselves: sysio::ReadWholeFile and sysio::ReplaceWholeFile.
 
 // Whether the file exists and may not be written: no write bit in its mode (as the read-only
 // attribute is read here), or the process is refused write access.

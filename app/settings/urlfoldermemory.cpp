@@ -4,6 +4,9 @@
 #include "app/settings/textfile.h"
 
 #include <filesystem>
+#include "sysio/fileio.h"
+#include "sysio/replacefile.h"
+
 #include <system_error>
 
 namespace settings {
@@ -30,7 +33,7 @@ std::string TUrlFolderMemory::FolderFor(std::string_view url) const
 {
     std::optional<std::string> text;
     try {
-        text = ReadWholeFile(fileName_);
+        text = sysio::ReadWholeFile(fileName_);
     } catch (const std::system_error&) {
         return {};
     }
@@ -51,12 +54,12 @@ void TUrlFolderMemory::Remember(std::string_view url, std::string_view folder) c
     try {
         // A file that exists but cannot be read must not be replaced by one holding only this
         // URL, nor one that is no settings file by one that is.
-        const auto text = ReadWholeFile(fileName_);
+        const auto text = sysio::ReadWholeFile(fileName_);
         if (text && FirstForeignLine(*text))
             throw EIniWriteError(fileName_);
         TIniData data = text ? TIniData::Parse(*text) : TIniData();
         data.Set(url, FolderKey, folder);
-        ReplaceWholeFile(fileName_, data.Serialize());
+        sysio::ReplaceWholeFile(fileName_, data.Serialize());
     } catch (const std::system_error&) {
         throw EIniWriteError(fileName_);
     }

@@ -1,6 +1,6 @@
 #include "app/settings/formstorage.h"
 #include "tests/app/settings_fakewindow.h"
-#include "tests/app/settings_tempdir.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ protected:
     std::string CopyExample()
     {
         std::filesystem::copy_file(ExampleFile, file);
-        return testing::ReadBytes(file);
+        return testsupport::ReadBytes(file);
     }
 
     TestTree dir;
@@ -91,12 +91,12 @@ TEST_F(FormStorageTest, SavingBothWindowsWritesTheExampleByteForByte)
         mainStorage.WindowClosed();
         dialogStorage.WindowClosed();
     }
-    EXPECT_EQ(testing::ReadBytes(file), testing::ReadBytes(ExampleFile));
+    EXPECT_EQ(testsupport::ReadBytes(file), testsupport::ReadBytes(ExampleFile));
 }
 
 TEST_F(FormStorageTest, UndecodableValuesLeaveTheirControlsAndTheRestIsRestored)
 {
-    testing::WriteBytes(file, "[frmMain]\n"
+    testsupport::WriteBytes(file, "[frmMain]\n"
                               "chkLastMod_Checked=maybe\n"
                               "edtTimeZone_Value=0000000000800040\n"
                               "grpMapType_ItemIndex=1\n"
@@ -117,13 +117,13 @@ TEST_F(FormStorageTest, UndecodableValuesLeaveTheirControlsAndTheRestIsRestored)
 
 TEST_F(FormStorageTest, AListThatShrankLeavesNoStaleItems)
 {
-    testing::WriteBytes(file, "[frmMain\\edtURL_Items]\nCount=3\nItem0=a\nItem1=b\nItem2=c\nitem7=stray\nOther=kept\n");
+    testsupport::WriteBytes(file, "[frmMain\\edtURL_Items]\nCount=3\nItem0=a\nItem1=b\nItem2=c\nitem7=stray\nOther=kept\n");
     main.values["edtURL.Items"] = Strings{"z"};
     {
         TAppIniFileStorage storage(file);
         TFormStorage(storage, "frmMain\\", main, main.KeptValues()).WindowClosed();
     }
-    EXPECT_EQ(SectionText(testing::ReadBytes(file), "frmMain\\edtURL_Items"),
+    EXPECT_EQ(SectionText(testsupport::ReadBytes(file), "frmMain\\edtURL_Items"),
               "[frmMain\\edtURL_Items]\r\nCount=1\r\nItem0=z\r\nOther=kept\r\n\r\n");
 }
 
@@ -137,7 +137,7 @@ class StoredLists : public FormStorageTest, public ::testing::WithParamInterface
 
 TEST_P(StoredLists, RefillOrKeepTheList)
 {
-    testing::WriteBytes(file, std::string("[frmMain\\edtURL_Items]\n") + GetParam().section);
+    testsupport::WriteBytes(file, std::string("[frmMain\\edtURL_Items]\n") + GetParam().section);
     main.values["edtURL.Items"] = Strings{"design"};
     TAppIniFileStorage storage(file);
     TFormStorage(storage, "frmMain\\", main, main.KeptValues()).WindowShown();
@@ -161,14 +161,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FormStorageTest, ADamagedCountIsWrittenBackAsTheItemsThatExist)
 {
-    testing::WriteBytes(file, "[frmMain\\edtURL_Items]\nCount=999999999\nItem0=a\nItem1=\nItem2=c\n");
+    testsupport::WriteBytes(file, "[frmMain\\edtURL_Items]\nCount=999999999\nItem0=a\nItem1=\nItem2=c\n");
     {
         TAppIniFileStorage storage(file);
         TFormStorage mainStorage(storage, "frmMain\\", main, main.KeptValues());
         mainStorage.WindowShown();
         mainStorage.WindowClosed();
     }
-    EXPECT_EQ(SectionText(testing::ReadBytes(file), "frmMain\\edtURL_Items"),
+    EXPECT_EQ(SectionText(testsupport::ReadBytes(file), "frmMain\\edtURL_Items"),
               "[frmMain\\edtURL_Items]\r\nCount=2\r\nItem0=a\r\nItem1=c\r\n\r\n");
 }
 
@@ -204,7 +204,7 @@ TEST_F(FormStorageTest, ADialogNeverShownKeepsItsStoredSection)
         mainStorage.WindowDestroying();
         EXPECT_FALSE(dialogStorage.Restored());
     }
-    const std::string after = testing::ReadBytes(file);
+    const std::string after = testsupport::ReadBytes(file);
     EXPECT_NE(after, before);
     EXPECT_EQ(SectionText(after, "MainForm"), SectionText(before, "MainForm"));
     EXPECT_NE(after.find("grpMapType_ItemIndex=0\r\n"), std::string::npos);
@@ -222,12 +222,12 @@ TEST_F(FormStorageTest, ReadOnlyFileRestoresButIsNeverWritten)
         main.values["edtTimeZone.Value"] = -5.0;
         mainStorage.WindowClosed();
     }
-    EXPECT_EQ(testing::ReadBytes(file), before);
+    EXPECT_EQ(testsupport::ReadBytes(file), before);
 }
 
 TEST_F(FormStorageTest, OnlyTheFirstShowingRestoresAndDestructionSavesOnlyWhatCloseDidNot)
 {
-    testing::WriteBytes(file, "[frmMain]\ngrpMapType_ItemIndex=1\n");
+    testsupport::WriteBytes(file, "[frmMain]\ngrpMapType_ItemIndex=1\n");
     TAppIniFileStorage storage(file);
     TFormStorage mainStorage(storage, "frmMain\\", main, main.KeptValues());
 
@@ -252,7 +252,7 @@ TEST_F(FormStorageTest, OnlyTheFirstShowingRestoresAndDestructionSavesOnlyWhatCl
 
 TEST_F(FormStorageTest, NegativeFormVersionSkipsTheRestore)
 {
-    testing::WriteBytes(file, "[frmMain]\nFormVersion=-1\ngrpMapType_ItemIndex=1\nNormPos=1,2,300,400\n");
+    testsupport::WriteBytes(file, "[frmMain]\nFormVersion=-1\ngrpMapType_ItemIndex=1\nNormPos=1,2,300,400\n");
     TAppIniFileStorage storage(file);
     TFormStorage mainStorage(storage, "frmMain\\", main, main.KeptValues());
     mainStorage.WindowShown();
@@ -273,7 +273,7 @@ class Placements : public FormStorageTest, public ::testing::WithParamInterface<
 
 TEST_P(Placements, RestoreAsTheScreenAllows)
 {
-    testing::WriteBytes(file, std::string("[frmMain]\n") + GetParam().keys);
+    testsupport::WriteBytes(file, std::string("[frmMain]\n") + GetParam().keys);
     main.screen = GetParam().screen;
     TAppIniFileStorage storage(file);
     TFormStorage(storage, "frmMain\\", main, main.KeptValues()).WindowShown();
@@ -315,7 +315,7 @@ TEST_F(FormStorageTest, SavingOnAnotherScreenAddsItsOwnKeysAndKeepsTheOld)
         TAppIniFileStorage storage(file);
         TFormStorage(storage, "frmMain\\", main, main.KeptValues()).WindowClosed();
     }
-    const std::string section = SectionText(testing::ReadBytes(file), "frmMain");
+    const std::string section = SectionText(testsupport::ReadBytes(file), "frmMain");
     EXPECT_EQ(section.substr(0, section.find("chkLastMod")),
               "[frmMain]\r\nFormVersion=0\r\nShowCmd=3\r\nFlags=2\r\nPixelsPerInch=120\r\n"
               "MinMaxPos(1280x1024)=-1,-1,-1,-1\r\nMinMaxPos=-1,-1,-8,-8\r\n"

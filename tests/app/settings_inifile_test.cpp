@@ -1,17 +1,15 @@
 #include "app/settings/appinifilestorage.h"
 #include "app/settings/inidata.h"
-#include "tests/app/settings_tempdir.h"
+#include "tests/support/files.h"
 #include "app/settings/textfile.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace settings {
@@ -131,88 +129,6 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"KeyOnly", "Key", "", "Key"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ReplaceWholeFile, ReplacesContentsKeepsModeAndLeavesNoTemporaryFile)
-{
-    TestTree dir;
-    const auto file = dir.PathOf("brindle.ini");
-    testing::WriteBytes(file, "old");
-    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
-
-    ReplaceWholeFile(file, "new contents");
-
-    EXPECT_EQ(testing::ReadBytes(file), "new contents");
-    struct stat st {};
-    ASSERT_EQ(::stat(file.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(testing::CountEntries(dir.Folder()), 1);
-}
-
-TEST(ReplaceWholeFile, ReplacesTheTargetOfASymbolicLink)
-{
-    TestTree dir;
-    const auto target = dir.PathOf("real.ini");
-    const auto link = dir.PathOf("brindle.ini");
-    testing::WriteBytes(target, "old");
-    std::filesystem::create_symlink(target, link);
-
-    ReplaceWholeFile(link, "new");
-
-    EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(testing::ReadBytes(target), "new");
-}
-
-// Holds the file size limit low, as a full disk would, for one scope.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
-        rlimit low = saved_;
-        low.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &low);
-    }
-    ~TFileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*oldHandler_)(int);
-};
-
-TEST(ReplaceWholeFile, AFailedWriteLeavesTheOldFileWholeAndNoTemporaryFile)
-{
-    TestTree dir;
-    const auto file = dir.PathOf("brindle.ini");
-    testing::WriteBytes(file, "[frmMain]\r\nFormVersion=0\r\n\r\n");
-    {
-        TFileSizeLimit limit(16);
-        EXPECT_THROW(ReplaceWholeFile(file, std::string(1000, 'x')), std::system_error);
-    }
-    EXPECT_EQ(testing::ReadBytes(file), "[frmMain]\r\nFormVersion=0\r\n\r\n");
-    EXPECT_EQ(testing::CountEntries(dir.Folder()), 1);
-}
-
-TEST(ReadWholeFile, AFifoIsRefusedAtOnce)
-{
-    TestTree dir;
-    const auto fifo = dir.PathOf("brindle.ini");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    testing::TFifoRescue rescue(fifo);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_THROW(ReadWholeFile(fifo), std::system_error);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
-}
-
-TEST(ReplaceWholeFile, MissingFolderIsAnError)
-{
-    TestTree dir;
-    EXPECT_THROW(ReplaceWholeFile(dir.PathOf("no/such/brindle.ini"), "x"), std::system_error);
-}
-
 TEST(AppIniFileStorage, MissingFileGivesEmptyCopyAndTheEndWritesItAll)
 {
     TestTree dir;
@@ -225,7 +141,7 @@ TEST(AppIniFileStorage, MissingFileGivesEmptyCopyAndTheEndWritesItAll)
         storage.WriteString("frmMain\\edtURL_Items\\Count", "0");
         EXPECT_FALSE(std::filesystem::exists(file)) << "nothing reaches the disk before the end";
     }
-    EXPECT_EQ(testing::ReadBytes(file), "[frmMain]\r\nFormVersion=0\r\n\r\n[frmMain\\edtURL_Items]\r\nCount=0\r\n\r\n");
+    EXPECT_EQ(testsupport::ReadBytes(file), "[frmMain]\r\nFormVersion=0\r\n\r\n[frmMain\\edtURL_Items]\r\nCount=0\r\n\r\n");
 }
 
 TEST(AppIniFileStorage, UnchangedCopyLeavesTheFileAsItWas)
@@ -233,13 +149,13 @@ TEST(AppIniFileStorage, UnchangedCopyLeavesTheFileAsItWas)
     TestTree dir;
     const auto file = dir.PathOf("brindle.ini");
     const std::string text = "; kept as typed\n[frmMain]\nFormVersion = 0\n";
-    testing::WriteBytes(file, text);
+    testsupport::WriteBytes(file, text);
     {
         TAppIniFileStorage storage(file);
         EXPECT_EQ(storage.ReadString("FRMMAIN\\formversion"), "0");
         storage.WriteString("frmMain\\FormVersion", "0");
     }
-    EXPECT_EQ(testing::ReadBytes(file), text);
+    EXPECT_EQ(testsupport::ReadBytes(file), text);
 }
 
 TEST(AppIniFileStorage, ReadOnlyFileIsNeitherChangedInMemoryNorOnDisk)
@@ -247,7 +163,7 @@ TEST(AppIniFileStorage, ReadOnlyFileIsNeitherChangedInMemoryNorOnDisk)
     TestTree dir;
     const auto file = dir.PathOf("brindle.ini");
     const std::string text = "[frmMain]\nFormVersion=0\nchkLastMod_Checked=TRUE\n";
-    testing::WriteBytes(file, text);
+    testsupport::WriteBytes(file, text);
     ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
     {
         TAppIniFileStorage storage(file);
@@ -260,7 +176,7 @@ TEST(AppIniFileStorage, ReadOnlyFileIsNeitherChangedInMemoryNorOnDisk)
         EXPECT_TRUE(storage.ValueExists("frmMain\\FormVersion"));
         EXPECT_TRUE(storage.Flush());
     }
-    EXPECT_EQ(testing::ReadBytes(file), text);
+    EXPECT_EQ(testsupport::ReadBytes(file), text);
 }
 
 // The lines written on a warnings stream.
@@ -312,7 +228,7 @@ TEST(AppIniFileStorage, AFifoIsReadAsMissingWarnedOfOnceAndNeverWritten)
     TestTree dir;
     const auto fifo = dir.PathOf("brindle.ini");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    testing::TFifoRescue rescue(fifo);
+    testsupport::TFifoRescue rescue(fifo);
     std::ostringstream warnings;
     {
         TAppIniFileStorage storage(fifo, warnings);
@@ -321,7 +237,7 @@ TEST(AppIniFileStorage, AFifoIsReadAsMissingWarnedOfOnceAndNeverWritten)
         storage.WriteString("frmMain\\FormVersion", "0");
         EXPECT_TRUE(storage.Flush());
     }
-    EXPECT_TRUE(testing::IsFifo(fifo));
+    EXPECT_TRUE(testsupport::IsFifo(fifo));
     const auto lines = Lines(warnings);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(fifo + ": not a regular file"), std::string::npos);
@@ -333,7 +249,7 @@ TEST(AppIniFileStorage, AFileThatIsNoSettingsFileIsLeftAsItWas)
     const auto other = dir.PathOf("passwd");
     const auto link = dir.PathOf("brindle.ini");
     const std::string text = "root:x:0:0:root:/root:/bin/bash\n[frmMain]\nFormVersion=0\n";
-    testing::WriteBytes(other, text);
+    testsupport::WriteBytes(other, text);
     std::filesystem::create_symlink(other, link);
     std::ostringstream warnings;
     {
@@ -343,7 +259,7 @@ TEST(AppIniFileStorage, AFileThatIsNoSettingsFileIsLeftAsItWas)
         storage.WriteString("frmMain\\FormVersion", "1");
         EXPECT_TRUE(storage.Flush());
     }
-    EXPECT_EQ(testing::ReadBytes(other), text);
+    EXPECT_EQ(testsupport::ReadBytes(other), text);
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     const auto lines = Lines(warnings);
     ASSERT_EQ(lines.size(), 1u);
@@ -351,13 +267,13 @@ TEST(AppIniFileStorage, AFileThatIsNoSettingsFileIsLeftAsItWas)
                                "session will not be kept.");
 
     // Through a link to a real settings file the settings are written as ever.
-    testing::WriteBytes(other, "[frmMain]\nFormVersion=0\n");
+    testsupport::WriteBytes(other, "[frmMain]\nFormVersion=0\n");
     std::ostringstream none;
     {
         TAppIniFileStorage storage(link, none);
         storage.WriteString("frmMain\\FormVersion", "1");
     }
-    EXPECT_EQ(testing::ReadBytes(other), "[frmMain]\r\nFormVersion=1\r\n\r\n");
+    EXPECT_EQ(testsupport::ReadBytes(other), "[frmMain]\r\nFormVersion=1\r\n\r\n");
     EXPECT_EQ(none.str(), "");
 }
 

@@ -1,4 +1,4 @@
-#include "tests/app/settings_tempdir.h"
+#include "tests/support/files.h"
 #include "app/settings/urlfoldermemory.h"
 
 #include <gtest/gtest.h>
@@ -23,14 +23,14 @@ TEST_F(UrlFolderMemoryTest, RememberWritesAtOnceAndReplacesTheOlderFolder)
 {
     Strings urls;
     RememberUrl(urls, "http://a.example/", "/srv/a", memory);
-    EXPECT_EQ(testing::ReadBytes(file), "[http://a.example/]\r\nfolder=/srv/a\r\n\r\n");
+    EXPECT_EQ(testsupport::ReadBytes(file), "[http://a.example/]\r\nfolder=/srv/a\r\n\r\n");
     RememberUrl(urls, "http://b.example/", "/srv/b", memory);
     RememberUrl(urls, "http://a.example/", "/srv/a2", memory);
 
     EXPECT_EQ(urls, (Strings{"http://a.example/", "http://b.example/"}));
-    EXPECT_EQ(testing::ReadBytes(file),
+    EXPECT_EQ(testsupport::ReadBytes(file),
               "[http://a.example/]\r\nfolder=/srv/a2\r\n\r\n[http://b.example/]\r\nfolder=/srv/b\r\n\r\n");
-    EXPECT_EQ(testing::CountEntries(dir.Folder()), 1);
+    EXPECT_EQ(testsupport::CountEntries(dir.Folder()), 1);
 }
 
 TEST_F(UrlFolderMemoryTest, AUrlDifferingOnlyInCaseSharesTheEntry)
@@ -41,14 +41,14 @@ TEST_F(UrlFolderMemoryTest, AUrlDifferingOnlyInCaseSharesTheEntry)
 
     EXPECT_EQ(urls, Strings{"http://Shop.example/"});
     EXPECT_EQ(memory.FolderFor("http://shop.example/"), "/srv/shop2");
-    EXPECT_EQ(testing::ReadBytes(file), "[http://Shop.example/]\r\nfolder=/srv/shop2\r\n\r\n");
+    EXPECT_EQ(testsupport::ReadBytes(file), "[http://Shop.example/]\r\nfolder=/srv/shop2\r\n\r\n");
     EXPECT_EQ(IndexOfUrl(urls, "HTTP://SHOP.EXAMPLE/"), 0);
     EXPECT_EQ(IndexOfUrl(urls, "http://shop.example"), -1);
 }
 
 TEST_F(UrlFolderMemoryTest, TypingAUrlEmptiesTheFolderOnceTheTextNamesNoEntry)
 {
-    testing::WriteBytes(file, "[h]\nfolder=/srv/h\n[http://site/]\nfolder=/srv/site\n");
+    testsupport::WriteBytes(file, "[h]\nfolder=/srv/h\n[http://site/]\nfolder=/srv/site\n");
     const std::string url = "http://site/";
     for (std::size_t typed = 1; typed <= url.size(); ++typed) {
         const auto text = url.substr(0, typed);
@@ -84,10 +84,10 @@ TEST_F(UrlFolderMemoryTest, UnwritableFileIsReportedWithItsFullPathAndLeftAsItWa
 
     expectUnableToWrite(TUrlFolderMemory(dir.PathOf("missing/conf.ini")), dir.PathOf("missing/conf.ini"));
 
-    testing::WriteBytes(file, "[old]\r\nfolder=/srv/old\r\n\r\n");
+    testsupport::WriteBytes(file, "[old]\r\nfolder=/srv/old\r\n\r\n");
     std::filesystem::permissions(file, std::filesystem::perms::owner_read);
     expectUnableToWrite(memory, file);
-    EXPECT_EQ(testing::ReadBytes(file), "[old]\r\nfolder=/srv/old\r\n\r\n");
+    EXPECT_EQ(testsupport::ReadBytes(file), "[old]\r\nfolder=/srv/old\r\n\r\n");
 
     // A relative name is reported as the absolute path it stands for.
     const auto cwd = std::filesystem::current_path();
@@ -114,21 +114,21 @@ TEST_F(UrlFolderMemoryTest, AFifoIsNeitherWaitedOnNorReplaced)
     ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
     const auto start = std::chrono::steady_clock::now();
     {
-        testing::TFifoRescue rescue(file);
+        testsupport::TFifoRescue rescue(file);
         EXPECT_EQ(memory.FolderFor("http://site/"), "");
         EXPECT_THROW(memory.Remember("http://site/", "/srv/site"), EIniWriteError);
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4)) << "waited for a writer";
-    EXPECT_TRUE(testing::IsFifo(file));
+    EXPECT_TRUE(testsupport::IsFifo(file));
 }
 
 TEST_F(UrlFolderMemoryTest, AFileThatIsNoSettingsFileIsNeverReplaced)
 {
     const std::string other = dir.PathOf("passwd");
-    testing::WriteBytes(other, "root:x:0:0:root:/root:/bin/bash\n");
+    testsupport::WriteBytes(other, "root:x:0:0:root:/root:/bin/bash\n");
     std::filesystem::create_symlink(other, file);
     EXPECT_THROW(memory.Remember("http://site/", "/srv/site"), EIniWriteError);
-    EXPECT_EQ(testing::ReadBytes(other), "root:x:0:0:root:/root:/bin/bash\n");
+    EXPECT_EQ(testsupport::ReadBytes(other), "root:x:0:0:root:/root:/bin/bash\n");
 }
 
 TEST_F(UrlFolderMemoryTest, URLsAndFoldersWithLineBreaksComeBackAsTheyWere)

@@ -1,4 +1,5 @@
-// Helpers for the settings files in a test's folder (tests/support/testtree.h makes the folder).
+// Helpers for the files in a test's folder (tests/support/testtree.h makes the folder): whole
+// files written and read back, a count of what a folder holds, and FIFOs that must not hang a test.
 #pragma once
 
 #include "tests/support/testtree.h"
@@ -17,7 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace settings::testing {
+namespace testsupport {
 
 inline void WriteBytes(const std::string& path, const std::string& bytes)
 {
@@ -69,4 +70,4 @@ inline bool IsFifo(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
 }
 
-}  // namespace settings::testing
+}  // namespace testsupport
