@@ -1,4 +1,5 @@
 #include "cli/map_rows.h"
+#include "findfile/filetime.h"
 
 #include <string_view>
 #include <vector>

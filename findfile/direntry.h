@@ -1,5 +1,6 @@
-// Directory entries as the search sees them: one folder's listing, read once and sorted,
-// the enumeration's mask rules, and the record of one entry (attribute word, times, size).
+// Directory entries as the search sees them: one folder's listing, read once and sorted, and
+// the record of one entry (attribute word, times, size). Only the system calls live here; the
+// mask rules and the name order are matching's, the time conversions filetime's.
 #pragma once
 
 #include "findfile/criteria.h"
@@ -9,7 +10,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <string>
-#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
@@ -27,24 +27,6 @@ struct TSearchRec {
     TFileTime LastAccessTime = 0;
     TFileTime LastWriteTime = 0;
 };
-
-// Whether Name matches Mask by the enumeration's rules: ASCII letters without regard to
-// case; "*" takes any run of bytes; "?" takes one byte, but a "?" in a run that ends the
-// mask or stands right before a "." may also take none; a mask ending in ".*" also takes a
-// name without a dot.
-bool EnumMaskMatches(std::string_view Name, std::string_view Mask);
-
-// Name order of a listing: bytes compared with a-z folded to A-Z, ties broken by raw bytes.
-bool ListingNameLess(std::string_view a, std::string_view b);
-
-// Seconds and nanoseconds since 1970 as 100-ns intervals since 1601, both UTC.
-TFileTime UnixTimeToFileTime(std::int64_t seconds, std::int64_t nanoseconds);
-// Whole seconds since 1970 UTC of a file time, rounded down.
-std::int64_t FileTimeToUnixSeconds(TFileTime time);
-
-// The local time of Seconds (its own daylight-saving state) packed as a date word
-// (year - 1980, month, day) over a time word (hour, minute, second / 2).
-std::int32_t PackLocalDosTime(std::time_t seconds);
 
 // Identity of a folder on disk, used to keep the walk out of symlink loops.
 struct FolderId {

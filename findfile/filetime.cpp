@@ -117,4 +117,40 @@ bool IsInTimeRange(TDateTime Value, TDateTime Before, TDateTime After)
     return true;
 }
 
+namespace {
+
+constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600LL;
+
+}  // namespace
+
+TFileTime UnixTimeToFileTime(std::int64_t seconds, std::int64_t nanoseconds)
+{
+    return (seconds + kSecondsFrom1601To1970) * 10'000'000 + nanoseconds / 100;
+}
+
+std::int64_t FileTimeToUnixSeconds(TFileTime time)
+{
+    constexpr std::int64_t kTicksPerSecond = 10'000'000;
+    std::int64_t seconds = time / kTicksPerSecond;
+    if (time % kTicksPerSecond < 0)
+        --seconds;
+    return seconds - kSecondsFrom1601To1970;
+}
+
+std::int32_t PackLocalDosTime(std::time_t seconds)
+{
+    std::tm t{};
+    if (!localtime_r(&seconds, &t))
+        return (1 << 5 | 1) << 16;  // 1980-01-01 00:00:00, the first packable stamp
+    const int year = t.tm_year + 1900;
+    // The packed form holds the years 1980 to 2107 only; stamps outside are pinned to the ends.
+    if (year < 1980)
+        return (1 << 5 | 1) << 16;
+    if (year > 2107)
+        return static_cast<std::int32_t>((127u << 25 | 12u << 21 | 31u << 16) | (23u << 11 | 59u << 5 | 29u));
+    const std::uint32_t date = static_cast<std::uint32_t>((year - 1980) << 9 | (t.tm_mon + 1) << 5 | t.tm_mday);
+    const std::uint32_t time = static_cast<std::uint32_t>(t.tm_hour << 11 | t.tm_min << 5 | t.tm_sec / 2);
+    return static_cast<std::int32_t>(date << 16 | time);
+}
+
 }  // namespace findfile

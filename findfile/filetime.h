@@ -3,6 +3,9 @@
 
 #include "findfile/criteria.h"
 
+#include <cstdint>
+#include <ctime>
+
 namespace findfile {
 
 // The stamp in local time, by the offset (daylight saving included) in force at the stamp itself.
@@ -19,5 +22,14 @@ TDateTime MomentBound(TDateTime Moment, TBoundSide Side);
 // Whether Value lies within the non-zero bounds. A bound without a fraction bounds the date,
 // one with a zero day bounds the time of day on any date, any other the full moment.
 bool IsInTimeRange(TDateTime Value, TDateTime Before, TDateTime After);
+
+// Seconds and nanoseconds since 1970 as 100-ns intervals since 1601, both UTC.
+TFileTime UnixTimeToFileTime(std::int64_t seconds, std::int64_t nanoseconds);
+// Whole seconds since 1970 UTC of a file time, rounded down.
+std::int64_t FileTimeToUnixSeconds(TFileTime time);
+
+// The local time of Seconds (its own daylight-saving state) packed as a date word
+// (year - 1980, month, day) over a time word (hour, minute, second / 2).
+std::int32_t PackLocalDosTime(std::time_t seconds);
 
 }  // namespace findfile

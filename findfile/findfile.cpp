@@ -1,6 +1,8 @@
 #include "findfile/findfile.h"
 
 #include "findfile/mainthread.h"
+#include "findfile/matching.h"
+#include "findfile/scopeexit.h"
 #include "findfile/searchthread.h"
 
 #include <algorithm>
@@ -8,23 +10,6 @@
 #include <optional>
 
 namespace findfile {
-
-namespace {
-
-// Runs its action when the scope is left, exceptions included.
-template <typename F>
-class ScopeExit {
-public:
-    explicit ScopeExit(F f) : f_(std::move(f)) {}
-    ~ScopeExit() { f_(); }
-    ScopeExit(const ScopeExit&) = delete;
-    ScopeExit& operator=(const ScopeExit&) = delete;
-
-private:
-    F f_;
-};
-
-}  // namespace
 
 TFindFile::TFindFile() = default;
 

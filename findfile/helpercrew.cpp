@@ -1,5 +1,7 @@
 #include "findfile/helpercrew.h"
 
+#include "findfile/scopeexit.h"
+
 #include <algorithm>
 
 namespace findfile {
@@ -101,20 +103,15 @@ void THelperCrew::Run(std::size_t Count, const std::function<void(std::size_t)>&
     wake_.notify_all();
 
     // Whatever way Run is left, the batch must outlive every helper still inside it.
-    struct Closer {
-        THelperCrew& crew;
-        Batch& batch;
-        ~Closer()
+    const ScopeExit closeBatch([this, &batch] {
         {
-            {
-                std::lock_guard lock(crew.mutex_);
-                crew.batch_ = nullptr;
-            }
-            batch.next.store(batch.count);  // jobs not started stay undone
-            for (int w; (w = crew.working_.load()) != 0;)
-                crew.working_.wait(w);
+            std::lock_guard lock(mutex_);
+            batch_ = nullptr;
         }
-    } closer{*this, batch};
+        batch.next.store(batch.count);  // jobs not started stay undone
+        for (int w; (w = working_.load()) != 0;)
+            working_.wait(w);
+    });
 
     for (std::size_t i = 0; i < Count; ++i) {
         JobSlot& slot = batch.slots[i];

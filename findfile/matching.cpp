@@ -1,6 +1,8 @@
 #include "findfile/matching.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace findfile {
 
@@ -56,6 +58,86 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](char x, char y) { return LowerChar(x) == LowerChar(y); });
+}
+
+constexpr unsigned char UpperAscii(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
+}
+
+// The set of name positions reached after a prefix of the mask, one flag per position.
+// Names are short (NAME_MAX is 255), so the flags live on the stack unless a caller
+// passes something longer.
+class PositionSet {
+public:
+    explicit PositionSet(std::size_t size) : size_(size)
+    {
+        if (size_ > kInline)
+            heap_.resize(size_);
+        clear();
+    }
+    unsigned char* data() { return heap_.empty() ? inline_ : heap_.data(); }
+    void clear() { std::memset(data(), 0, size_); }
+
+private:
+    static constexpr std::size_t kInline = 512;
+    std::size_t size_;
+    unsigned char inline_[kInline];
+    std::vector<unsigned char> heap_;
+};
+
+bool MatchesWholeMask(std::string_view name, std::string_view mask)
+{
+    const std::size_t n = name.size();
+    PositionSet a(n + 1), b(n + 1);
+    unsigned char* cur = a.data();
+    unsigned char* next = b.data();
+    cur[0] = 1;
+    std::size_t lo = 0, hi = 0;  // every set flag of cur lies in [lo, hi]
+
+    for (std::size_t i = 0; i < mask.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(mask[i]);
+        std::memset(next + lo, 0, std::min(hi + 2, n + 1) - lo);
+        std::size_t nlo = n + 1, nhi = 0;
+        auto mark = [&](std::size_t p) {
+            next[p] = 1;
+            nlo = std::min(nlo, p);
+            nhi = std::max(nhi, p);
+        };
+        if (c == '*') {
+            std::size_t first = lo;
+            while (!cur[first])
+                ++first;
+            std::memset(next + first, 1, n + 1 - first);
+            nlo = first;
+            nhi = n;
+        } else if (c == '?') {
+            std::size_t j = i;
+            while (j < mask.size() && mask[j] == '?')
+                ++j;
+            const bool mayTakeNone = j == mask.size() || mask[j] == '.';
+            for (std::size_t p = lo; p <= hi; ++p) {
+                if (!cur[p])
+                    continue;
+                if (mayTakeNone)
+                    mark(p);
+                if (p < n)
+                    mark(p + 1);
+            }
+        } else {
+            const unsigned char want = UpperAscii(c);
+            for (std::size_t p = lo; p <= hi && p < n; ++p)
+                if (cur[p] && UpperAscii(static_cast<unsigned char>(name[p])) == want)
+                    mark(p + 1);
+        }
+        if (nlo > nhi)
+            return false;
+        std::swap(cur, next);
+        // Flags of cur outside [nlo, nhi] may be stale; the loop only reads inside.
+        lo = nlo;
+        hi = nhi;
+    }
+    return hi == n && cur[n];
 }
 
 }  // namespace
@@ -209,6 +291,29 @@ bool FileSpecMatches(std::string_view Folder, std::string_view FileName, std::st
     }
     const auto specName = ExtractFileName(FileSpec, style);
     return specName.empty() || FileNameMatches(FileName, specName, style);
+}
+
+bool EnumMaskMatches(std::string_view Name, std::string_view Mask)
+{
+    if (MatchesWholeMask(Name, Mask))
+        return true;
+    const bool endsInDotStar = Mask.size() >= 2 && Mask.substr(Mask.size() - 2) == ".*";
+    return endsInDotStar && Name.find('.') == std::string_view::npos &&
+           MatchesWholeMask(Name, Mask.substr(0, Mask.size() - 2));
+}
+
+bool ListingNameLess(std::string_view a, std::string_view b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char x = UpperAscii(static_cast<unsigned char>(a[i]));
+        const unsigned char y = UpperAscii(static_cast<unsigned char>(b[i]));
+        if (x != y)
+            return x < y;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a < b;  // std::string_view compares bytes as unsigned char
 }
 
 }  // namespace findfile

@@ -67,4 +67,15 @@ bool DriveMatches(std::string_view FileDrive, std::string_view MaskDrive);
 bool FileSpecMatches(std::string_view Folder, std::string_view FileName, std::string_view FileSpec,
                      PathStyle style = PathStyle::Posix);
 
+// --- The enumeration's own rules for a folder's entries. ---
+
+// Whether Name matches Mask by the enumeration's rules: ASCII letters without regard to
+// case; "*" takes any run of bytes; "?" takes one byte, but a "?" in a run that ends the
+// mask or stands right before a "." may also take none; a mask ending in ".*" also takes a
+// name without a dot.
+bool EnumMaskMatches(std::string_view Name, std::string_view Mask);
+
+// Name order of a listing: bytes compared with a-z folded to A-Z, ties broken by raw bytes.
+bool ListingNameLess(std::string_view a, std::string_view b);
+
 }  // namespace findfile

@@ -1,4 +1,5 @@
 #include "weblist/foundfilerow.h"
+#include "findfile/filetime.h"
 
 #include "weblist/relativefolder.h"
 

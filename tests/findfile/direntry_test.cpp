@@ -1,11 +1,10 @@
 #include "findfile/direntry.h"
+#include "findfile/filetime.h"
 
 #include "tests/support/testtree.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <optional>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -16,99 +15,6 @@ namespace findfile {
 namespace {
 
 using testsupport::TestTree;
-
-struct MaskCase {
-    const char* label;
-    const char* name;
-    const char* mask;
-    bool matches;
-};
-
-const std::string kLongName(200, 'a');
-
-class EnumMask : public testing::TestWithParam<MaskCase> {};
-
-TEST_P(EnumMask, Matches)
-{
-    EXPECT_EQ(EnumMaskMatches(GetParam().name, GetParam().mask), GetParam().matches)
-        << GetParam().name << " against " << GetParam().mask;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Rules, EnumMask,
-    testing::Values(MaskCase{"FinalQuestionMarkTakesOne", "a.html", "*.htm?", true},
-                    MaskCase{"FinalQuestionMarkTakesNone", "a.htm", "*.htm?", true},
-                    MaskCase{"FinalQuestionMarkTakesOneOnly", "a.htmls", "*.htm?", false},
-                    MaskCase{"CaseOfAsciiIgnored", "INDEX.HTM", "*.htm?", true},
-                    MaskCase{"NonAsciiBytesCompareExactly", "\xC3\x84.htm", "\xC3\xA4.htm", false},
-                    MaskCase{"StarTakesEmptyRun", ".php", "*.php", true},
-                    MaskCase{"StarBacktracks", "a.b.php", "*.php", true},
-                    MaskCase{"ExtensionMustEnd", "a.php3", "*.php", false},
-                    MaskCase{"InnerQuestionMarkTakesOne", "abc", "a?c", true},
-                    MaskCase{"InnerQuestionMarkNeedsOne", "ac", "a?c", false},
-                    MaskCase{"QuestionMarkBeforeDotMayTakeNone", "a.txt", "a??.txt", true},
-                    MaskCase{"QuestionMarksBeforeDotTakeAtMostTheirCount", "abcd.txt", "a??.txt", false},
-                    MaskCase{"StarDotStarTakesNameWithoutDot", "README", "*.*", true},
-                    MaskCase{"DotStarTakesNameWithoutDot", "index", "index.*", true},
-                    MaskCase{"DotStarStillWantsTheName", "other", "index.*", false},
-                    MaskCase{"SpacesAreOrdinaryBytes", "my page.htm", "my*.htm", true},
-                    MaskCase{"ManyStarsStayQuick", kLongName.c_str(), "*a*a*a*a*a*a*a*a*a*b", false},
-                    MaskCase{"EmptyMaskTakesNothing", "a", "", false}),
-    [](const testing::TestParamInfo<MaskCase>& info) { return std::string(info.param.label); });
-
-TEST(ListingOrder, FoldsLowerCaseThenBreaksTiesByBytes)
-{
-    std::vector<std::string> names = {"b", "_x", "B", "a", "Ab", "aB", "\xC3\xA4", "Z", "[", "a0"};
-    std::sort(names.begin(), names.end(), [](const auto& x, const auto& y) { return ListingNameLess(x, y); });
-    // "_" (0x5F) and "[" (0x5B) sort after the letters once a-z is folded to A-Z (0x41-0x5A).
-    const std::vector<std::string> expected = {"a", "a0", "Ab", "aB", "B", "b", "Z", "[", "_x", "\xC3\xA4"};
-    EXPECT_EQ(names, expected);
-}
-
-TEST(FileTime, CountsHundredNanosecondsSince1601)
-{
-    EXPECT_EQ(UnixTimeToFileTime(0, 0), 116444736000000000LL);
-    EXPECT_EQ(UnixTimeToFileTime(1, 250), 116444736010000002LL);
-    // Back to whole seconds, rounded down also before 1970.
-    EXPECT_EQ(FileTimeToUnixSeconds(UnixTimeToFileTime(1600000000, 999'999'900)), 1600000000);
-    EXPECT_EQ(FileTimeToUnixSeconds(UnixTimeToFileTime(-2, 500'000'000)), -2);
-    EXPECT_EQ(FileTimeToUnixSeconds(UnixTimeToFileTime(0, 0) - 1), -1);
-    EXPECT_EQ(FileTimeToUnixSeconds(0), -11644473600LL);
-}
-
-class LocalTimeZone : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        const char* tz = ::getenv("TZ");
-        saved_ = tz ? std::optional<std::string>(tz) : std::nullopt;
-        ::setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
-        ::tzset();
-    }
-    void TearDown() override
-    {
-        if (saved_)
-            ::setenv("TZ", saved_->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-
-private:
-    std::optional<std::string> saved_;
-};
-
-TEST_F(LocalTimeZone, PacksLocalTimeOfTheStampWithTwoSecondSteps)
-{
-    // 2021-07-01 10:00:05 UTC is 12:00:05 in summer time.
-    const std::int32_t summer = PackLocalDosTime(1625133605);
-    EXPECT_EQ(static_cast<std::uint32_t>(summer) >> 16, (41u << 9) | (7u << 5) | 1u);
-    EXPECT_EQ(summer & 0xFFFF, (12 << 11) | (0 << 5) | 2);
-    // 2021-01-15 10:00:00 UTC is 11:00:00 in winter time: the stamp's own offset counts.
-    EXPECT_EQ(PackLocalDosTime(1610704800) & 0xFFFF, 11 << 11);
-    // Before 1980 the packed form has no place; the first packable stamp stands in.
-    EXPECT_EQ(PackLocalDosTime(0), (1 << 5 | 1) << 16);
-}
 
 class FolderListingTest : public testing::Test {
 protected:

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace findfile {
 namespace {
 
@@ -128,6 +130,51 @@ TEST(MidnightMoment, BoundsTheMomentNotTheDay)
         EXPECT_FALSE(IsInTimeRange(msBefore, 0, after));
     }
     EXPECT_EQ(MomentBound(kNoon, TBoundSide::Before), kNoon) << "other moments stay as they are";
+}
+
+TEST(FileTime, CountsHundredNanosecondsSince1601)
+{
+    EXPECT_EQ(UnixTimeToFileTime(0, 0), 116444736000000000LL);
+    EXPECT_EQ(UnixTimeToFileTime(1, 250), 116444736010000002LL);
+    // Back to whole seconds, rounded down also before 1970.
+    EXPECT_EQ(FileTimeToUnixSeconds(UnixTimeToFileTime(1600000000, 999'999'900)), 1600000000);
+    EXPECT_EQ(FileTimeToUnixSeconds(UnixTimeToFileTime(-2, 500'000'000)), -2);
+    EXPECT_EQ(FileTimeToUnixSeconds(UnixTimeToFileTime(0, 0) - 1), -1);
+    EXPECT_EQ(FileTimeToUnixSeconds(0), -11644473600LL);
+}
+
+class LocalTimeZone : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* tz = ::getenv("TZ");
+        saved_ = tz ? std::optional<std::string>(tz) : std::nullopt;
+        ::setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+        ::tzset();
+    }
+    void TearDown() override
+    {
+        if (saved_)
+            ::setenv("TZ", saved_->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
+TEST_F(LocalTimeZone, PacksLocalTimeOfTheStampWithTwoSecondSteps)
+{
+    // 2021-07-01 10:00:05 UTC is 12:00:05 in summer time.
+    const std::int32_t summer = PackLocalDosTime(1625133605);
+    EXPECT_EQ(static_cast<std::uint32_t>(summer) >> 16, (41u << 9) | (7u << 5) | 1u);
+    EXPECT_EQ(summer & 0xFFFF, (12 << 11) | (0 << 5) | 2);
+    // 2021-01-15 10:00:00 UTC is 11:00:00 in winter time: the stamp's own offset counts.
+    EXPECT_EQ(PackLocalDosTime(1610704800) & 0xFFFF, 11 << 11);
+    // Before 1980 the packed form has no place; the first packable stamp stands in.
+    EXPECT_EQ(PackLocalDosTime(0), (1 << 5 | 1) << 16);
 }
 
 }  // namespace

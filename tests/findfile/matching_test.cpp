@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -402,6 +404,55 @@ TEST(FileSpecMatches, FilesOfSubfoldersDoNotMatch)
 {
     EXPECT_FALSE(FileSpecMatches("/site/img/small/", "logo.gif", "img/logo.gif", Posix));
     EXPECT_FALSE(FileSpecMatches(R"(C:\site\img\small\)", "logo.gif", R"(img\)", Win));
+}
+
+// The enumeration's own mask rules and name order, apart from the filespec matching above.
+struct MaskCase {
+    const char* label;
+    const char* name;
+    const char* mask;
+    bool matches;
+};
+
+const std::string kLongName(200, 'a');
+
+class EnumMask : public testing::TestWithParam<MaskCase> {};
+
+TEST_P(EnumMask, Matches)
+{
+    EXPECT_EQ(EnumMaskMatches(GetParam().name, GetParam().mask), GetParam().matches)
+        << GetParam().name << " against " << GetParam().mask;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, EnumMask,
+    testing::Values(MaskCase{"FinalQuestionMarkTakesOne", "a.html", "*.htm?", true},
+                    MaskCase{"FinalQuestionMarkTakesNone", "a.htm", "*.htm?", true},
+                    MaskCase{"FinalQuestionMarkTakesOneOnly", "a.htmls", "*.htm?", false},
+                    MaskCase{"CaseOfAsciiIgnored", "INDEX.HTM", "*.htm?", true},
+                    MaskCase{"NonAsciiBytesCompareExactly", "\xC3\x84.htm", "\xC3\xA4.htm", false},
+                    MaskCase{"StarTakesEmptyRun", ".php", "*.php", true},
+                    MaskCase{"StarBacktracks", "a.b.php", "*.php", true},
+                    MaskCase{"ExtensionMustEnd", "a.php3", "*.php", false},
+                    MaskCase{"InnerQuestionMarkTakesOne", "abc", "a?c", true},
+                    MaskCase{"InnerQuestionMarkNeedsOne", "ac", "a?c", false},
+                    MaskCase{"QuestionMarkBeforeDotMayTakeNone", "a.txt", "a??.txt", true},
+                    MaskCase{"QuestionMarksBeforeDotTakeAtMostTheirCount", "abcd.txt", "a??.txt", false},
+                    MaskCase{"StarDotStarTakesNameWithoutDot", "README", "*.*", true},
+                    MaskCase{"DotStarTakesNameWithoutDot", "index", "index.*", true},
+                    MaskCase{"DotStarStillWantsTheName", "other", "index.*", false},
+                    MaskCase{"SpacesAreOrdinaryBytes", "my page.htm", "my*.htm", true},
+                    MaskCase{"ManyStarsStayQuick", kLongName.c_str(), "*a*a*a*a*a*a*a*a*a*b", false},
+                    MaskCase{"EmptyMaskTakesNothing", "a", "", false}),
+    [](const testing::TestParamInfo<MaskCase>& info) { return std::string(info.param.label); });
+
+TEST(ListingOrder, FoldsLowerCaseThenBreaksTiesByBytes)
+{
+    std::vector<std::string> names = {"b", "_x", "B", "a", "Ab", "aB", "\xC3\xA4", "Z", "[", "a0"};
+    std::sort(names.begin(), names.end(), [](const auto& x, const auto& y) { return ListingNameLess(x, y); });
+    // "_" (0x5F) and "[" (0x5B) sort after the letters once a-z is folded to A-Z (0x41-0x5A).
+    const std::vector<std::string> expected = {"a", "a0", "Ab", "aB", "B", "b", "Z", "[", "_x", "\xC3\xA4"};
+    EXPECT_EQ(names, expected);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The found-file row: size and time texts, the relative folder, and the row builder.
 #include "findfile/direntry.h"
+#include "findfile/filetime.h"
 #include "weblist/foundfilerow.h"
 #include "weblist/relativefolder.h"
 
