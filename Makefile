@@ -41,6 +41,9 @@ test: deps
 	cmake --preset test
 	cmake --build --preset test
 	ctest --preset test
+	cmake --preset tsan
+	cmake --build --preset tsan
+	ctest --preset tsan
 
 bench: deps
 	cmake --preset bench

@@ -17,6 +17,7 @@ function(brindle_gtest name)
   target_compile_definitions(${name} PRIVATE BRINDLE_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
   brindle_test_room(${name} room)
   gtest_discover_tests(${name} TEST_PREFIX "${room}." DISCOVERY_TIMEOUT 60)
+  set_property(GLOBAL APPEND PROPERTY BRINDLE_TESTS_${room} ${name})
 endfunction()
 
 # brindle_qtest(NAME SOURCES... LIBS libs...): a widget test, run offscreen.
@@ -28,6 +29,7 @@ function(brindle_qtest name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test Qt6::Widgets)
   target_compile_definitions(${name} PRIVATE BRINDLE_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
   brindle_test_room(${name} room)
+  set_property(GLOBAL APPEND PROPERTY BRINDLE_TESTS_${room} ${name})
   string(REPLACE "${room}_" "${room}." test ${name})
   add_test(NAME ${test} COMMAND ${name})
   # Qt's own libraries hold allocations until exit that the leak checker would report.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <thread>
 
 namespace findfile {
 
@@ -133,10 +134,11 @@ void TFindFile::Abort()
     // so that a handler waiting for the main thread can finish.
     abortPending_ = true;
     TMainThread* main = searchThread_ ? &searchThread_->MainThread() : findfile::MainThread();
+    // A plain try-and-sleep: a timed lock would hide the wait from the thread checker.
     using namespace std::chrono_literals;
     while (!lock_.try_lock()) {
-        if (!(main && main->ProcessOneMessage()) && lock_.try_lock_for(1ms))
-            break;
+        if (!(main && main->ProcessOneMessage()))
+            std::this_thread::sleep_for(1ms);
     }
     lock_.unlock();
 

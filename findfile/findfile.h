@@ -105,17 +105,22 @@ private:
     void WaitForWorker();
     bool OnWorkerThread() const;
 
-    TSearchCriteria criteria_;
-    std::atomic<bool> aborted_{false};
-    bool busy_ = false;  // written on the main thread only
-    bool destroying_ = false;
-    bool abortPending_ = false;  // Abort has set Aborted but not yet raised OnSearchAbort
-    std::uint16_t currentLevel_ = 0;
-    std::unique_ptr<TTargetSearch> targetSearch_;
-    TTargetFolder* currentTarget_ = nullptr;
+    // Which thread may touch each member. "Main": the thread that calls Execute and Abort.
+    // "Walker": the thread that walks the folders, the worker while a threaded search is busy and
+    // the main thread otherwise. Members the walker uses are set up on the main thread before the
+    // worker starts and cleared there after it has ended.
+    TSearchCriteria criteria_;                 // main, while idle
+    std::atomic<bool> aborted_{false};         // any thread
+    bool busy_ = false;                        // main
+    bool destroying_ = false;                  // main
+    bool abortPending_ = false;                // main: Abort set Aborted, OnSearchAbort not yet raised
+    std::uint16_t currentLevel_ = 0;           // walker
+    std::unique_ptr<TTargetSearch> targetSearch_;  // made and freed by main; read by the walker and
+                                                   // the crew (const) while busy
+    TTargetFolder* currentTarget_ = nullptr;   // walker; cleared by main when the search ends
     // The folder being searched and those above it. A folder's descriptor stays open while
     // its subfolders are searched, so they are opened by name however long their path grows;
-    // deep down only some are kept, so the walk does not run out of descriptors.
+    // deep down only some are kept, so the walk does not run out of descriptors. Walker.
     struct OpenFolderFrame {
         FolderId Id;
         std::string Name;
@@ -123,11 +128,12 @@ private:
         std::size_t PathBytes = 0;  // of the names from the nearest kept folder above, with "/"s
     };
     std::vector<OpenFolderFrame> openFolders_;
-    TSearchThread* searchThread_ = nullptr;          // owned; set while the worker runs
-    std::unique_ptr<TSearchThread> finishedThread_;  // a worker that ended on its own
-    std::recursive_timed_mutex lock_;                // held while a folder or file handler runs
-    THelperCrew* crew_ = nullptr;  // reads files for the content test ahead of the walk
-    // An entry whose test the crew has already done: IsAcceptedFile answers it unasked.
+    TSearchThread* searchThread_ = nullptr;          // main (owned; set while the worker runs),
+                                                     // read by the worker to know itself
+    std::unique_ptr<TSearchThread> finishedThread_;  // main: a worker that ended on its own
+    std::recursive_mutex lock_;                      // any thread; held while a folder or file handler runs
+    THelperCrew* crew_ = nullptr;  // walker: reads files for the content test ahead of the walk
+    // An entry whose test the crew has already done: IsAcceptedFile answers it unasked. Walker.
     const TSearchRec* knownEntry_ = nullptr;
     bool knownAccepted_ = false;
 };

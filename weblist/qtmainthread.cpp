@@ -6,6 +6,8 @@
 #include <QTimer>
 
 #include <exception>
+#include <future>
+#include <memory>
 
 namespace weblist {
 
@@ -28,20 +30,23 @@ void TQtMainThread::RunAndWait(std::function<void()> Call)
         Call();
         return;
     }
-    // The call runs behind every event posted before it, so hand-overs arrive first.
-    std::exception_ptr error;
+    // The call runs behind every event posted before it, so hand-overs arrive first. The wait
+    // is a future's rather than Qt's blocking connection, so that the thread checker sees it; a
+    // call dropped unrun (its context gone) frees the promise, which ends the wait as well.
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
     QMetaObject::invokeMethod(
         context_,
-        [&Call, &error] {
+        [&Call, done] {
             try {
                 Call();
+                done->set_value();
             } catch (...) {
-                error = std::current_exception();
+                done->set_exception(std::current_exception());
             }
         },
-        Qt::BlockingQueuedConnection);
-    if (error)
-        std::rethrow_exception(error);
+        Qt::QueuedConnection);
+    finished.get();  // rethrows what Call threw
 }
 
 bool TQtMainThread::ProcessOneMessage()
