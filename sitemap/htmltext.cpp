@@ -1,6 +1,7 @@
 #include "sitemap/htmltext.h"
 
 #include "sitemap/htmlentities.h"
+#include "sitemap/textutil.h"
 #include "sitemap/urlescape.h"
 
 #include <array>
@@ -13,17 +14,6 @@ namespace {
 bool IsAsciiAlnum(char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 void AppendUtf8(std::uint32_t cp, std::string& out)
@@ -71,7 +61,7 @@ std::size_t ReadNumericReference(std::string_view text, std::size_t at, std::str
     const std::size_t digits = pos;
     std::uint32_t number = 0;
     for (; pos < text.size(); ++pos) {
-        const int value = hex ? HexValue(text[pos]) : (text[pos] >= '0' && text[pos] <= '9' ? text[pos] - '0' : -1);
+        const int value = hex ? HexDigitValue(text[pos]) : (text[pos] >= '0' && text[pos] <= '9' ? text[pos] - '0' : -1);
         if (value < 0)
             break;
         // Past the last character the value only needs to stay too large.

@@ -1,6 +1,8 @@
 #include "sitemap/oldindex.h"
 
+#include "sitemap/htmltext.h"
 #include "sitemap/partnames.h"
+#include "sitemap/textutil.h"
 
 #include <cstdio>
 #include <fstream>
@@ -47,43 +49,12 @@ std::string Gunzip(const std::string& packed)
     return status == Z_STREAM_END ? text : std::string();
 }
 
-std::string XmlUnescape(std::string_view text)
-{
-    static constexpr std::pair<std::string_view, char> kEntities[] = {
-        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        bool replaced = false;
-        for (const auto& [entity, c] : kEntities)
-            if (text.substr(i, entity.size()) == entity) {
-                out += c;
-                i += entity.size() - 1;
-                replaced = true;
-                break;
-            }
-        if (!replaced)
-            out += text[i];
-    }
-    return out;
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 std::string PercentDecode(std::string_view text)
 {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
-            out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+        if (text[i] == '%' && i + 2 < text.size() && HexDigitValue(text[i + 1]) >= 0 && HexDigitValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(HexDigitValue(text[i + 1]) * 16 + HexDigitValue(text[i + 2]));
             i += 2;
         } else {
             out += text[i];
@@ -110,7 +81,7 @@ std::vector<std::string> PartsListedByIndex(const std::string& indexPath)
         const std::size_t end = text.find(kClose, at);
         if (end == std::string::npos)
             break;
-        const std::string url = XmlUnescape(std::string_view(text).substr(at, end - at));
+        const std::string url = DecodeCharacterReferences(std::string_view(text).substr(at, end - at));
         const std::string name = PercentDecode(url.substr(url.rfind('/') + 1));
         const std::string path = folder + name;
         if (name.find('/') == std::string::npos && path != indexPath &&

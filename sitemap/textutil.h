@@ -17,4 +17,7 @@ std::size_t FindNoCase(std::string_view text, std::string_view lowerNeedle);
 // Lower-cases A-Z only, so positions in the result are positions in the input.
 std::string AsciiLower(std::string_view text);
 
+// The value of a hexadecimal digit (either letter case), or -1 for any other byte.
+int HexDigitValue(char c);
+
 }  // namespace sitemap
