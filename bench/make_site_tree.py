@@ -7,7 +7,10 @@ upper-case extensions, hidden folders, names with spaces and non-ASCII letters. 
 stands as a whole word in about 2% of the pages (half of those in another letter case)
 and only inside longer words in another 2%.
 
-usage: make_site_tree.py TREE [--files N] [--folders N] [--seed N] [--phrase TEXT]
+With --small-pages every file holds 100 to 1,000 bytes, so that a tree of a million files
+(--files 1000000 --folders 40000) fits in a few GB and is made in minutes.
+
+usage: make_site_tree.py TREE [--files N] [--folders N] [--seed N] [--phrase TEXT] [--small-pages]
 """
 import argparse
 import os
@@ -73,7 +76,9 @@ def pick_extension(rng):
     return ext
 
 
-def pick_size(rng, is_page):
+def pick_size(rng, is_page, small):
+    if small:
+        return rng.randint(100, 1000)
     if is_page and rng.random() < 0.0002:
         return rng.randint(1_100_000, 3_000_000)
     return int(1024 * 60 ** rng.random())  # 1 KB .. 60 KB, log-uniform
@@ -86,6 +91,7 @@ def main():
     ap.add_argument("--folders", type=int, default=8_000)
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--phrase", default="sitemap generator")
+    ap.add_argument("--small-pages", action="store_true", help="files of 100 to 1,000 bytes")
     args = ap.parse_args()
 
     if os.path.exists(args.tree) and os.listdir(args.tree):
@@ -113,7 +119,7 @@ def main():
         elif r < 0.06:
             stem = "r\u00e9sum\u00e9-" + stem
         name = f"{stem}{i}{ext}"
-        size = pick_size(rng, is_page)
+        size = pick_size(rng, is_page, args.small_pages)
         if ext.lower() == ".png":
             data = (binary * (size // len(binary) + 1))[:size]
         else:
