@@ -75,7 +75,7 @@ void WriteBuiltInFooter(LineWriter& out)
 CommonMapWriter::CommonMapWriter(RunValues values, std::string programFolder, const MapOptions& options)
     : values_(std::move(values)),
       programFolder_(std::move(programFolder)),
-      rules_(options),
+      rules_(options, values_.baseUrl),
       escapedBaseUrl_(HtmlEscape(values_.baseUrl))
 {
 }
@@ -94,7 +94,7 @@ void CommonMapWriter::Head(LineWriter& out)
 void CommonMapWriter::Entry(LineWriter& out, const Row& row, const std::string& rowPath, const PageFacts& facts)
 {
     const std::optional<std::string> link = rules_.LinkPath(rowPath, facts);
-    if (!link || !rules_.Claim(*link))
+    if (!link || !rules_.Claim(*link, rowPath))
         return;
     out.Write("<li><a href=\"");
     out.Write(escapedBaseUrl_);

@@ -1,43 +1,61 @@
 // Which rows give an entry in the maps and which URL the entry names, under the options.
 #pragma once
 
+#include "sitemap/leftout.h"
 #include "sitemap/mapoptions.h"
 #include "sitemap/pagereader.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace sitemap {
 
-// rowPath with a trailing "index.html", "index.htm" or "index.php" cut off, so the page is
-// named by its folder: "docs/index.php" gives "docs/", "index.html" the empty path (the
-// site's root). Other paths stay as they are.
+// rowPath with a trailing folder index name cut off, so the page is named by its folder:
+// "index.html", "index.htm", "index.php", "index.shtml", "default.htm" or "default.html", in
+// any letter case. "docs/index.php" gives "docs/", "index.html" the empty path (the site's
+// root). Other paths stay as they are.
 std::string CleanLinkPath(std::string_view rowPath);
+
+// linkPath without a final ".html" or ".htm" (any letter case) on its last name: "about.html"
+// gives "about". Folder paths and other names stay as they are.
+std::string DropExtensionPath(std::string_view linkPath);
 
 class EntryRules {
 public:
-    explicit EntryRules(const MapOptions& options);
+    // baseUrl (as RunValues hold it) makes the URLs the indexability judgement and the
+    // left-out report need.
+    explicit EntryRules(const MapOptions& options, std::string baseUrl = {});
 
     // Whether the rules judge rows by their pages' facts.
-    bool NeedsPageFacts() const { return respectNoindex_; }
+    bool NeedsPageFacts() const { return respectNoindex_ || indexableOnly_; }
 
     // The path below the base URL that the row's entry names, or nothing when the row gives
-    // no entry because its page (whose facts are given) is marked noindex. An empty path
-    // names the site's root.
+    // no entry because its page (whose facts are given) is marked noindex or, with
+    // indexableOnly, would not be indexed; the options' left-out log is told why. An empty
+    // path names the site's root.
     std::optional<std::string> LinkPath(const std::string& rowPath, const PageFacts& facts) const;
 
     // Whether no entry of this map has named linkPath yet; it is named from now on. A URL
     // appears once in a map: the first row in report order keeps it (clean URLs can make two
     // pages one URL, and a page reached through two targets is reported twice). Called by the
-    // writer in entry order.
-    bool Claim(const std::string& linkPath);
+    // writer in entry order; a row refused is told to the left-out log as a duplicate.
+    bool Claim(const std::string& linkPath, std::string_view rowPath = {});
 
 private:
+    std::string PolicyPath(const std::string& rowPath) const;
+    void Tell(std::string_view rowPath, const std::string& link, LeaveOutReason reason, std::string detail) const;
+
     bool cleanUrls_;
     bool respectNoindex_;
-    std::unordered_set<std::string> claimed_;
+    bool indexableOnly_;
+    bool dropExtension_;
+    std::shared_ptr<const RobotsTxt> robotsTxt_;
+    std::shared_ptr<LeftOutLog> leftOut_;
+    std::string baseUrl_;
+    // Each URL named so far and the row path that took it.
+    std::unordered_map<std::string, std::string> claimed_;
 };
 
 }  // namespace sitemap

@@ -29,7 +29,7 @@ GoogleMapWriter::GoogleMapWriter(RunValues values, std::string programFolder, st
       lastModTicked_(std::move(lastModTicked)),
       protocol_(options.protocol),
       cleanUrls_(options.cleanUrls),
-      rules_(options),
+      rules_(options, values_.baseUrl),
       escapedBaseUrl_(XmlEscape(values_.baseUrl))
 {
 }
@@ -73,7 +73,7 @@ std::optional<GoogleMapWriter::PendingEntry> GoogleMapWriter::Prepare(const Row&
 {
     const std::optional<std::string> link = rules_.LinkPath(rowPath, facts);
     // With clean URLs the site's own index page is the root, which the head already names.
-    if (!link || (cleanUrls_ && link->empty()) || !rules_.Claim(*link))
+    if (!link || !rules_.Claim(*link, rowPath) || (cleanUrls_ && link->empty()))
         return std::nullopt;
     PendingEntry entry;
     entry.opening = "<url>\r\n<loc>";

@@ -4,8 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace sitemap {
+
+class LeftOutLog;
+class RobotsTxt;
 
 enum class Protocol { V084, V09 };
 
@@ -27,6 +31,14 @@ struct MapOptions {
     // Pages whose robots meta tag says noindex give no entry.
     bool respectNoindex = false;
     SplitLimits limits;
+    // Pages a search engine would not index give no entry (JudgePage says which and why).
+    bool indexableOnly = false;
+    // "about.html" and "about.htm" named "about", as servers that hide extensions serve them.
+    bool dropExtension = false;
+    // The site's robots.txt, read once by the caller; none: every path is allowed.
+    std::shared_ptr<const RobotsTxt> robotsTxt;
+    // Where the pages left out are told; none: they are not.
+    std::shared_ptr<LeftOutLog> leftOut;
 };
 
 }  // namespace sitemap

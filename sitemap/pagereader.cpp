@@ -1,5 +1,6 @@
 #include "sitemap/pagereader.h"
 
+#include "sitemap/headfacts.h"
 #include "sitemap/linereader.h"
 #include "sitemap/pagetitle.h"
 #include "sitemap/robotsmeta.h"
@@ -10,7 +11,7 @@ namespace sitemap {
 namespace {
 
 // A head never needs more; a file without any head mark is not read to its end for it.
-constexpr std::size_t kMaxHeadBytes = 1024 * 1024;
+constexpr std::size_t kMaxHeadBytes = 256 * 1024;
 
 }  // namespace
 
@@ -38,7 +39,10 @@ PageFacts ReadPageFacts(const std::string& path)
     }
     PageFacts facts;
     facts.title = title.Title();
-    facts.robotsNoindex = HeadSaysNoindex(head);
+    HeadFacts read = ReadHeadFacts(head);
+    facts.robotsNoindex = read.noindex;
+    facts.canonical = std::move(read.canonical);
+    facts.refreshUrl = std::move(read.refreshUrl);
     return facts;
 }
 

@@ -11,9 +11,12 @@ struct PageFacts {
     std::string title;
     // A robots meta tag in the head says noindex (HeadSaysNoindex).
     bool robotsNoindex = false;
+    // The head's canonical link and refresh target (HeadFacts), as the page writes them.
+    std::string canonical;
+    std::string refreshUrl;
 };
 
-// Opens the page once and reads its head (up to "</head" or "<body", at most a megabyte) and as
+// Opens the page once and reads its head (up to "</head" or "<body", at most 256 KB) and as
 // many lines as the title search needs. Empty facts when the file is missing or is no regular
 // file, which is never read; FileError when it exists but cannot be opened or read.
 PageFacts ReadPageFacts(const std::string& path);

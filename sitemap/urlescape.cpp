@@ -1,5 +1,7 @@
 #include "sitemap/urlescape.h"
 
+#include "sitemap/textutil.h"
+
 #include <array>
 
 namespace sitemap {
@@ -72,6 +74,46 @@ std::string HtmlEscape(std::string_view text)
 std::string HtmlEscapeText(std::string_view text)
 {
     return EscapeMarkup(text, "'");
+}
+
+namespace {
+
+bool IsUnreserved(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~';
+}
+
+constexpr char kUpperHex[] = "0123456789ABCDEF";
+
+}  // namespace
+
+std::string NormalisePercentEncoding(std::string_view path)
+{
+    std::string out;
+    out.reserve(path.size());
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(path[i]);
+        if (c == '%' && i + 2 < path.size() && HexDigitValue(path[i + 1]) >= 0 && HexDigitValue(path[i + 2]) >= 0) {
+            const unsigned char decoded =
+                static_cast<unsigned char>(HexDigitValue(path[i + 1]) * 16 + HexDigitValue(path[i + 2]));
+            if (IsUnreserved(decoded)) {
+                out += static_cast<char>(decoded);
+            } else {
+                out += '%';
+                out += kUpperHex[decoded >> 4];
+                out += kUpperHex[decoded & 15];
+            }
+            i += 2;
+        } else if (c <= 0x20 || c >= 0x7F) {
+            out += '%';
+            out += kUpperHex[c >> 4];
+            out += kUpperHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
 }
 
 }  // namespace sitemap

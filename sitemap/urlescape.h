@@ -22,4 +22,9 @@ std::string HtmlEscape(std::string_view text);
 // with its apostrophes as they are.
 std::string HtmlEscapeText(std::string_view text);
 
+// A URL's path (and query) spelled one way, so that two spellings of one URL compare equal:
+// bytes that are no URL characters (blanks, controls, from 0x80) are percent-encoded, escapes
+// get upper-case hex, and escapes of unreserved characters are decoded ("%7E" -> "~").
+std::string NormalisePercentEncoding(std::string_view path);
+
 }  // namespace sitemap

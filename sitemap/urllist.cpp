@@ -5,7 +5,7 @@
 namespace sitemap {
 
 UrlListWriter::UrlListWriter(RunValues values, const MapOptions& options)
-    : values_(std::move(values)), cleanUrls_(options.cleanUrls), rules_(options)
+    : values_(std::move(values)), cleanUrls_(options.cleanUrls), rules_(options, values_.baseUrl)
 {
 }
 
@@ -22,7 +22,7 @@ std::string UrlListWriter::PagesToRead() const
 void UrlListWriter::Entry(LineWriter& out, const Row&, const std::string& rowPath, const PageFacts& facts)
 {
     const std::optional<std::string> link = rules_.LinkPath(rowPath, facts);
-    if (!link || (cleanUrls_ && link->empty()) || !rules_.Claim(*link))
+    if (!link || !rules_.Claim(*link, rowPath) || (cleanUrls_ && link->empty()))
         return;
     out.Write(values_.baseUrl);
     out.WriteLine(PercentEncodePath(*link));

@@ -35,11 +35,44 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"FolderIndexPhp", "docs/index.php", "docs/"},
                       PathCase{"DeepIndex", "a/b/c/index.html", "a/b/c/"},
                       PathCase{"OtherPage", "docs/guide.html", "docs/guide.html"},
-                      PathCase{"CapitalsAreAnotherFile", "docs/Index.html", "docs/Index.html"},
+                      PathCase{"AnyLetterCase", "docs/Index.HTML", "docs/"},
                       PathCase{"IndexInTheName", "docs/myindex.html", "docs/myindex.html"},
-                      PathCase{"OtherIndexKind", "index.shtml", "index.shtml"},
+                      PathCase{"ServerSideIncludesIndex", "index.shtml", ""},
+                      PathCase{"DefaultHtm", "a/default.htm", "a/"}, PathCase{"DefaultHtml", "a/DEFAULT.html", "a/"},
+                      PathCase{"OtherIndexKind", "index.xhtml", "index.xhtml"},
+                      PathCase{"DefaultAspIsNoPage", "default.asp", "default.asp"},
                       PathCase{"FolderNamedLikeAnIndex", "index.html/page.htm", "index.html/page.htm"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+class DroppedExtensions : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(DroppedExtensions, NameHtmlPagesWithoutExtension)
+{
+    EXPECT_EQ(DropExtensionPath(GetParam().rowPath), GetParam().link);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, DroppedExtensions,
+    ::testing::Values(PathCase{"Html", "about.html", "about"}, PathCase{"Htm", "docs/a.htm", "docs/a"},
+                      PathCase{"AnyLetterCase", "docs/A.HTML", "docs/A"},
+                      PathCase{"OtherExtension", "docs/a.php", "docs/a.php"},
+                      PathCase{"NothingButTheExtension", "docs/.html", "docs/.html"},
+                      PathCase{"FolderWithExtension", "a.html/", "a.html/"},
+                      PathCase{"OnlyTheLastOne", "a.html.html", "a.html"},
+                      PathCase{"ExtensionInsideTheName", "a.htmlx", "a.htmlx"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EntryRules, DropExtensionAfterCleanUrls)
+{
+    MapOptions options;
+    options.dropExtension = true;
+    EXPECT_EQ(EntryRules(options).LinkPath("docs/index.html", {}), "docs/index");
+    options.cleanUrls = true;
+    const EntryRules rules(options);
+    EXPECT_EQ(rules.LinkPath("docs/index.html", {}), "docs/");
+    EXPECT_EQ(rules.LinkPath("docs/guide.htm", {}), "docs/guide");
+    EXPECT_EQ(rules.LinkPath("docs/%20.html", {}), "docs/%20");
+}
 
 TEST(EntryRules, DefaultsKeepEveryRowAsItIs)
 {

@@ -45,6 +45,11 @@ INSTANTIATE_TEST_SUITE_P(
         HeadCase{"AfterBodyWithoutHead", R"(<body><meta name="robots" content="noindex">)", false},
         HeadCase{"MetadataTagIsNoMeta", R"(<metadata name="robots" content="noindex">)", false},
         HeadCase{"UnclosedTagAtTheEnd", R"(<meta name="robots" content="noindex)", true},
+        HeadCase{"GooglebotName", R"(<meta name="Googlebot" content="noarchive, noindex">)", true},
+        HeadCase{"BingbotName", "<meta name=bingbot content=noindex>", true},
+        HeadCase{"NoneMeansNoindex", R"(<meta name="robots" content="NONE">)", true},
+        HeadCase{"NoneInsideAnotherWord", R"(<meta name="robots" content="nonessential">)", false},
+        HeadCase{"OtherCrawlerName", R"(<meta name="slurp" content="noindex">)", false},
         HeadCase{"EmptyPage", "", false}),
     [](const auto& info) { return std::string(info.param.name); });
 

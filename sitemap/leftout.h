@@ -1,0 +1,44 @@
+// The pages a run leaves out of its maps and why, told once each in the order the rows come.
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace sitemap {
+
+// Why a page gives no entry: a search engine would not index it, or its URL is listed already.
+enum class LeaveOutReason { Noindex, Canonical, Redirect, RobotsTxt, ErrorPage, Duplicate };
+
+// "noindex", "canonical", "redirect", "robots.txt", "error-page", "duplicate".
+std::string_view ReasonWord(LeaveOutReason reason);
+
+struct LeftOutPage {
+    std::string url;  // the URL the page's entry would have named
+    LeaveOutReason reason = LeaveOutReason::Noindex;
+    // The canonical or refresh target, the robots.txt rule that matched, or the page that
+    // holds the URL already; may be empty.
+    std::string detail;
+};
+
+// Shared by the maps of one run: every map walks the same rows in the same order, so the first
+// telling of a row path is kept and the later maps' tellings are dropped.
+class LeftOutLog {
+public:
+    void Tell(std::string_view rowPath, LeftOutPage page);
+    std::vector<LeftOutPage> Pages() const;
+    std::size_t Count() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::unordered_set<std::string> told_;
+    std::vector<LeftOutPage> pages_;
+};
+
+// One line per page: URL, reason word and detail, separated by tabs, each line ending in "\n".
+// Tabs and line breaks inside a field become blanks, so that every page stays one line.
+std::string LeftOutReport(const std::vector<LeftOutPage>& pages);
+
+}  // namespace sitemap
