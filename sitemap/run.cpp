@@ -2,6 +2,7 @@
 
 #include "sitemap/atomicfile.h"
 #include "sitemap/commonmap.h"
+#include "sitemap/idnahost.h"
 #include "sitemap/googlemap.h"
 #include "sitemap/readahead.h"
 #include "sitemap/textutil.h"
@@ -120,6 +121,8 @@ std::optional<std::string> BaseUrlProblem(std::string_view urlText)
         return "The Web Site URL has an invalid host name";
     if (hasPort && !IsValidPort(authority.substr(colon + 1)))
         return "The Web Site URL has an invalid port";
+    if (!WithAsciiHost(url))
+        return "The Web Site URL has an invalid host name";
     return std::nullopt;
 }
 std::string ZoneDesignator(int zoneHours)
@@ -134,7 +137,8 @@ RunValues MakeRunValues(std::string_view folderText, std::string_view urlText, i
 {
     if (const auto problem = BaseUrlProblem(urlText))
         throw BadBaseUrl(*problem);
-    return RunValues{NormaliseSiteFolder(folderText), NormaliseBaseUrl(urlText), zoneHours,
+    // Search engines take URLs whose host is written in ASCII.
+    return RunValues{NormaliseSiteFolder(folderText), *WithAsciiHost(NormaliseBaseUrl(urlText)), zoneHours,
                      ZoneDesignator(zoneHours)};
 }
 

@@ -57,7 +57,8 @@ struct RunValues {
     std::string zoneDesignator;  // ZoneDesignator(zoneHours)
 };
 
-// Throws BadBaseUrl when BaseUrlProblem refuses the URL.
+// Throws BadBaseUrl when BaseUrlProblem refuses the URL. A host with letters beyond ASCII is
+// written in its ASCII form (WithAsciiHost).
 RunValues MakeRunValues(std::string_view folderText, std::string_view urlText, int zoneHours);
 
 // relativeFolder + "/" + caption (the caption alone for an empty folder), every byte kept: a

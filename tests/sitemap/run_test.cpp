@@ -100,6 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCheckCase{"HttpsWithPortAndPath", "https://example.com:8443/site", ""},
         UrlCheckCase{"Ipv6", "http://[2001:db8::1]:8080/", ""},
         UrlCheckCase{"NonAsciiHost", "http://b\xc3\xbc" "cher.example/", ""},
+        UrlCheckCase{"NoInternationalName", "http://snow\xe2\x98\x83" "man.example/",
+                     "The Web Site URL has an invalid host name"},
         UrlCheckCase{"ControlByte", "http://example.com/\x01", "The Web Site URL must not hold control characters"},
         UrlCheckCase{"LineBreak", "example.com\n", "The Web Site URL must not hold control characters"},
         UrlCheckCase{"ScriptGetsNoHost", "javascript:alert(1)//", "The Web Site URL has an invalid port"},

@@ -31,6 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"SubDelimsAndColonAtKept", "!$&'()*+,;=:@", "!$&'()*+,;=:@"},
         EscapeCase{"Space", "my page.html", "my%20page.html"},
         EscapeCase{"PercentHashQuestion", "100%#1?.html", "100%25%231%3F.html"},
+        // A name saved with an escape in it is served by that name: its "%" is a character.
+        EscapeCase{"EscapeInAName", "my%20page.html", "my%2520page.html"},
         EscapeCase{"Backslash", "a\\b.html", "a%5Cb.html"},
         EscapeCase{"QuoteAndAngles", "\"<a>\".html", "%22%3Ca%3E%22.html"},
         EscapeCase{"ControlBytes", std::string("a\x01\x7f\tb", 5), "a%01%7F%09b"},
@@ -46,6 +48,14 @@ TEST(MarkupEscaping, XmlAndHtml)
     EXPECT_EQ(HtmlEscape("a&b<c>d\"e'f"), "a&amp;b&lt;c&gt;d&quot;e&#39;f");
     EXPECT_EQ(XmlEscape("&amp;"), "&amp;amp;") << "text is escaped as it stands";
     EXPECT_EQ(XmlEscape("caf\xc3\xa9"), "caf\xc3\xa9");
+}
+
+TEST(PercentEncoding, NormalisedForComparing)
+{
+    EXPECT_EQ(NormalisePercentEncoding("/a b/caf\xc3\xa9"), "/a%20b/caf%C3%A9");
+    EXPECT_EQ(NormalisePercentEncoding("/%c3%a9%2f%7e%41"), "/%C3%A9%2F~A");
+    EXPECT_EQ(NormalisePercentEncoding("/100%/%2"), "/100%/%2") << "a lone % stays";
+    EXPECT_EQ(NormalisePercentEncoding("/a?b=c&d"), "/a?b=c&d");
 }
 
 }  // namespace
