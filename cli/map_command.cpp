@@ -9,6 +9,9 @@
 #include "sitemap/run.h"
 #include "cli/search_run.h"
 #include "sitemap/mapjob.h"
+#include "sitemap/leftout.h"
+#include "sitemap/robotsfile.h"
+#include "sysio/replacefile.h"
 #include "findfile/matching.h"
 #include "findfile/targets.h"
 
@@ -27,6 +30,10 @@ sitemap::MapOptions WriterOptions(const MapCommandOptions& o)
     options.gzip = o.Gzip;
     options.cleanUrls = o.CleanUrls;
     options.respectNoindex = o.RespectNoindex;
+    options.indexableOnly = o.IndexableOnly;
+    options.dropExtension = o.DropExtension;
+    if (!o.Explain.empty())
+        options.leftOut = std::make_shared<sitemap::LeftOutLog>();
     return options;
 }
 
@@ -84,6 +91,48 @@ std::optional<std::string> SharedTarget(const std::vector<MapTarget>& targets)
 // Thrown from the walk when Ctrl-C is pressed, so that no file replaces its target.
 struct Interrupted {};
 
+// Writes the --explain report; false after saying why it could not be written.
+bool TellLeftOut(const MapCommandOptions& o, const sitemap::MapOptions& options)
+{
+    if (!options.leftOut)
+        return true;
+    try {
+        sysio::ReplaceWholeFile(o.Explain, sitemap::LeftOutReport(options.leftOut->Pages()));
+    } catch (const sitemap::FileError& e) {
+        std::fprintf(stderr, "brindle-cli map: %s\n", e.what());
+        return false;
+    }
+    if (!o.Search.Quiet)
+        std::fprintf(stderr, "%zu page(s) left out, listed in %s\n", options.leftOut->Count(), o.Explain.c_str());
+    return true;
+}
+
+// Names the XML map (or its index) in the site folder's robots.txt; false after saying why not.
+bool NameMapInRobotsTxt(const sitemap::RunValues& values, const std::vector<MapTarget>& targets, bool quiet)
+{
+    for (const MapTarget& target : targets) {
+        if (target.Kind != sitemap::MapKind::Google)
+            continue;
+        const sitemap::MapLocation where =
+            sitemap::MapUrl(values.siteFolder, values.baseUrl, findfile::AbsolutePath(target.File));
+        if (where.outsideSite)
+            std::fprintf(stderr,
+                         "brindle-cli map: warning: %s lies outside the site folder; the file must be uploaded to "
+                         "the site's root for robots.txt to name it rightly\n",
+                         target.File.c_str());
+        try {
+            sitemap::WriteSitemapLine(values.siteFolder, where.url);
+        } catch (const sitemap::FileError& e) {
+            std::fprintf(stderr, "brindle-cli map: %s\n", e.what());
+            return false;
+        }
+        if (!quiet)
+            std::fprintf(stderr, "Sitemap line for %s written to %s\n", where.url.c_str(),
+                         sitemap::RobotsTxtPath(values.siteFolder).c_str());
+    }
+    return true;
+}
+
 }  // namespace
 
 CLI::App* AddMapCommand(CLI::App& App, MapCommandOptions& o)
@@ -110,6 +159,14 @@ CLI::App* AddMapCommand(CLI::App& App, MapCommandOptions& o)
     map->add_flag("--respect-noindex", o.RespectNoindex, "Leave out pages whose robots meta tag says noindex");
     map->add_option("--txt", o.Txt, "Also write the URLs to FILE, one per line")->type_name("FILE");
     map->add_flag("--quiet", o.Search.Quiet, "Print no progress, no summary and no written lines; errors still");
+    map->add_flag("--indexable-only", o.IndexableOnly,
+                  "Leave out pages a search engine would not index (noindex, canonical elsewhere, redirect, "
+                  "robots.txt, error page)");
+    map->add_option("--explain", o.Explain, "Write each page left out to FILE: URL, reason, detail")
+        ->type_name("FILE");
+    map->add_flag("--drop-extension", o.DropExtension, "Name .html and .htm pages without their extension");
+    map->add_flag("--robots-txt-sitemap", o.RobotsTxtSitemap,
+                  "Name the XML map in a Sitemap: line of the site folder's robots.txt");
     return map;
 }
 
@@ -123,10 +180,15 @@ int RunMap(const MapCommandOptions& o)
         std::fprintf(stderr, "brindle-cli map: %s\n", problem->c_str());
         return ToInt(ExitCode::Usage);
     }
-    const sitemap::MapOptions options = WriterOptions(o);
+    sitemap::MapOptions options = WriterOptions(o);
     const std::vector<MapTarget> targets = SelectedMaps(o, options);
     if (const auto shared = SharedTarget(targets)) {
         std::fprintf(stderr, "brindle-cli map: %s\n", shared->c_str());
+        return ToInt(ExitCode::Usage);
+    }
+    if (o.RobotsTxtSitemap && !sitemap::MapChoice::FromTypeName(o.Type, false)->google) {
+        std::fprintf(stderr, "brindle-cli map: --robots-txt-sitemap names the XML map; --type %s writes none\n",
+                     o.Type.c_str());
         return ToInt(ExitCode::Usage);
     }
     // The folder is the search's location and the base of every row's relative folder.
@@ -148,6 +210,14 @@ int RunMap(const MapCommandOptions& o)
         return InterruptedStatus(found.Signal);
 
     const sitemap::RunValues values = sitemap::MakeRunValues(localFolder, o.Url, o.Zone);
+    if (o.IndexableOnly) {
+        try {
+            options.robotsTxt = sitemap::ReadSiteRobotsTxt(values.siteFolder);
+        } catch (const sitemap::FileError& e) {
+            std::fprintf(stderr, "brindle-cli map: %s\n", e.what());
+            return ToInt(ExitCode::Failure);
+        }
+    }
     const std::string programFolder = sitemap::ProgramFolder();
     std::atomic<int> interrupted{0};  // the signal that asks to stop
     InterruptWatch interrupts([&interrupted](int signal) {
@@ -155,6 +225,7 @@ int RunMap(const MapCommandOptions& o)
         interrupted.compare_exchange_strong(none, signal);
     });
     bool failed = false;
+    bool xmlFailed = false;  // the XML map is not in place, so robots.txt must not name it
     for (const MapTarget& target : targets) {
         sitemap::MapJob job{target.Kind, values, programFolder, {}, options};
         if (o.LastMod)
@@ -191,8 +262,13 @@ int RunMap(const MapCommandOptions& o)
             if (!ownOutput)
                 return ToInt(ExitCode::Failure);
             failed = true;
+            xmlFailed = xmlFailed || target.Kind == sitemap::MapKind::Google;
         }
     }
+    if (!TellLeftOut(o, options))
+        failed = true;
+    if (o.RobotsTxtSitemap && !xmlFailed && !NameMapInRobotsTxt(values, targets, quiet))
+        failed = true;
     if (found.UnreadableFolders > 0 || found.UnreadableFiles > 0) {
         std::fprintf(stderr, "brindle-cli map: the maps leave out %d folder(s) and %d file(s) that could not be read\n",
                      found.UnreadableFolders, found.UnreadableFiles);

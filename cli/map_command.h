@@ -21,6 +21,10 @@ struct MapCommandOptions {
     bool CleanUrls = false;
     bool RespectNoindex = false;
     std::string Txt;  // empty: no URL list
+    bool IndexableOnly = false;
+    std::string Explain;  // empty: no report of the pages left out
+    bool DropExtension = false;
+    bool RobotsTxtSitemap = false;
 };
 
 // Adds the `map` subcommand, whose parsed values land in Options.
