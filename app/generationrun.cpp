@@ -2,6 +2,8 @@
 
 #include "app/writtenmaps.h"
 
+#include "sitemap/robotsfile.h"
+
 
 #include <QCoreApplication>
 #include <QFile>
@@ -57,6 +59,18 @@ private:
     std::chrono::steady_clock::time_point lastText_{};
 };
 
+// Writes the Sitemap line for the saved XML map (or its index) into the site folder's robots.txt;
+// a map saved outside the site folder is named at the site's root, and the person told so.
+void NameMapInRobotsTxt(TRunHost& host, const sitemap::RunValues& values, const std::string& savedMap)
+{
+    const sitemap::MapLocation where = sitemap::MapUrl(values.siteFolder, values.baseUrl, savedMap);
+    sitemap::WriteSitemapLine(values.siteFolder, where.url);
+    if (where.outsideSite)
+        host.ShowMessage(QStringLiteral("robots.txt names the XML map as %1, but it was saved outside the site "
+                                        "folder: the file must be uploaded to the site's root.")
+                             .arg(QString::fromStdString(where.url)));
+}
+
 QString FromView(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -65,10 +79,14 @@ QString FromView(std::string_view text)
 }  // namespace
 
 std::vector<std::string> WriteAndOfferMap(TRunHost& host, sitemap::MapKind kind, const sitemap::RunValues& values,
-                                          std::span<const sitemap::Row> rows, const std::string& programFolder)
+                                          std::span<const sitemap::Row> rows, const std::string& programFolder,
+                                          std::shared_ptr<sitemap::LeftOutLog> leftOut)
 {
     sitemap::MapJob job{kind, values, programFolder, [&host] { return host.LastModTicked(); },
                         host.ChosenMapOptions()};
+    job.options.leftOut = std::move(leftOut);
+    if (job.options.indexableOnly)
+        job.options.robotsTxt = sitemap::ReadSiteRobotsTxt(values.siteFolder);
     std::optional<sitemap::StagedMap> staged;
     {
         TProgressPacer pacer(host, kind);
@@ -104,16 +122,20 @@ TWrittenMaps WriteSelectedMaps(TRunHost& host, const sitemap::RunValues& values,
                                const std::string& programFolder)
 {
     TWrittenMaps written;
+    const auto leftOut = std::make_shared<sitemap::LeftOutLog>();
     using sitemap::MapKind;
     // The choice is read again before each map: it may have changed while the one before was written.
     for (const MapKind kind : {MapKind::Google, MapKind::Common, MapKind::UrlList}) {
         if (!host.ChosenMaps().Includes(kind))
             continue;
-        std::vector<std::string> files = WriteAndOfferMap(host, kind, values, rows, programFolder);
+        std::vector<std::string> files = WriteAndOfferMap(host, kind, values, rows, programFolder, leftOut);
+        if (kind == MapKind::Google && !files.empty() && host.RobotsTxtSitemapTicked())
+            NameMapInRobotsTxt(host, values, files.back());
         if (kind == MapKind::Google)
             written.xml = std::move(files);
         else if (!files.empty())
             (kind == MapKind::Common ? written.html : written.urlList) = std::move(files.back());
     }
+    written.leftOut = leftOut->Pages();
     return written;
 }

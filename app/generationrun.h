@@ -5,6 +5,7 @@
 
 #include "app/userprompts.h"
 
+#include "sitemap/leftout.h"
 #include "sitemap/mapjob.h"
 #include "sitemap/mapoptions.h"
 #include "sitemap/run.h"
@@ -12,6 +13,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,6 +37,8 @@ public:
     virtual void ShowMessage(const QString& text) = 0;
     // The choices of the "Options" group, read once per map; the classic maps by default.
     virtual sitemap::MapOptions ChosenMapOptions() const { return {}; }
+    // Whether the saved XML map is named in the site folder's robots.txt; read after it is saved.
+    virtual bool RobotsTxtSitemapTicked() const { return false; }
 };
 
 // The files a run saved where the person chose; empty where a map was not saved.
@@ -42,6 +46,8 @@ struct TWrittenMaps {
     std::vector<std::string> xml;  // the XML map's parts in order, then the map (their index)
     std::string html;
     std::string urlList;
+    // The pages the maps left out and why, in list order.
+    std::vector<sitemap::LeftOutPage> leftOut;
 
     bool Empty() const { return xml.empty() && html.empty() && urlList.empty(); }
 };
@@ -54,6 +60,9 @@ TWrittenMaps WriteSelectedMaps(TRunHost& host, const sitemap::RunValues& values,
 
 // Writes one map and offers it for saving. An XML map split into parts is copied with its
 // parts beside the chosen file, and a message names them. Returns the files saved, the
-// map last; none when the dialog was cancelled or the copy failed.
+// map last; none when the dialog was cancelled or the copy failed. The pages left out are told
+// to leftOut when given. With "only indexable pages" the site folder's robots.txt is read
+// (a FileError when it cannot be).
 std::vector<std::string> WriteAndOfferMap(TRunHost& host, sitemap::MapKind kind, const sitemap::RunValues& values,
-                                          std::span<const sitemap::Row> rows, const std::string& programFolder);
+                                          std::span<const sitemap::Row> rows, const std::string& programFolder,
+                                          std::shared_ptr<sitemap::LeftOutLog> leftOut = {});

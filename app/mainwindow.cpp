@@ -5,6 +5,7 @@
 #include "app/errorbox.h"
 #include "app/formstoragebinder.h"
 #include "app/labelledcombobox.h"
+#include "app/leftoutdialog.h"
 #include "app/linklabel.h"
 #include "app/localfolder.h"
 #include "app/userprompts.h"
@@ -108,7 +109,7 @@ TfrmMain::TfrmMain(std::shared_ptr<TUserPrompts> prompts, QWidget* parent)
     // allowed to widen the window, and the tooltip holds them whole.
     statusText_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     JvStatusBar1->addWidget(statusText_, 1);
-    for (QAction* open : {cmdOpenHtmlMap, cmdOpenXmlFolder}) {
+    for (QAction* open : {cmdOpenHtmlMap, cmdOpenXmlFolder, cmdLeftOut}) {
         auto* button = new QToolButton(JvStatusBar1);
         button->setObjectName(open->objectName() + QStringLiteral("Button"));
         button->setDefaultAction(open);
@@ -199,6 +200,15 @@ void TfrmMain::CreateOpenCommands()
     connect(cmdOpenHtmlMap, &QAction::triggered, this, [this] { prompts_->OpenInShell(FileUrl(savedHtmlMap_)); });
     connect(cmdOpenXmlFolder, &QAction::triggered, this,
             [this] { prompts_->OpenInShell(FileUrl(FolderOfFile(savedXmlMap_))); });
+    cmdLeftOut = new QAction(QStringLiteral("&Left Out Pages..."), this);
+    cmdLeftOut->setObjectName(QStringLiteral("cmdLeftOut"));
+    cmdLeftOut->setToolTip(QStringLiteral("List the pages the last run left out of its maps, and why"));
+    cmdLeftOut->setEnabled(false);  // until a run leaves a page out
+    connect(cmdLeftOut, &QAction::triggered, this, [this] {
+        auto* dialog = new TLeftOutDialog(leftOut_, this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+    });
 }
 
 void TfrmMain::SetUpKeysAndDrops()
@@ -220,7 +230,7 @@ void TfrmMain::CreateMenus()
     bar->setObjectName(QStringLiteral("MainMenu1"));
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
-    file->addActions({cmdOpenHtmlMap, cmdOpenXmlFolder});
+    file->addActions({cmdOpenHtmlMap, cmdOpenXmlFolder, cmdLeftOut});
     file->addSeparator();
     file->addAction(Exit1);
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
@@ -466,6 +476,8 @@ void TfrmMain::ShowSavedMaps(const TWrittenMaps& written)
     savedHtmlMap_ = written.html;
     cmdOpenXmlFolder->setEnabled(!savedXmlMap_.empty());
     cmdOpenHtmlMap->setEnabled(!savedHtmlMap_.empty());
+    leftOut_ = written.leftOut;
+    cmdLeftOut->setEnabled(!leftOut_.empty());
     // With nothing saved the last progress text stands.
     if (!written.Empty()) {
         statusText_->setText(WrittenMapsText(written));

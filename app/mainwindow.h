@@ -116,6 +116,7 @@ private:
     void ReportCopyFailure(const QString& text) override;
     void ShowMessage(const QString& text) override;
     sitemap::MapOptions ChosenMapOptions() const override { return grpOptions->Options(); }
+    bool RobotsTxtSitemapTicked() const override { return grpOptions->RobotsTxtSitemapTicked(); }
 
     std::shared_ptr<TUserPrompts> prompts_;
     std::function<bool()> findFileBusy_;
@@ -128,6 +129,7 @@ private:
     QAction* cmdCreateWebList = nullptr;
     QAction* cmdOpenHtmlMap = nullptr;
     QAction* cmdOpenXmlFolder = nullptr;
+    QAction* cmdLeftOut = nullptr;  // the "Left out" list of the last run
     QAction* Exit1 = nullptr;
 
     QComboBox* edtURL = nullptr;
@@ -151,6 +153,7 @@ private:
 
     std::string savedHtmlMap_;    // what the last run saved, for the Open commands
     std::string savedXmlMap_;
+    std::vector<sitemap::LeftOutPage> leftOut_;  // what the last run left out of its maps
     bool Generating = false;      // rows are written only while set; Stop clears it
     bool WebListCreated = false;  // the Find dialog was shown by a run for this URL
     bool runInProgress_ = false;  // a second Start during a run is ignored

@@ -42,6 +42,19 @@ TMapOptionsGroup::TMapOptionsGroup(QWidget* parent) : QGroupBox(QStringLiteral("
     chkUrlList = CheckBox("chkUrlList", QStringLiteral("Also a text list of URLs"),
                           QStringLiteral("Write the URLs one per line into a text file as well"), this);
 
+    chkIndexableOnly = CheckBox("chkIndexableOnly", QStringLiteral("Only indexable pages"),
+                                QStringLiteral("Leave out pages marked noindex, pointing to another canonical URL, "
+                                               "redirecting, forbidden by robots.txt, or error pages"),
+                                this);
+    chkDropExtension = CheckBox("chkDropExtension", QStringLiteral("Drop .html from URLs"),
+                                QStringLiteral("Name about.html and about.htm as about, as servers that hide "
+                                               "extensions serve them"),
+                                this);
+    chkRobotsTxtSitemap = CheckBox("chkRobotsTxtSitemap", QStringLiteral("Name the XML map in robots.txt"),
+                                   QStringLiteral("Write a Sitemap: line for the saved XML map into the site "
+                                                  "folder's robots.txt"),
+                                   this);
+
     auto* protocolRow = new QHBoxLayout;
     protocolRow->addWidget(protocolLabel);
     protocolRow->addWidget(cmbProtocol);
@@ -54,11 +67,17 @@ TMapOptionsGroup::TMapOptionsGroup(QWidget* parent) : QGroupBox(QStringLiteral("
     grid->addWidget(chkCleanUrls, 1, 0);
     grid->addWidget(chkNoindex, 1, 1);
     grid->addWidget(chkUrlList, 2, 0, 1, 2);
+    grid->addWidget(chkIndexableOnly, 3, 0);
+    grid->addWidget(chkDropExtension, 3, 1);
+    grid->addWidget(chkRobotsTxtSitemap, 4, 0, 1, 2);
 
     setTabOrder(cmbProtocol, chkGzip);
     setTabOrder(chkGzip, chkCleanUrls);
     setTabOrder(chkCleanUrls, chkNoindex);
     setTabOrder(chkNoindex, chkUrlList);
+    setTabOrder(chkUrlList, chkIndexableOnly);
+    setTabOrder(chkIndexableOnly, chkDropExtension);
+    setTabOrder(chkDropExtension, chkRobotsTxtSitemap);
 }
 
 sitemap::MapOptions TMapOptionsGroup::Options() const
@@ -68,6 +87,8 @@ sitemap::MapOptions TMapOptionsGroup::Options() const
     options.gzip = chkGzip->isChecked();
     options.cleanUrls = chkCleanUrls->isChecked();
     options.respectNoindex = chkNoindex->isChecked();
+    options.indexableOnly = chkIndexableOnly->isChecked();
+    options.dropExtension = chkDropExtension->isChecked();
     return options;
 }
 
@@ -76,8 +97,14 @@ bool TMapOptionsGroup::UrlListTicked() const
     return chkUrlList->isChecked();
 }
 
+bool TMapOptionsGroup::RobotsTxtSitemapTicked() const
+{
+    return chkRobotsTxtSitemap->isChecked();
+}
+
 std::vector<settings::TKeptValue> TMapOptionsGroup::KeptValues()
 {
     return {KeepItemIndex(cmbProtocol), KeepChecked(chkGzip), KeepChecked(chkCleanUrls), KeepChecked(chkNoindex),
-            KeepChecked(chkUrlList)};
+            KeepChecked(chkUrlList), KeepChecked(chkIndexableOnly), KeepChecked(chkDropExtension),
+            KeepChecked(chkRobotsTxtSitemap)};
 }

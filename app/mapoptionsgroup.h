@@ -1,5 +1,6 @@
 // The "Options" group of the main window: the sitemap protocol, gzip, clean URLs, pages
-// marked noindex and the plain URL list. Unchanged, it gives the classic maps.
+// marked noindex, the plain URL list, pages search engines would not index, extensionless URLs
+// and the robots.txt Sitemap line. Unchanged, it gives the classic maps.
 #pragma once
 
 #include "app/settings/formstorage.h"
@@ -21,6 +22,8 @@ public:
     sitemap::MapOptions Options() const;
     // Whether a run also writes the plain list of the URLs.
     bool UrlListTicked() const;
+    // Whether a run names the saved XML map in the site folder's robots.txt.
+    bool RobotsTxtSitemapTicked() const;
 
     // Kept in "brindle.ini" after the window's other values.
     std::vector<settings::TKeptValue> KeptValues();
@@ -30,4 +33,7 @@ public:
     QCheckBox* chkCleanUrls = nullptr;
     QCheckBox* chkNoindex = nullptr;
     QCheckBox* chkUrlList = nullptr;
+    QCheckBox* chkIndexableOnly = nullptr;
+    QCheckBox* chkDropExtension = nullptr;
+    QCheckBox* chkRobotsTxtSitemap = nullptr;
 };

@@ -60,6 +60,8 @@ QString WrittenMapsText(const TWrittenMaps& written)
     QString text = QStringLiteral("Saved ") + files.join(QStringLiteral(", "));
     if (oneFolder)
         text += QStringLiteral(" in ") + Path(folder);
+    if (!written.leftOut.empty())
+        text += QStringLiteral("; %1 page(s) left out").arg(written.leftOut.size());
     return text;
 }
 

@@ -11,7 +11,8 @@
 
 // "Saved sitemap.xml, sitemap.html in /srv/site/" (whole paths when the files are in different
 // folders); a split XML map names its parts after its index:
-// "Saved sitemap.xml (index of 2 parts: sitemap-1.xml, sitemap-2.xml) in /srv/site/".
+// "Saved sitemap.xml (index of 2 parts: sitemap-1.xml, sitemap-2.xml) in /srv/site/". When pages
+// were left out, their count follows: "...; 3 page(s) left out".
 QString WrittenMapsText(const TWrittenMaps& written);
 
 // Says that the XML map became a sitemap index with parts beside it, and names them;
