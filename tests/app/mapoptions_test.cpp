@@ -5,11 +5,17 @@
 
 #include "weblist/foundfilesmodel.h"
 #include "app/mainwindow.h"
+#include "app/leftoutdialog.h"
 #include "app/mapoptionsgroup.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -92,6 +98,9 @@ private slots:
         QTest::newRow("clean URLs") << "chkCleanUrls";
         QTest::newRow("noindex") << "chkNoindex";
         QTest::newRow("URL list") << "chkUrlList";
+        QTest::newRow("indexable only") << "chkIndexableOnly";
+        QTest::newRow("drop extension") << "chkDropExtension";
+        QTest::newRow("robots.txt line") << "chkRobotsTxtSitemap";
     }
     void eachControlSetsItsOption()
     {
@@ -102,6 +111,9 @@ private slots:
         QCOMPARE(options.cleanUrls, box == "chkCleanUrls");
         QCOMPARE(options.respectNoindex, box == "chkNoindex");
         QCOMPARE(Group()->UrlListTicked(), box == "chkUrlList");
+        QCOMPARE(options.indexableOnly, box == "chkIndexableOnly");
+        QCOMPARE(options.dropExtension, box == "chkDropExtension");
+        QCOMPARE(Group()->RobotsTxtSitemapTicked(), box == "chkRobotsTxtSitemap");
         QVERIFY(options.protocol == sitemap::Protocol::V084);
         Find<QComboBox>("cmbProtocol")->setCurrentIndex(1);
         QVERIFY(Group()->Options().protocol == sitemap::Protocol::V09);
@@ -115,12 +127,16 @@ private slots:
         Find<QComboBox>("cmbProtocol")->setCurrentIndex(1);
         Find<QCheckBox>("chkGzip")->setChecked(true);
         Find<QCheckBox>("chkNoindex")->setChecked(true);
+        Find<QCheckBox>("chkIndexableOnly")->setChecked(true);
+        Find<QCheckBox>("chkRobotsTxtSitemap")->setChecked(true);
         window_->findChild<QAction*>(QStringLiteral("Exit1"))->trigger();
         window_.reset();
 
         const QByteArray ini = ReadAll(Home("brindle.ini"));
         QVERIFY2(ini.contains("\r\nedtLocalFolder_Text=/srv/shop\r\ncmbProtocol_ItemIndex=1\r\nchkGzip_Checked=TRUE\r\n"
-                              "chkCleanUrls_Checked=FALSE\r\nchkNoindex_Checked=TRUE\r\nchkUrlList_Checked=FALSE\r\n\r\n"),
+                              "chkCleanUrls_Checked=FALSE\r\nchkNoindex_Checked=TRUE\r\nchkUrlList_Checked=FALSE\r\n"
+                              "chkIndexableOnly_Checked=TRUE\r\nchkDropExtension_Checked=FALSE\r\n"
+                              "chkRobotsTxtSitemap_Checked=TRUE\r\n\r\n"),
                  ini.constData());
 
         Start();
@@ -130,6 +146,9 @@ private slots:
         QVERIFY(Find<QCheckBox>("chkGzip")->isChecked());
         QVERIFY(!Find<QCheckBox>("chkCleanUrls")->isChecked());
         QVERIFY(Find<QCheckBox>("chkNoindex")->isChecked());
+        QVERIFY(Find<QCheckBox>("chkIndexableOnly")->isChecked());
+        QVERIFY(!Find<QCheckBox>("chkDropExtension")->isChecked());
+        QVERIFY(Find<QCheckBox>("chkRobotsTxtSitemap")->isChecked());
     }
 
     void runUsesEveryOption()
@@ -162,6 +181,61 @@ private slots:
         QCOMPARE(packed, ReadAll(Home("sitemaptemp.xml.gz")));
         QCOMPARE(ReadAll(Site("urls.txt")), QByteArray("http://example.com/\r\nhttp://example.com/docs/\r\n"));
         QCOMPARE(ReadAll(Home("sitemaptemp.txt")), ReadAll(Site("urls.txt")));
+    }
+
+    void runLeavesOutPagesAndListsWhy()
+    {
+        WriteFile(Site("index.html"), "<title>Home</title>\n");
+        WriteFile(Site("about.html"), "<title>About</title>\n");
+        WriteFile(Site("old.html"), "<meta http-equiv=\"refresh\" content=\"0; url=about.html\">\n");
+        WriteFile(Site("404.html"), "<title>Not found</title>\n");
+        WriteFile(Site("robots.txt"), "User-agent: *\nDisallow: /about\n");
+        const std::string site = site_->path().toStdString() + "/";
+        window_->FoundFilesModel().AppendRows({weblist::TFoundFileRow{"index.html", site, "1KB", "", ""},
+                                               weblist::TFoundFileRow{"about.html", site, "1KB", "", ""},
+                                               weblist::TFoundFileRow{"old.html", site, "1KB", "", ""},
+                                               weblist::TFoundFileRow{"404.html", site, "1KB", "", ""}});
+        Find<QComboBox>("edtURL")->setEditText(QStringLiteral("example.com"));
+        Find<QLineEdit>("edtLocalFolder")->setText(site_->path());
+        Find<QRadioButton>("grpMapTypeItem0")->setChecked(true);
+        for (const char* box : {"chkIndexableOnly", "chkDropExtension", "chkRobotsTxtSitemap"})
+            Find<QCheckBox>(box)->setChecked(true);
+        auto* leftOut = window_->findChild<QAction*>(QStringLiteral("cmdLeftOut"));
+        QVERIFY(leftOut && !leftOut->isEnabled());
+        prompts_->saveAnswers = {Site("sitemap.xml")};
+
+        window_->findChild<QAction*>(QStringLiteral("cmdStart"))->trigger();
+        QVERIFY2(prompts_->errors.isEmpty(), qPrintable(prompts_->errors.join('\n')));
+
+        const QByteArray xml = ReadAll(Site("sitemap.xml"));
+        QVERIFY2(xml.contains("<loc>http://example.com/index</loc>"), xml.constData());
+        QVERIFY(!xml.contains("about") && !xml.contains("old") && !xml.contains("404"));
+        QCOMPARE(ReadAll(Site("robots.txt")),
+                 QByteArray("User-agent: *\nDisallow: /about\nSitemap: http://example.com/sitemap.xml\n"));
+        auto* status = Find<QLabel>("StatusText");
+        QVERIFY2(status->text().endsWith(QStringLiteral("; 3 page(s) left out")), qPrintable(status->text()));
+
+        QVERIFY(leftOut->isEnabled());
+        leftOut->trigger();
+        auto* dialog = window_->findChild<TLeftOutDialog*>(QStringLiteral("dlgLeftOut"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Left out"));
+        QTableWidget* table = dialog->table;
+        QCOMPARE(table->columnCount(), 3);
+        QCOMPARE(table->rowCount(), 3);
+        QCOMPARE(table->item(0, 0)->text(), QStringLiteral("http://example.com/about"));
+        QCOMPARE(table->item(0, 1)->text(), QStringLiteral("robots.txt"));
+        QCOMPARE(table->item(0, 2)->text(), QStringLiteral("Disallow: /about"));
+        QCOMPARE(table->item(1, 1)->text(), QStringLiteral("redirect"));
+        QCOMPARE(table->item(1, 2)->text(), QStringLiteral("http://example.com/about.html"));
+        QCOMPARE(table->item(2, 1)->text(), QStringLiteral("error-page"));
+        table->selectRow(1);
+        dialog->findChild<QPushButton*>(QStringLiteral("btnCopyLeftOut"))->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("http://example.com/old\tredirect\thttp://example.com/about.html\n"));
+        table->clearSelection();
+        QCOMPARE(dialog->SelectedText().count(u'\n'), 3);
+        dialog->close();
     }
 };
 
