@@ -82,7 +82,8 @@ _brindle_cli()
             options+=" -0 --quiet"
         else
             options+=" --url --type --lastmod --zone --xml --html --protocol --gzip --clean-urls
-                --respect-noindex --txt --quiet"
+                --respect-noindex --txt --quiet --indexable-only --explain --drop-extension
+                --robots-txt-sitemap"
         fi
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return
