@@ -80,7 +80,8 @@ QString FromView(std::string_view text)
 
 std::vector<std::string> WriteAndOfferMap(TRunHost& host, sitemap::MapKind kind, const sitemap::RunValues& values,
                                           std::span<const sitemap::Row> rows, const std::string& programFolder,
-                                          std::shared_ptr<sitemap::LeftOutLog> leftOut)
+                                          std::shared_ptr<sitemap::LeftOutLog> leftOut,
+                                          std::shared_ptr<sitemap::PageFactsMemo> pageFacts)
 {
     sitemap::MapJob job{kind, values, programFolder, [&host] { return host.LastModTicked(); },
                         host.ChosenMapOptions()};
@@ -93,6 +94,7 @@ std::vector<std::string> WriteAndOfferMap(TRunHost& host, sitemap::MapKind kind,
         sitemap::WalkHooks hooks;
         hooks.stopRequested = [&host] { return host.StopRequested(); };
         hooks.progress = [&pacer](std::size_t done, std::size_t total) { pacer.Row(done, total); };
+        hooks.pageFacts = std::move(pageFacts);
         staged.emplace(sitemap::StageMap(job, rows, hooks));
     }
 
@@ -123,12 +125,15 @@ TWrittenMaps WriteSelectedMaps(TRunHost& host, const sitemap::RunValues& values,
 {
     TWrittenMaps written;
     const auto leftOut = std::make_shared<sitemap::LeftOutLog>();
+    // With only indexable pages every map reads the pages: the first reads them for all.
+    const auto pageFacts =
+        host.ChosenMapOptions().indexableOnly ? std::make_shared<sitemap::PageFactsMemo>() : nullptr;
     using sitemap::MapKind;
     // The choice is read again before each map: it may have changed while the one before was written.
     for (const MapKind kind : {MapKind::Google, MapKind::Common, MapKind::UrlList}) {
         if (!host.ChosenMaps().Includes(kind))
             continue;
-        std::vector<std::string> files = WriteAndOfferMap(host, kind, values, rows, programFolder, leftOut);
+        std::vector<std::string> files = WriteAndOfferMap(host, kind, values, rows, programFolder, leftOut, pageFacts);
         if (kind == MapKind::Google && !files.empty() && host.RobotsTxtSitemapTicked())
             NameMapInRobotsTxt(host, values, files.back());
         if (kind == MapKind::Google)

@@ -61,8 +61,9 @@ TWrittenMaps WriteSelectedMaps(TRunHost& host, const sitemap::RunValues& values,
 // Writes one map and offers it for saving. An XML map split into parts is copied with its
 // parts beside the chosen file, and a message names them. Returns the files saved, the
 // map last; none when the dialog was cancelled or the copy failed. The pages left out are told
-// to leftOut when given. With "only indexable pages" the site folder's robots.txt is read
+// to leftOut when given; pageFacts, when given, keeps the pages' facts for the run's next map. With "only indexable pages" the site folder's robots.txt is read
 // (a FileError when it cannot be).
 std::vector<std::string> WriteAndOfferMap(TRunHost& host, sitemap::MapKind kind, const sitemap::RunValues& values,
                                           std::span<const sitemap::Row> rows, const std::string& programFolder,
-                                          std::shared_ptr<sitemap::LeftOutLog> leftOut = {});
+                                          std::shared_ptr<sitemap::LeftOutLog> leftOut = {},
+                                          std::shared_ptr<sitemap::PageFactsMemo> pageFacts = {});

@@ -224,6 +224,9 @@ int RunMap(const MapCommandOptions& o)
         int none = 0;
         interrupted.compare_exchange_strong(none, signal);
     });
+    // With --indexable-only every map reads the pages: the first reads them for all.
+    const auto pageFacts =
+        o.IndexableOnly && targets.size() > 1 ? std::make_shared<sitemap::PageFactsMemo>() : nullptr;
     bool failed = false;
     bool xmlFailed = false;  // the XML map is not in place, so robots.txt must not name it
     for (const MapTarget& target : targets) {
@@ -241,6 +244,7 @@ int RunMap(const MapCommandOptions& o)
         hooks.progress = [&](std::size_t done, std::size_t total) {
             progress.Show(sitemap::ProgressText(target.Kind, done, total), done == total);
         };
+        hooks.pageFacts = pageFacts;
         try {
             sitemap::WriteMapTo(job, rows, hooks, target.File);
             progress.Clear();

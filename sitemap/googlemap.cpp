@@ -72,7 +72,8 @@ std::optional<GoogleMapWriter::PendingEntry> GoogleMapWriter::Prepare(const Row&
                                                                       const PageFacts& facts)
 {
     const std::optional<std::string> link = rules_.LinkPath(rowPath, facts);
-    // With clean URLs the site's own index page is the root, which the head already names.
+    // With clean URLs the site's own index page is the root, which the head already names; it
+    // claims the root's URL all the same, so that a second index page there is told as a duplicate.
     if (!link || !rules_.Claim(*link, rowPath) || (cleanUrls_ && link->empty()))
         return std::nullopt;
     PendingEntry entry;

@@ -199,8 +199,13 @@ void WalkRows(std::span<const Row> rows, const WalkHooks& hooks, const std::stri
 {
     // Reading every page is bound by system calls, so a few pages read at once finish well
     // before one page after the other.
+    PageFactsMemo* memo = pagesFolder.empty() ? nullptr : hooks.pageFacts.get();
+    const bool recall = memo && memo->complete && memo->folder == pagesFolder && memo->facts.size() == rows.size();
+    std::vector<PageFacts> kept;
+    if (memo && !recall)
+        kept.resize(rows.size());
     std::optional<ReadAhead<const Row*, PageFacts>> pages;
-    if (!pagesFolder.empty()) {
+    if (!pagesFolder.empty() && !recall) {
         std::vector<const Row*> reading;
         reading.reserve(rows.size());
         for (const Row& row : rows)
@@ -212,14 +217,30 @@ void WalkRows(std::span<const Row> rows, const WalkHooks& hooks, const std::stri
     }
     const PageFacts none;
     const std::size_t total = rows.size();
-    for (std::size_t i = 0; i < total; ++i) {
+    std::size_t i = 0;
+    for (; i < total; ++i) {
         if (hooks.stopRequested && hooks.stopRequested())
             break;
         const std::string path = RowPath(rows[i]);
-        if (!path.empty())
-            entry(rows[i], path, pages ? pages->Take() : none);
+        if (!path.empty()) {
+            if (recall) {
+                entry(rows[i], path, memo->facts[i]);
+            } else if (pages) {
+                PageFacts facts = pages->Take();
+                entry(rows[i], path, facts);
+                if (memo)
+                    kept[i] = std::move(facts);
+            } else {
+                entry(rows[i], path, none);
+            }
+        }
         if (hooks.progress)
             hooks.progress(i + 1, total);
+    }
+    if (memo && !recall && i == total) {
+        memo->folder = pagesFolder;
+        memo->facts = std::move(kept);
+        memo->complete = true;
     }
 }
 

@@ -9,6 +9,7 @@
 // The command line writes straight to the target with WriteMapFile.
 #pragma once
 
+#include "sitemap/factsmemo.h"
 #include "sitemap/mapoptions.h"
 #include "sitemap/mapwriter.h"
 #include "sitemap/pagereader.h"
@@ -94,6 +95,9 @@ struct WalkHooks {
     std::function<bool()> stopRequested;
     // After every row, also one that gave no entry: rows done so far and all rows.
     std::function<void(std::size_t done, std::size_t total)> progress;
+    // Given, the facts of the pages are read by the first walk over these rows and recalled by
+    // the walks after it (the maps of one run); empty: each walk reads the pages itself.
+    std::shared_ptr<PageFactsMemo> pageFacts;
 };
 
 using RowEntry = std::function<void(const Row& row, const std::string& rowPath, const PageFacts& facts)>;

@@ -22,6 +22,8 @@ std::string UrlListWriter::PagesToRead() const
 void UrlListWriter::Entry(LineWriter& out, const Row&, const std::string& rowPath, const PageFacts& facts)
 {
     const std::optional<std::string> link = rules_.LinkPath(rowPath, facts);
+    // With clean URLs the site's own index page is the root, which the head already names; it
+    // claims the root's URL all the same, so that a second index page there is told as a duplicate.
     if (!link || !rules_.Claim(*link, rowPath) || (cleanUrls_ && link->empty()))
         return;
     out.Write(values_.baseUrl);
