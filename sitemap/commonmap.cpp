@@ -3,7 +3,6 @@
 #include "sitemap/buildtexts.h"
 #include "sitemap/htmltext.h"
 #include "sitemap/linereader.h"
-#include "sitemap/pagetitle.h"
 #include "sitemap/urlescape.h"
 
 
@@ -100,7 +99,7 @@ void CommonMapWriter::Entry(LineWriter& out, const Row& row, const std::string& 
     out.Write(escapedBaseUrl_);
     out.Write(HtmlEscape(PercentEncodePath(*link)));
     out.Write("\">");
-    out.Write(facts.title.empty() ? HtmlEscape(row.caption) : TitleAsHtmlText(facts.title));
+    out.Write(facts.mapTitle.empty() ? HtmlEscape(row.caption) : TitleAsHtmlText(facts.mapTitle));
     out.WriteLine("</a></li>");
 }
 
@@ -114,9 +113,7 @@ void CommonMapWriter::Tail(LineWriter& out)
 std::string SiteTitle(const std::string& siteFolder)
 {
     const std::string html = siteFolder + "index.html";
-    if (IsExistingFile(html))
-        return GetPageTitle(html);
-    return GetPageTitle(siteFolder + "index.htm");
+    return ReadPageFacts(IsExistingFile(html) ? html : siteFolder + "index.htm").mapTitle;
 }
 
 }  // namespace sitemap

@@ -33,8 +33,8 @@ private:
     std::string escapedBaseUrl_;
 };
 
-// The title of siteFolder + "index.html" when that file exists, otherwise of
-// siteFolder + "index.htm" (empty when that is missing too).
+// The title (as the map shows it: PageFacts::mapTitle) of siteFolder + "index.html" when that
+// file exists, otherwise of siteFolder + "index.htm" (empty when that is missing too).
 std::string SiteTitle(const std::string& siteFolder);
 
 }  // namespace sitemap

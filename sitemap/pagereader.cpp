@@ -1,8 +1,10 @@
 #include "sitemap/pagereader.h"
 
 #include "sitemap/linereader.h"
+#include "sitemap/pageencoding.h"
 #include "sitemap/pagetitle.h"
 #include "sitemap/robotsmeta.h"
+#include "sitemap/textutil.h"
 #include "sysio/fileio.h"
 
 namespace sitemap {
@@ -39,6 +41,9 @@ PageFacts ReadPageFacts(const std::string& path)
     PageFacts facts;
     facts.title = title.Title();
     facts.robotsNoindex = HeadSaysNoindex(head);
+    if (!(facts.title.find("<?") != std::string::npos && AsciiLower(path).ends_with(".php")))
+        facts.mapTitle = TitleInUtf8(facts.title, head);
+    facts.languageLinks = ReadLanguageLinks(head);
     return facts;
 }
 
