@@ -27,6 +27,8 @@ sitemap::MapOptions WriterOptions(const MapCommandOptions& o)
     options.gzip = o.Gzip;
     options.cleanUrls = o.CleanUrls;
     options.respectNoindex = o.RespectNoindex;
+    options.hreflang = o.Hreflang;
+    options.htmlLayout = o.HtmlLayout == "tree" ? sitemap::HtmlLayout::Tree : sitemap::HtmlLayout::Flat;
     return options;
 }
 
@@ -109,6 +111,12 @@ CLI::App* AddMapCommand(CLI::App& App, MapCommandOptions& o)
     map->add_flag("--clean-urls", o.CleanUrls, "Name index pages by their folder's URL ending in /");
     map->add_flag("--respect-noindex", o.RespectNoindex, "Leave out pages whose robots meta tag says noindex");
     map->add_option("--txt", o.Txt, "Also write the URLs to FILE, one per line")->type_name("FILE");
+    map->add_flag("--hreflang", o.Hreflang,
+                  "Name each page's language versions (<link rel=alternate hreflang>) in the XML map; protocol 0.9");
+    map->add_option("--html-layout", o.HtmlLayout, "The HTML map as one list (flat) or nested by folder (tree)")
+        ->check(CLI::IsMember({"flat", "tree"}))
+        ->capture_default_str()
+        ->type_name("LAYOUT");
     map->add_flag("--quiet", o.Search.Quiet, "Print no progress, no summary and no written lines; errors still");
     return map;
 }
@@ -121,6 +129,11 @@ int RunMap(const MapCommandOptions& o)
     }
     if (const auto problem = sitemap::BaseUrlProblem(o.Url)) {
         std::fprintf(stderr, "brindle-cli map: %s\n", problem->c_str());
+        return ToInt(ExitCode::Usage);
+    }
+    if (o.Hreflang && o.Protocol != "0.9") {
+        std::fprintf(stderr, "brindle-cli map: --hreflang needs --protocol 0.9: protocol 0.84 has no place for "
+                             "language versions\n");
         return ToInt(ExitCode::Usage);
     }
     const sitemap::MapOptions options = WriterOptions(o);
@@ -170,6 +183,11 @@ int RunMap(const MapCommandOptions& o)
         hooks.progress = [&](std::size_t done, std::size_t total) {
             progress.Show(sitemap::ProgressText(target.Kind, done, total), done == total);
         };
+        if (!quiet)
+            hooks.warning = [&progress](const std::string& message) {
+                progress.Clear();
+                std::fprintf(stderr, "brindle-cli map: warning: %s\n", message.c_str());
+            };
         try {
             sitemap::WriteMapTo(job, rows, hooks, target.File);
             progress.Clear();

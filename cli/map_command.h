@@ -21,6 +21,8 @@ struct MapCommandOptions {
     bool CleanUrls = false;
     bool RespectNoindex = false;
     std::string Txt;  // empty: no URL list
+    bool Hreflang = false;
+    std::string HtmlLayout = "flat";  // flat or tree
 };
 
 // Adds the `map` subcommand, whose parsed values land in Options.

@@ -9,6 +9,9 @@ namespace sitemap {
 
 enum class Protocol { V084, V09 };
 
+// The HTML map as one list of pages, or as nested lists by folder.
+enum class HtmlLayout { Flat, Tree };
+
 // The protocol's ceiling for one XML map file: URLs and uncompressed bytes.
 inline constexpr std::size_t kMaxUrlsPerMap = 50'000;
 inline constexpr std::uint64_t kMaxBytesPerMap = 50ull * 1024 * 1024;
@@ -27,6 +30,9 @@ struct MapOptions {
     // Pages whose robots meta tag says noindex give no entry.
     bool respectNoindex = false;
     SplitLimits limits;
+    // With protocol 0.9: every url entry names its page's language versions (xhtml:link).
+    bool hreflang = false;
+    HtmlLayout htmlLayout = HtmlLayout::Flat;
 };
 
 }  // namespace sitemap

@@ -93,6 +93,9 @@ struct WalkHooks {
     std::function<bool()> stopRequested;
     // After every row, also one that gave no entry: rows done so far and all rows.
     std::function<void(std::size_t done, std::size_t total)> progress;
+    // A fault of the site the map shows but cannot mend (language versions that do not hold
+    // together), told once the map is written.
+    std::function<void(const std::string& message)> warning;
 };
 
 using RowEntry = std::function<void(const Row& row, const std::string& rowPath, const PageFacts& facts)>;
