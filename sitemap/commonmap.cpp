@@ -42,7 +42,8 @@ constexpr std::string_view kHeadAfterTitle[] = {
 constexpr const char* kHeadTemplate = "header.html";
 constexpr const char* kFooterTemplate = "footer.html";
 
-// Copies the template's lines; false when there is no such file.
+}  // namespace
+
 bool CopyTemplate(const std::string& path, LineWriter& out)
 {
     if (!IsExistingFile(path))
@@ -68,8 +69,6 @@ void WriteBuiltInFooter(LineWriter& out)
     out.WriteLine("\t</body>");
     out.WriteLine("</html>");
 }
-
-}  // namespace
 
 CommonMapWriter::CommonMapWriter(RunValues values, std::string programFolder, const MapOptions& options)
     : values_(std::move(values)),
