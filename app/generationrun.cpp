@@ -70,13 +70,17 @@ std::vector<std::string> WriteAndOfferMap(TRunHost& host, sitemap::MapKind kind,
     sitemap::MapJob job{kind, values, programFolder, [&host] { return host.LastModTicked(); },
                         host.ChosenMapOptions()};
     std::optional<sitemap::StagedMap> staged;
+    std::vector<std::string> warnings;
     {
         TProgressPacer pacer(host, kind);
         sitemap::WalkHooks hooks;
         hooks.stopRequested = [&host] { return host.StopRequested(); };
         hooks.progress = [&pacer](std::size_t done, std::size_t total) { pacer.Row(done, total); };
+        hooks.warning = [&warnings](const std::string& message) { warnings.push_back(message); };
         staged.emplace(sitemap::StageMap(job, rows, hooks));
     }
+    if (!warnings.empty())
+        host.ShowMessage(LanguageWarningsMessage(warnings));
 
     const sitemap::MapTraits& traits = sitemap::TraitsOf(kind);
     TSaveFileRequest request;

@@ -42,6 +42,22 @@ TMapOptionsGroup::TMapOptionsGroup(QWidget* parent) : QGroupBox(QStringLiteral("
     chkUrlList = CheckBox("chkUrlList", QStringLiteral("Also a text list of URLs"),
                           QStringLiteral("Write the URLs one per line into a text file as well"), this);
 
+    chkHreflang = CheckBox("chkHreflang", QStringLiteral("Language alternates"),
+                           QStringLiteral("Name each page's language versions (link rel=\"alternate\" hreflang) in "
+                                          "the XML map; protocol 0.9 only"),
+                           this);
+    auto* layoutLabel = new QLabel(QStringLiteral("HTML layout"), this);
+    layoutLabel->setObjectName(QStringLiteral("lblHtmlLayout"));
+    cmbHtmlLayout = new TLabelledComboBox(this);
+    cmbHtmlLayout->setObjectName(QStringLiteral("cmbHtmlLayout"));
+    cmbHtmlLayout->addItems({QStringLiteral("Flat list"), QStringLiteral("Tree by folder")});
+    cmbHtmlLayout->setToolTip(QStringLiteral("The HTML map as one list, or as nested lists by folder"));
+    layoutLabel->setBuddy(cmbHtmlLayout);
+    // Protocol 0.84 has no place for language versions.
+    chkHreflang->setEnabled(false);
+    connect(cmbProtocol, &QComboBox::currentIndexChanged, chkHreflang,
+            [this](int index) { chkHreflang->setEnabled(index == 1); });
+
     auto* protocolRow = new QHBoxLayout;
     protocolRow->addWidget(protocolLabel);
     protocolRow->addWidget(cmbProtocol);
@@ -54,11 +70,19 @@ TMapOptionsGroup::TMapOptionsGroup(QWidget* parent) : QGroupBox(QStringLiteral("
     grid->addWidget(chkCleanUrls, 1, 0);
     grid->addWidget(chkNoindex, 1, 1);
     grid->addWidget(chkUrlList, 2, 0, 1, 2);
+    auto* layoutRow = new QHBoxLayout;
+    layoutRow->addWidget(layoutLabel);
+    layoutRow->addWidget(cmbHtmlLayout);
+    layoutRow->addStretch(1);
+    grid->addWidget(chkHreflang, 3, 0);
+    grid->addLayout(layoutRow, 3, 1);
 
     setTabOrder(cmbProtocol, chkGzip);
     setTabOrder(chkGzip, chkCleanUrls);
     setTabOrder(chkCleanUrls, chkNoindex);
     setTabOrder(chkNoindex, chkUrlList);
+    setTabOrder(chkUrlList, chkHreflang);
+    setTabOrder(chkHreflang, cmbHtmlLayout);
 }
 
 sitemap::MapOptions TMapOptionsGroup::Options() const
@@ -68,6 +92,8 @@ sitemap::MapOptions TMapOptionsGroup::Options() const
     options.gzip = chkGzip->isChecked();
     options.cleanUrls = chkCleanUrls->isChecked();
     options.respectNoindex = chkNoindex->isChecked();
+    options.hreflang = chkHreflang->isChecked() && options.protocol == sitemap::Protocol::V09;
+    options.htmlLayout = cmbHtmlLayout->currentIndex() == 1 ? sitemap::HtmlLayout::Tree : sitemap::HtmlLayout::Flat;
     return options;
 }
 
@@ -78,6 +104,13 @@ bool TMapOptionsGroup::UrlListTicked() const
 
 std::vector<settings::TKeptValue> TMapOptionsGroup::KeptValues()
 {
+    // The protocol is restored with its signals held back, before the box: the box follows it here.
+    settings::TKeptValue hreflang = KeepChecked(chkHreflang);
+    auto& access = std::get<settings::TBooleanProperty>(hreflang.Access);
+    access.Set = [this, set = std::move(access.Set)](const bool& checked) {
+        set(checked);
+        chkHreflang->setEnabled(cmbProtocol->currentIndex() == 1);
+    };
     return {KeepItemIndex(cmbProtocol), KeepChecked(chkGzip), KeepChecked(chkCleanUrls), KeepChecked(chkNoindex),
-            KeepChecked(chkUrlList)};
+            KeepChecked(chkUrlList), std::move(hreflang), KeepItemIndex(cmbHtmlLayout)};
 }

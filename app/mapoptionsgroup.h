@@ -1,5 +1,6 @@
 // The "Options" group of the main window: the sitemap protocol, gzip, clean URLs, pages
-// marked noindex and the plain URL list. Unchanged, it gives the classic maps.
+// marked noindex, the plain URL list, language versions and the HTML map's layout.
+// Unchanged, it gives the classic maps.
 #pragma once
 
 #include "app/settings/formstorage.h"
@@ -30,4 +31,6 @@ public:
     QCheckBox* chkCleanUrls = nullptr;
     QCheckBox* chkNoindex = nullptr;
     QCheckBox* chkUrlList = nullptr;
+    QCheckBox* chkHreflang = nullptr;     // only with protocol 0.9
+    QComboBox* cmbHtmlLayout = nullptr;  // 0: flat, 1: tree
 };

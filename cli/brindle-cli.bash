@@ -62,6 +62,10 @@ _brindle_cli()
             COMPREPLY=($(compgen -W "0.84 0.9" -- "$cur"))
             return
             ;;
+        --html-layout)
+            COMPREPLY=($(compgen -W "flat tree" -- "$cur"))
+            return
+            ;;
         --attributes)
             local prefix=""
             [[ $cur == *,* ]] && prefix=${cur%,*},
@@ -82,7 +86,7 @@ _brindle_cli()
             options+=" -0 --quiet"
         else
             options+=" --url --type --lastmod --zone --xml --html --protocol --gzip --clean-urls
-                --respect-noindex --txt --quiet"
+                --respect-noindex --txt --quiet --hreflang --html-layout"
         fi
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return

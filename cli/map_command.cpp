@@ -183,11 +183,10 @@ int RunMap(const MapCommandOptions& o)
         hooks.progress = [&](std::size_t done, std::size_t total) {
             progress.Show(sitemap::ProgressText(target.Kind, done, total), done == total);
         };
-        if (!quiet)
-            hooks.warning = [&progress](const std::string& message) {
-                progress.Clear();
-                std::fprintf(stderr, "brindle-cli map: warning: %s\n", message.c_str());
-            };
+        hooks.warning = [&progress](const std::string& message) {
+            progress.Clear();
+            std::fprintf(stderr, "brindle-cli map: warning: %s\n", message.c_str());
+        };
         try {
             sitemap::WriteMapTo(job, rows, hooks, target.File);
             progress.Clear();
