@@ -29,13 +29,21 @@ bool RelNamesAlternate(std::string_view rel)
 LanguageLinks ReadLanguageLinks(std::string_view head)
 {
     LanguageLinks links;
-    bool htmlSeen = false;
-    ForEachTag(head.substr(0, HeadEnd(head)), [&](const HeadTag& tag) {
-        if (tag.name == "html" && !htmlSeen) {
-            htmlSeen = true;
-            if (const std::string* lang = tag.Attribute("lang"))
-                links.language = std::string(TrimBlanks(DecodeCharacterReferences(*lang)));
-        } else if (tag.name == "link") {
+    head = head.substr(0, HeadEnd(head));
+    // Every page is read for its title: the tags are taken apart only where they can be.
+    const std::size_t html = FindNoCase(head, "<html");
+    if (html != std::string_view::npos) {
+        ForEachTag(head.substr(html), [&](const HeadTag& tag) {
+            if (tag.name == "html")
+                if (const std::string* lang = tag.Attribute("lang"))
+                    links.language = std::string(TrimBlanks(DecodeCharacterReferences(*lang)));
+            return false;
+        });
+    }
+    if (FindNoCase(head, "hreflang") == std::string_view::npos)
+        return links;
+    ForEachTag(head, [&](const HeadTag& tag) {
+        if (tag.name == "link") {
             const std::string* rel = tag.Attribute("rel");
             const std::string* hreflang = tag.Attribute("hreflang");
             const std::string* href = tag.Attribute("href");

@@ -3,6 +3,7 @@
 #include "sitemap/headtags.h"
 #include "sitemap/textutil.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 #include <map>
@@ -537,6 +538,10 @@ std::string ToUtf8(std::string_view text, std::string_view encoding)
 
 std::string TitleInUtf8(std::string_view title, std::string_view pageStart)
 {
+    // Plain ASCII reads the same in every encoding a page can declare byte by byte, save the
+    // escape sequences of ISO-2022-JP: most titles need no look at the declaration.
+    if (std::all_of(title.begin(), title.end(), [](char c) { return c > 0 && c != 0x1B; }))
+        return std::string(title);
     std::string_view encoding = DeclaredEncoding(pageStart);
     if (encoding.empty())
         encoding = IsValidUtf8(title) ? "UTF-8" : "windows-1252";
