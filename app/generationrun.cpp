@@ -89,14 +89,18 @@ std::vector<std::string> WriteAndOfferMap(TRunHost& host, sitemap::MapKind kind,
     if (job.options.indexableOnly)
         job.options.robotsTxt = sitemap::ReadSiteRobotsTxt(values.siteFolder);
     std::optional<sitemap::StagedMap> staged;
+    std::vector<std::string> warnings;
     {
         TProgressPacer pacer(host, kind);
         sitemap::WalkHooks hooks;
         hooks.stopRequested = [&host] { return host.StopRequested(); };
         hooks.progress = [&pacer](std::size_t done, std::size_t total) { pacer.Row(done, total); };
         hooks.pageFacts = std::move(pageFacts);
+        hooks.warning = [&warnings](const std::string& message) { warnings.push_back(message); };
         staged.emplace(sitemap::StageMap(job, rows, hooks));
     }
+    if (!warnings.empty())
+        host.ShowMessage(LanguageWarningsMessage(warnings));
 
     const sitemap::MapTraits& traits = sitemap::TraitsOf(kind);
     TSaveFileRequest request;

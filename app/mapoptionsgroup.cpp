@@ -54,6 +54,21 @@ TMapOptionsGroup::TMapOptionsGroup(QWidget* parent) : QGroupBox(QStringLiteral("
                                    QStringLiteral("Write a Sitemap: line for the saved XML map into the site "
                                                   "folder's robots.txt"),
                                    this);
+    chkHreflang = CheckBox("chkHreflang", QStringLiteral("Language alternates"),
+                           QStringLiteral("Name each page's language versions (link rel=\"alternate\" hreflang) in "
+                                          "the XML map; protocol 0.9 only"),
+                           this);
+    auto* layoutLabel = new QLabel(QStringLiteral("HTML layout"), this);
+    layoutLabel->setObjectName(QStringLiteral("lblHtmlLayout"));
+    cmbHtmlLayout = new TLabelledComboBox(this);
+    cmbHtmlLayout->setObjectName(QStringLiteral("cmbHtmlLayout"));
+    cmbHtmlLayout->addItems({QStringLiteral("Flat list"), QStringLiteral("Tree by folder")});
+    cmbHtmlLayout->setToolTip(QStringLiteral("The HTML map as one list, or as nested lists by folder"));
+    layoutLabel->setBuddy(cmbHtmlLayout);
+    // Protocol 0.84 has no place for language versions.
+    chkHreflang->setEnabled(false);
+    connect(cmbProtocol, &QComboBox::currentIndexChanged, chkHreflang,
+            [this](int index) { chkHreflang->setEnabled(index == 1); });
 
     auto* protocolRow = new QHBoxLayout;
     protocolRow->addWidget(protocolLabel);
@@ -70,6 +85,12 @@ TMapOptionsGroup::TMapOptionsGroup(QWidget* parent) : QGroupBox(QStringLiteral("
     grid->addWidget(chkIndexableOnly, 3, 0);
     grid->addWidget(chkDropExtension, 3, 1);
     grid->addWidget(chkRobotsTxtSitemap, 4, 0, 1, 2);
+    auto* layoutRow = new QHBoxLayout;
+    layoutRow->addWidget(layoutLabel);
+    layoutRow->addWidget(cmbHtmlLayout);
+    layoutRow->addStretch(1);
+    grid->addWidget(chkHreflang, 5, 0);
+    grid->addLayout(layoutRow, 5, 1);
 
     setTabOrder(cmbProtocol, chkGzip);
     setTabOrder(chkGzip, chkCleanUrls);
@@ -78,6 +99,8 @@ TMapOptionsGroup::TMapOptionsGroup(QWidget* parent) : QGroupBox(QStringLiteral("
     setTabOrder(chkUrlList, chkIndexableOnly);
     setTabOrder(chkIndexableOnly, chkDropExtension);
     setTabOrder(chkDropExtension, chkRobotsTxtSitemap);
+    setTabOrder(chkRobotsTxtSitemap, chkHreflang);
+    setTabOrder(chkHreflang, cmbHtmlLayout);
 }
 
 sitemap::MapOptions TMapOptionsGroup::Options() const
@@ -89,6 +112,8 @@ sitemap::MapOptions TMapOptionsGroup::Options() const
     options.respectNoindex = chkNoindex->isChecked();
     options.indexableOnly = chkIndexableOnly->isChecked();
     options.dropExtension = chkDropExtension->isChecked();
+    options.hreflang = chkHreflang->isChecked() && options.protocol == sitemap::Protocol::V09;
+    options.htmlLayout = cmbHtmlLayout->currentIndex() == 1 ? sitemap::HtmlLayout::Tree : sitemap::HtmlLayout::Flat;
     return options;
 }
 
@@ -104,7 +129,14 @@ bool TMapOptionsGroup::RobotsTxtSitemapTicked() const
 
 std::vector<settings::TKeptValue> TMapOptionsGroup::KeptValues()
 {
+    // The protocol is restored with its signals held back, before the box: the box follows it here.
+    settings::TKeptValue hreflang = KeepChecked(chkHreflang);
+    auto& access = std::get<settings::TBooleanProperty>(hreflang.Access);
+    access.Set = [this, set = std::move(access.Set)](const bool& checked) {
+        set(checked);
+        chkHreflang->setEnabled(cmbProtocol->currentIndex() == 1);
+    };
     return {KeepItemIndex(cmbProtocol), KeepChecked(chkGzip), KeepChecked(chkCleanUrls), KeepChecked(chkNoindex),
             KeepChecked(chkUrlList), KeepChecked(chkIndexableOnly), KeepChecked(chkDropExtension),
-            KeepChecked(chkRobotsTxtSitemap)};
+            KeepChecked(chkRobotsTxtSitemap), std::move(hreflang), KeepItemIndex(cmbHtmlLayout)};
 }

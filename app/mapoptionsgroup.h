@@ -1,6 +1,7 @@
 // The "Options" group of the main window: the sitemap protocol, gzip, clean URLs, pages
-// marked noindex, the plain URL list, pages search engines would not index, extensionless URLs
-// and the robots.txt Sitemap line. Unchanged, it gives the classic maps.
+// marked noindex, the plain URL list, pages search engines would not index, extensionless URLs,
+// the robots.txt Sitemap line, language versions and the HTML map's layout. Unchanged, it gives
+// the classic maps.
 #pragma once
 
 #include "app/settings/formstorage.h"
@@ -36,4 +37,6 @@ public:
     QCheckBox* chkIndexableOnly = nullptr;
     QCheckBox* chkDropExtension = nullptr;
     QCheckBox* chkRobotsTxtSitemap = nullptr;
+    QCheckBox* chkHreflang = nullptr;     // only with protocol 0.9
+    QComboBox* cmbHtmlLayout = nullptr;  // 0: flat, 1: tree
 };

@@ -76,6 +76,17 @@ QString SplitMapMessage(const std::vector<std::string>& written)
         .arg(PartNames(written));
 }
 
+QString LanguageWarningsMessage(const std::vector<std::string>& warnings)
+{
+    constexpr std::size_t kShown = 10;
+    QString text = QStringLiteral("The language alternates of %1 page(s) do not hold together:").arg(warnings.size());
+    for (std::size_t i = 0; i < warnings.size() && i < kShown; ++i)
+        text += QStringLiteral("\n") + QString::fromUtf8(warnings[i].data(), static_cast<qsizetype>(warnings[i].size()));
+    if (warnings.size() > kShown)
+        text += QStringLiteral("\n... and %1 more.").arg(warnings.size() - kShown);
+    return text;
+}
+
 std::string FolderOfFile(const std::string& path)
 {
     return path.substr(0, path.rfind('/') + 1);

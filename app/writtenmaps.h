@@ -19,5 +19,9 @@ QString WrittenMapsText(const TWrittenMaps& written);
 // `written` holds the parts in order, then the index.
 QString SplitMapMessage(const std::vector<std::string>& written);
 
+// Names the pages whose language versions do not hold together (the run's warnings), the
+// first ten in full.
+QString LanguageWarningsMessage(const std::vector<std::string>& warnings);
+
 // The folder of a saved file, with its final "/".
 std::string FolderOfFile(const std::string& path);

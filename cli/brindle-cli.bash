@@ -62,6 +62,10 @@ _brindle_cli()
             COMPREPLY=($(compgen -W "0.84 0.9" -- "$cur"))
             return
             ;;
+        --html-layout)
+            COMPREPLY=($(compgen -W "flat tree" -- "$cur"))
+            return
+            ;;
         --attributes)
             local prefix=""
             [[ $cur == *,* ]] && prefix=${cur%,*},
@@ -83,7 +87,7 @@ _brindle_cli()
         else
             options+=" --url --type --lastmod --zone --xml --html --protocol --gzip --clean-urls
                 --respect-noindex --txt --quiet --indexable-only --explain --drop-extension
-                --robots-txt-sitemap"
+                --robots-txt-sitemap --hreflang --html-layout"
         fi
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return

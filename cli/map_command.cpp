@@ -34,6 +34,8 @@ sitemap::MapOptions WriterOptions(const MapCommandOptions& o)
     options.dropExtension = o.DropExtension;
     if (!o.Explain.empty())
         options.leftOut = std::make_shared<sitemap::LeftOutLog>();
+    options.hreflang = o.Hreflang;
+    options.htmlLayout = o.HtmlLayout == "tree" ? sitemap::HtmlLayout::Tree : sitemap::HtmlLayout::Flat;
     return options;
 }
 
@@ -158,6 +160,12 @@ CLI::App* AddMapCommand(CLI::App& App, MapCommandOptions& o)
     map->add_flag("--clean-urls", o.CleanUrls, "Name index pages by their folder's URL ending in /");
     map->add_flag("--respect-noindex", o.RespectNoindex, "Leave out pages whose robots meta tag says noindex");
     map->add_option("--txt", o.Txt, "Also write the URLs to FILE, one per line")->type_name("FILE");
+    map->add_flag("--hreflang", o.Hreflang,
+                  "Name each page's language versions (<link rel=alternate hreflang>) in the XML map; protocol 0.9");
+    map->add_option("--html-layout", o.HtmlLayout, "The HTML map as one list (flat) or nested by folder (tree)")
+        ->check(CLI::IsMember({"flat", "tree"}))
+        ->capture_default_str()
+        ->type_name("LAYOUT");
     map->add_flag("--quiet", o.Search.Quiet, "Print no progress, no summary and no written lines; errors still");
     map->add_flag("--indexable-only", o.IndexableOnly,
                   "Leave out pages a search engine would not index (noindex, canonical elsewhere, redirect, "
@@ -178,6 +186,11 @@ int RunMap(const MapCommandOptions& o)
     }
     if (const auto problem = sitemap::BaseUrlProblem(o.Url)) {
         std::fprintf(stderr, "brindle-cli map: %s\n", problem->c_str());
+        return ToInt(ExitCode::Usage);
+    }
+    if (o.Hreflang && o.Protocol != "0.9") {
+        std::fprintf(stderr, "brindle-cli map: --hreflang needs --protocol 0.9: protocol 0.84 has no place for "
+                             "language versions\n");
         return ToInt(ExitCode::Usage);
     }
     sitemap::MapOptions options = WriterOptions(o);
@@ -245,6 +258,10 @@ int RunMap(const MapCommandOptions& o)
             progress.Show(sitemap::ProgressText(target.Kind, done, total), done == total);
         };
         hooks.pageFacts = pageFacts;
+        hooks.warning = [&progress](const std::string& message) {
+            progress.Clear();
+            std::fprintf(stderr, "brindle-cli map: warning: %s\n", message.c_str());
+        };
         try {
             sitemap::WriteMapTo(job, rows, hooks, target.File);
             progress.Clear();

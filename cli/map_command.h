@@ -25,6 +25,8 @@ struct MapCommandOptions {
     std::string Explain;  // empty: no report of the pages left out
     bool DropExtension = false;
     bool RobotsTxtSitemap = false;
+    bool Hreflang = false;
+    std::string HtmlLayout = "flat";  // flat or tree
 };
 
 // Adds the `map` subcommand, whose parsed values land in Options.

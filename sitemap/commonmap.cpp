@@ -3,7 +3,6 @@
 #include "sitemap/buildtexts.h"
 #include "sitemap/htmltext.h"
 #include "sitemap/linereader.h"
-#include "sitemap/pagetitle.h"
 #include "sitemap/urlescape.h"
 
 
@@ -43,7 +42,8 @@ constexpr std::string_view kHeadAfterTitle[] = {
 constexpr const char* kHeadTemplate = "header.html";
 constexpr const char* kFooterTemplate = "footer.html";
 
-// Copies the template's lines; false when there is no such file.
+}  // namespace
+
 bool CopyTemplate(const std::string& path, LineWriter& out)
 {
     if (!IsExistingFile(path))
@@ -69,8 +69,6 @@ void WriteBuiltInFooter(LineWriter& out)
     out.WriteLine("\t</body>");
     out.WriteLine("</html>");
 }
-
-}  // namespace
 
 CommonMapWriter::CommonMapWriter(RunValues values, std::string programFolder, const MapOptions& options)
     : values_(std::move(values)),
@@ -100,7 +98,7 @@ void CommonMapWriter::Entry(LineWriter& out, const Row& row, const std::string& 
     out.Write(escapedBaseUrl_);
     out.Write(HtmlEscape(PercentEncodePath(*link)));
     out.Write("\">");
-    out.Write(facts.title.empty() ? HtmlEscape(row.caption) : TitleAsHtmlText(facts.title));
+    out.Write(facts.mapTitle.empty() ? HtmlEscape(row.caption) : TitleAsHtmlText(facts.mapTitle));
     out.WriteLine("</a></li>");
 }
 
@@ -114,9 +112,7 @@ void CommonMapWriter::Tail(LineWriter& out)
 std::string SiteTitle(const std::string& siteFolder)
 {
     const std::string html = siteFolder + "index.html";
-    if (IsExistingFile(html))
-        return GetPageTitle(html);
-    return GetPageTitle(siteFolder + "index.htm");
+    return ReadPageFacts(IsExistingFile(html) ? html : siteFolder + "index.htm").mapTitle;
 }
 
 }  // namespace sitemap

@@ -33,8 +33,14 @@ private:
     std::string escapedBaseUrl_;
 };
 
-// The title of siteFolder + "index.html" when that file exists, otherwise of
-// siteFolder + "index.htm" (empty when that is missing too).
+// Copies the template's lines; false when there is no such file.
+bool CopyTemplate(const std::string& path, LineWriter& out);
+
+// The built-in footer of the HTML maps: the maker's credit, then the page's end.
+void WriteBuiltInFooter(LineWriter& out);
+
+// The title (as the map shows it: PageFacts::mapTitle) of siteFolder + "index.html" when that
+// file exists, otherwise of siteFolder + "index.htm" (empty when that is missing too).
 std::string SiteTitle(const std::string& siteFolder);
 
 }  // namespace sitemap

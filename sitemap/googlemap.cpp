@@ -2,6 +2,7 @@
 
 #include "sitemap/fileerror.h"
 #include "sitemap/linereader.h"
+#include "sitemap/pagereader.h"
 #include "sitemap/urlescape.h"
 #include "sitemap/xmlheads.h"
 
@@ -32,6 +33,8 @@ GoogleMapWriter::GoogleMapWriter(RunValues values, std::string programFolder, st
       rules_(options, values_.baseUrl),
       escapedBaseUrl_(XmlEscape(values_.baseUrl))
 {
+    if (options.hreflang && protocol_ == Protocol::V09)
+        hreflang_ = std::make_shared<HreflangEntries>();
 }
 
 void GoogleMapWriter::WriteUrlsetHead(LineWriter& out)
@@ -43,7 +46,7 @@ void GoogleMapWriter::WriteUrlsetHead(LineWriter& out)
         while (reader.ReadLine(line))
             out.WriteLine(line);
     } else {
-        for (auto line : UrlsetHead(protocol_))
+        for (auto line : hreflang_ ? UrlsetHeadWithXhtml() : UrlsetHead(protocol_))
             out.WriteLine(line);
     }
 }
@@ -55,6 +58,8 @@ void GoogleMapWriter::Head(LineWriter& out)
     out.Write("<loc>");
     out.Write(escapedBaseUrl_);
     out.WriteLine("</loc>");
+    if (hreflang_)
+        out.Write(RootHreflangLines());
     out.WriteLine("</url>");
 }
 
@@ -65,7 +70,7 @@ std::size_t GoogleMapWriter::PendingEntry::Bytes() const
 
 std::string GoogleMapWriter::PagesToRead() const
 {
-    return rules_.NeedsPageFacts() ? values_.siteFolder : std::string();
+    return rules_.NeedsPageFacts() || hreflang_ ? values_.siteFolder : std::string();
 }
 
 std::optional<GoogleMapWriter::PendingEntry> GoogleMapWriter::Prepare(const Row& row, const std::string& rowPath,
@@ -81,6 +86,9 @@ std::optional<GoogleMapWriter::PendingEntry> GoogleMapWriter::Prepare(const Row&
     entry.opening += escapedBaseUrl_;
     entry.opening += XmlEscape(PercentEncodePath(*link));
     entry.opening += "</loc>\r\n";
+    if (hreflang_)
+        entry.opening += hreflang_->Lines(values_.baseUrl + PercentEncodePath(*link),
+                                          values_.baseUrl + PercentEncodePath(rowPath), facts.languageLinks);
     entry.pagePath = values_.siteFolder + rowPath;
     entry.lastMod = lastModTicked_ && lastModTicked_();
     entry.knownTime = row.lastWriteTime;
@@ -105,6 +113,25 @@ void GoogleMapWriter::Entry(LineWriter& out, const Row& row, const std::string& 
 {
     if (const auto entry = Prepare(row, rowPath, facts))
         WriteEntry(out, *entry);
+}
+
+std::string GoogleMapWriter::RootHreflangLines()
+{
+    // With clean URLs the site's index page gives no entry of its own: the root entry carries
+    // its language versions.
+    if (cleanUrls_) {
+        for (const char* name : {"index.html", "index.htm", "index.php"}) {
+            const std::string path = values_.siteFolder + name;
+            if (IsExistingFile(path))
+                return hreflang_->Lines(values_.baseUrl, values_.baseUrl + name, ReadPageFacts(path).languageLinks);
+        }
+    }
+    return hreflang_->Lines(values_.baseUrl, values_.baseUrl, {});
+}
+
+std::vector<std::string> GoogleMapWriter::HreflangWarnings() const
+{
+    return hreflang_ ? hreflang_->Warnings() : std::vector<std::string>();
 }
 
 void GoogleMapWriter::Tail(LineWriter& out)

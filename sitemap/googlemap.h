@@ -3,12 +3,14 @@
 #pragma once
 
 #include "sitemap/entryrules.h"
+#include "sitemap/hreflangentries.h"
 #include "sitemap/mapoptions.h"
 #include "sitemap/mapwriter.h"
 #include "sitemap/run.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,14 +56,21 @@ public:
 
     static constexpr std::string_view kTail = "</urlset>\r\n";
 
+    // With language versions chosen, once every entry is written: HreflangEntries::Warnings.
+    std::vector<std::string> HreflangWarnings() const;
+
 private:
     RunValues values_;
     std::string programFolder_;
+    // The root entry's language versions: those of the site's index page with clean URLs.
+    std::string RootHreflangLines();
+
     std::function<bool()> lastModTicked_;
     Protocol protocol_;
     bool cleanUrls_;
     EntryRules rules_;
     std::string escapedBaseUrl_;
+    std::shared_ptr<HreflangEntries> hreflang_;  // set when language versions are chosen
 };
 
 // Seconds since 1970-01-01 UTC of the file's last write. Raises FileError when the file

@@ -40,11 +40,11 @@ PageJudgement JudgePage(std::string_view rowPath, std::span<const std::string> o
     }
     if (!facts.refreshUrl.empty()) {
         judgement.reason = LeaveOutReason::Redirect;
-        judgement.detail = ResolveUrl(url, facts.refreshUrl);
+        judgement.detail = ResolveUrl(url, facts.refreshUrl).value_or(facts.refreshUrl);
         return judgement;
     }
     if (!facts.canonical.empty()) {
-        const std::string canonical = ResolveUrl(url, facts.canonical);
+        const std::string canonical = ResolveUrl(url, facts.canonical).value_or(facts.canonical);
         const std::string comparable = ComparableUrl(canonical);
         for (std::size_t i = 0; i < ownUrls.size(); ++i) {
             if (ComparableUrl(ownUrls[i]) == comparable) {

@@ -14,6 +14,13 @@ GoogleMapWriter XmlWriter(const MapJob& job)
     return GoogleMapWriter(job.values, job.programFolder, job.lastModTicked, job.options);
 }
 
+void TellWarnings(const GoogleMapWriter& writer, const WalkHooks& hooks)
+{
+    if (hooks.warning)
+        for (const std::string& warning : writer.HreflangWarnings())
+            hooks.warning(warning);
+}
+
 }  // namespace
 
 MapChoice MapChoice::FromTypeIndex(int index, bool urlList)
@@ -66,6 +73,7 @@ void WriteMapTo(const MapJob& job, std::span<const Row> rows, const WalkHooks& h
     if (job.kind == MapKind::Google) {
         GoogleMapWriter writer = XmlWriter(job);
         WriteXmlMapFiles(writer, target, rows, hooks, job.options);
+        TellWarnings(writer, hooks);
         return;
     }
     const auto writer = MakeWriter(job.kind, job.values, job.programFolder, job.lastModTicked, job.options);
@@ -76,7 +84,9 @@ StagedMap StageMap(const MapJob& job, std::span<const Row> rows, const WalkHooks
 {
     if (job.kind == MapKind::Google) {
         GoogleMapWriter writer = XmlWriter(job);
-        return StagedMap(WriteTemporaryXmlMap(writer, job.programFolder, rows, hooks, job.options));
+        StagedMap staged(WriteTemporaryXmlMap(writer, job.programFolder, rows, hooks, job.options));
+        TellWarnings(writer, hooks);
+        return staged;
     }
     const auto writer = MakeWriter(job.kind, job.values, job.programFolder, job.lastModTicked, job.options);
     return StagedMap(WriteTemporaryMap(job.kind, *writer, job.programFolder, rows, hooks));

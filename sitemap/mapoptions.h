@@ -13,6 +13,9 @@ class RobotsTxt;
 
 enum class Protocol { V084, V09 };
 
+// The HTML map as one list of pages, or as nested lists by folder.
+enum class HtmlLayout { Flat, Tree };
+
 // The protocol's ceiling for one XML map file: URLs and uncompressed bytes.
 inline constexpr std::size_t kMaxUrlsPerMap = 50'000;
 inline constexpr std::uint64_t kMaxBytesPerMap = 50ull * 1024 * 1024;
@@ -39,6 +42,9 @@ struct MapOptions {
     std::shared_ptr<const RobotsTxt> robotsTxt;
     // Where the pages left out are told; none: they are not.
     std::shared_ptr<LeftOutLog> leftOut;
+    // With protocol 0.9: every url entry names its page's language versions (xhtml:link).
+    bool hreflang = false;
+    HtmlLayout htmlLayout = HtmlLayout::Flat;
 };
 
 }  // namespace sitemap

@@ -2,8 +2,10 @@
 
 #include "sitemap/headfacts.h"
 #include "sitemap/linereader.h"
+#include "sitemap/pageencoding.h"
 #include "sitemap/pagetitle.h"
 #include "sitemap/robotsmeta.h"
+#include "sitemap/textutil.h"
 #include "sysio/fileio.h"
 
 namespace sitemap {
@@ -43,6 +45,9 @@ PageFacts ReadPageFacts(const std::string& path)
     facts.robotsNoindex = read.noindex;
     facts.canonical = std::move(read.canonical);
     facts.refreshUrl = std::move(read.refreshUrl);
+    if (!(facts.title.find("<?") != std::string::npos && AsciiLower(path).ends_with(".php")))
+        facts.mapTitle = TitleInUtf8(facts.title, head);
+    facts.languageLinks = ReadLanguageLinks(head);
     return facts;
 }
 

@@ -2,6 +2,8 @@
 // says to search engines. The writers are handed these facts; none of them opens a page.
 #pragma once
 
+#include "sitemap/languagelinks.h"
+
 #include <string>
 
 namespace sitemap {
@@ -14,6 +16,12 @@ struct PageFacts {
     // The head's canonical link and refresh target (HeadFacts), as the page writes them.
     std::string canonical;
     std::string refreshUrl;
+    // The title as the HTML map shows it: in UTF-8, read in the page's own encoding
+    // (TitleInUtf8), references still as the page holds them. Empty when the page has none, and
+    // for a .php page whose title holds "<?": code only the server runs is no title.
+    std::string mapTitle;
+    // <html lang> and the language versions the head names (ReadLanguageLinks).
+    LanguageLinks languageLinks;
 };
 
 // Opens the page once and reads its head (up to "</head" or "<body", at most 256 KB) and as

@@ -6,6 +6,7 @@
 #include "sitemap/googlemap.h"
 #include "sitemap/readahead.h"
 #include "sitemap/textutil.h"
+#include "sitemap/treemap.h"
 #include "sitemap/urlescape.h"
 #include "sitemap/urllist.h"
 
@@ -187,6 +188,8 @@ std::unique_ptr<MapWriter> MakeWriter(MapKind kind, const RunValues& values, con
     case MapKind::Google:
         return std::make_unique<GoogleMapWriter>(values, programFolder, std::move(lastModTicked), options);
     case MapKind::Common:
+        if (options.htmlLayout == HtmlLayout::Tree)
+            return std::make_unique<TreeMapWriter>(values, programFolder, options);
         return std::make_unique<CommonMapWriter>(values, programFolder, options);
     case MapKind::UrlList:
         break;

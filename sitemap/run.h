@@ -98,6 +98,9 @@ struct WalkHooks {
     // Given, the facts of the pages are read by the first walk over these rows and recalled by
     // the walks after it (the maps of one run); empty: each walk reads the pages itself.
     std::shared_ptr<PageFactsMemo> pageFacts;
+    // A fault of the site the map shows but cannot mend (language versions that do not hold
+    // together), told once the map is written.
+    std::function<void(const std::string& message)> warning;
 };
 
 using RowEntry = std::function<void(const Row& row, const std::string& rowPath, const PageFacts& facts)>;

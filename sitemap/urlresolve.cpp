@@ -3,48 +3,75 @@
 #include "sitemap/textutil.h"
 #include "sitemap/urlescape.h"
 
+#include <vector>
+
 namespace sitemap {
 
 namespace {
 
-// The scheme's length when the reference begins with one ("https:" gives 5); 0 otherwise.
-std::size_t SchemeLength(std::string_view url)
+bool IsSchemeByte(char c, bool first)
 {
-    for (std::size_t i = 0; i < url.size(); ++i) {
-        const char c = url[i];
-        if (c == ':')
-            return i;
-        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        if (!letter && (i == 0 || !((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.')))
-            return 0;
-    }
-    return 0;
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return letter || (!first && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'));
 }
 
-// Drops "." and ".." segments from a path.
+// The scheme of an absolute reference ("http"), or empty for a relative one.
+std::string_view SchemeOf(std::string_view reference)
+{
+    const std::size_t colon = reference.find(':');
+    if (colon == std::string_view::npos || colon == 0)
+        return {};
+    for (std::size_t i = 0; i < colon; ++i)
+        if (!IsSchemeByte(reference[i], i == 0))
+            return {};
+    return reference.substr(0, colon);
+}
+
+// RFC 3986, 5.2.4: "." and ".." segments taken out of an absolute path.
 std::string RemoveDotSegments(std::string_view path)
 {
-    std::string out;
-    while (!path.empty()) {
-        if (path.starts_with("../")) {
-            path.remove_prefix(3);
-        } else if (path.starts_with("./")) {
-            path.remove_prefix(2);
-        } else if (path.starts_with("/./")) {
-            path.remove_prefix(2);
-        } else if (path == "/.") {
-            path = "/";
-        } else if (path.starts_with("/../") || path == "/..") {
-            path = path.size() == 3 ? std::string_view("/") : path.substr(3);
-            const std::size_t slash = out.rfind('/');
-            out.erase(slash == std::string::npos ? 0 : slash);
-        } else if (path == "." || path == "..") {
-            path = {};
+    std::vector<std::string_view> segments;
+    std::size_t at = 1;  // after the leading "/"
+    bool endsInFolder = false;
+    while (at <= path.size()) {
+        const std::size_t slash = path.find('/', at);
+        const std::size_t end = slash == std::string_view::npos ? path.size() : slash;
+        const std::string_view segment = path.substr(at, end - at);
+        endsInFolder = false;
+        if (segment == ".") {
+            endsInFolder = true;
+        } else if (segment == "..") {
+            if (!segments.empty())
+                segments.pop_back();
+            endsInFolder = true;
         } else {
-            const std::size_t next = path.find('/', 1);
-            const std::size_t stop = next == std::string_view::npos ? path.size() : next;
-            out += path.substr(0, stop);
-            path.remove_prefix(stop);
+            segments.push_back(segment);
+        }
+        at = end + 1;
+    }
+    std::string out;
+    for (const std::string_view segment : segments) {
+        out += '/';
+        out += segment;
+    }
+    if (endsInFolder || out.empty())
+        out += '/';
+    return out;
+}
+
+std::string EncodeUnsafe(std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b <= 0x20 || b >= 0x7F || std::string_view("\"<>\\^`{|}").find(c) != std::string_view::npos) {
+            out += '%';
+            out += kHex[b >> 4];
+            out += kHex[b & 0xF];
+        } else {
+            out += c;
         }
     }
     return out;
@@ -54,48 +81,55 @@ std::string RemoveDotSegments(std::string_view path)
 
 std::size_t PathStart(std::string_view url)
 {
-    const std::size_t scheme = SchemeLength(url);
+    const std::size_t scheme = SchemeOf(url).size();
     if (scheme == 0 || url.substr(scheme, 3) != "://")
         return 0;
     const std::size_t end = url.find_first_of("/?#", scheme + 3);
     return end == std::string_view::npos ? url.size() : end;
 }
 
-std::string ResolveUrl(std::string_view baseUrl, std::string_view reference)
+std::optional<std::string> ResolveUrl(std::string_view base, std::string_view reference)
 {
-    if (SchemeLength(reference) > 0) {
-        const std::size_t path = PathStart(reference);
-        return std::string(reference.substr(0, path)) + RemoveDotSegments(reference.substr(path));
-    }
-    const std::size_t scheme = SchemeLength(baseUrl);
-    if (reference.starts_with("//"))
-        return std::string(baseUrl.substr(0, scheme + 1)) + std::string(reference);
-    const std::size_t pathStart = PathStart(baseUrl);
-    const std::string_view origin = baseUrl.substr(0, pathStart);
-    std::string_view basePath = baseUrl.substr(pathStart);
-    basePath = basePath.substr(0, basePath.find('#'));
-    if (reference.empty())
-        return std::string(baseUrl.substr(0, pathStart + basePath.size()));
-    if (reference.front() == '#')
-        return std::string(origin) + std::string(basePath) + std::string(reference);
-    const std::string_view basePathOnly = basePath.substr(0, basePath.find('?'));
-    if (reference.front() == '?')
-        return std::string(origin) + std::string(basePathOnly) + std::string(reference);
-    // The query and fragment do not take part in removing dot segments.
-    const std::size_t tailStart = reference.find_first_of("?#");
-    const std::string_view refPath = reference.substr(0, tailStart);
-    const std::string_view tail = tailStart == std::string_view::npos ? std::string_view() : reference.substr(tailStart);
-    std::string merged;
-    if (refPath.front() == '/') {
-        merged = refPath;
-    } else if (basePathOnly.empty()) {
-        merged = "/" + std::string(refPath);
+    reference = reference.substr(0, reference.find('#'));
+    const std::string_view scheme = SchemeOf(reference);
+    std::string target;
+    if (!scheme.empty()) {
+        target = reference;
     } else {
-        merged = basePathOnly.substr(0, basePathOnly.rfind('/') + 1);
-        merged += refPath;
+        const std::size_t authorityStart = base.find("//") + 2;
+        const std::size_t pathStart = std::min(base.find('/', authorityStart), base.size());
+        const std::string_view origin = base.substr(0, pathStart);
+        std::string_view basePath = base.substr(pathStart);
+        basePath = basePath.substr(0, basePath.find('?'));
+        if (reference.starts_with("//"))
+            target = std::string(base.substr(0, authorityStart - 2)) + std::string(reference);
+        else if (reference.starts_with("/"))
+            target = std::string(origin) + std::string(reference);
+        else if (reference.empty())
+            target = base.substr(0, base.find('#'));
+        else if (reference.starts_with("?"))
+            target = std::string(origin) + std::string(basePath.empty() ? "/" : basePath) + std::string(reference);
+        else
+            target = std::string(origin) + std::string(basePath.substr(0, basePath.rfind('/') + 1)) +
+                     std::string(reference);
     }
-    return std::string(origin) + RemoveDotSegments(merged) + std::string(tail);
+    const std::string lowerScheme = AsciiLower(SchemeOf(target));
+    if (lowerScheme != "http" && lowerScheme != "https")
+        return std::nullopt;
+    const std::size_t authorityStart = lowerScheme.size() + 3;
+    if (target.compare(lowerScheme.size(), 3, "://") != 0)
+        return std::nullopt;
+    const std::size_t pathStart = std::min(target.find_first_of("/?", authorityStart), target.size());
+    if (pathStart == authorityStart)
+        return std::nullopt;  // no host
+    const std::size_t queryStart = std::min(target.find('?', pathStart), target.size());
+    std::string_view path = std::string_view(target).substr(pathStart, queryStart - pathStart);
+    std::string out = target.substr(0, pathStart);
+    out += EncodeUnsafe(RemoveDotSegments(path.empty() ? "/" : path));
+    out += EncodeUnsafe(std::string_view(target).substr(queryStart));
+    return out;
 }
+
 
 std::string ComparableUrl(std::string_view url)
 {

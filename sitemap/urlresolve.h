@@ -2,19 +2,25 @@
 // URLs name one resource.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace sitemap {
 
-// The absolute URL the reference names when written in the page at baseUrl (which holds a
-// scheme): absolute ("https://..."), scheme-relative ("//host/..."), root-relative ("/..."),
-// relative ("a.html", "../b/"), a query or a fragment alone; "." and ".." segments removed.
-std::string ResolveUrl(std::string_view baseUrl, std::string_view reference);
+// The reference (an href as the page holds it, references decoded) resolved against the
+// absolute http or https URL base by the rules of RFC 3986: absolute, scheme-relative ("//host"),
+// root-relative, relative, a query alone; "." and ".." segments removed; an empty reference is
+// the base with its query. The fragment is dropped (it names a place in the same page) and,
+// after the host, blanks, control bytes, bytes from 0x80 and " < > \ ^ ` { | } are
+// percent-encoded (escapes already there stay). Nothing when it names another scheme than
+// http or https, or no host.
+std::optional<std::string> ResolveUrl(std::string_view base, std::string_view reference);
 
 // The URL spelled one way for comparing: scheme and host in lower case, path and query with
 // their percent-encoding normalised (NormalisePercentEncoding), an empty path as "/", the
-// fragment cut off (it names a place in the same page).
+// fragment cut off.
 std::string ComparableUrl(std::string_view url);
 
 // Where the path begins in an absolute URL (after its "scheme://authority"); the size of the

@@ -20,6 +20,15 @@ constexpr std::string_view kUrlset09[] = {
     R"(http://www.sitemaps.org/schemas/sitemap/0.9/sitemap.xsd">)",
 };
 
+constexpr std::string_view kUrlset09Xhtml[] = {
+    R"(<?xml version="1.0" encoding="UTF-8"?>)",
+    R"(<urlset xmlns="http://www.sitemaps.org/schemas/sitemap/0.9")",
+    R"(xmlns:xhtml="http://www.w3.org/1999/xhtml")",
+    R"(xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance")",
+    R"(xsi:schemaLocation="http://www.sitemaps.org/schemas/sitemap/0.9)",
+    R"(http://www.sitemaps.org/schemas/sitemap/0.9/sitemap.xsd">)",
+};
+
 constexpr std::string_view kIndex084[] = {
     R"(<?xml version="1.0" encoding="UTF-8"?>)",
     R"(<sitemapindex xmlns="http://www.google.com/schemas/sitemap/0.84")",
@@ -42,6 +51,11 @@ std::span<const std::string_view> UrlsetHead(Protocol protocol)
 {
     return protocol == Protocol::V09 ? std::span<const std::string_view>(kUrlset09)
                                      : std::span<const std::string_view>(kUrlset084);
+}
+
+std::span<const std::string_view> UrlsetHeadWithXhtml()
+{
+    return kUrlset09Xhtml;
 }
 
 std::span<const std::string_view> SitemapIndexHead(Protocol protocol)

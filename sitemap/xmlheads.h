@@ -12,6 +12,9 @@ namespace sitemap {
 // Opens <urlset> of a map.
 std::span<const std::string_view> UrlsetHead(Protocol protocol);
 
+// Opens <urlset> of a 0.9 map that also declares the xhtml namespace, for language versions.
+std::span<const std::string_view> UrlsetHeadWithXhtml();
+
 // Opens <sitemapindex> of an index over map parts.
 std::span<const std::string_view> SitemapIndexHead(Protocol protocol);
 

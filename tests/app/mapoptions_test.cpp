@@ -66,7 +66,8 @@ private slots:
         QCOMPARE(Group()->title(), QStringLiteral("Options"));
         const sitemap::MapOptions options = Group()->Options();
         QVERIFY(options.protocol == sitemap::Protocol::V084);
-        QVERIFY(!options.gzip && !options.cleanUrls && !options.respectNoindex);
+        QVERIFY(!options.gzip && !options.cleanUrls && !options.respectNoindex && !options.hreflang);
+        QVERIFY(options.htmlLayout == sitemap::HtmlLayout::Flat);
         QVERIFY(!Group()->UrlListTicked());
         QCOMPARE(options.limits.maxUrls, sitemap::kMaxUrlsPerMap);
     }
@@ -129,6 +130,8 @@ private slots:
         Find<QCheckBox>("chkNoindex")->setChecked(true);
         Find<QCheckBox>("chkIndexableOnly")->setChecked(true);
         Find<QCheckBox>("chkRobotsTxtSitemap")->setChecked(true);
+        Find<QCheckBox>("chkHreflang")->setChecked(true);
+        Find<QComboBox>("cmbHtmlLayout")->setCurrentIndex(1);
         window_->findChild<QAction*>(QStringLiteral("Exit1"))->trigger();
         window_.reset();
 
@@ -136,7 +139,8 @@ private slots:
         QVERIFY2(ini.contains("\r\nedtLocalFolder_Text=/srv/shop\r\ncmbProtocol_ItemIndex=1\r\nchkGzip_Checked=TRUE\r\n"
                               "chkCleanUrls_Checked=FALSE\r\nchkNoindex_Checked=TRUE\r\nchkUrlList_Checked=FALSE\r\n"
                               "chkIndexableOnly_Checked=TRUE\r\nchkDropExtension_Checked=FALSE\r\n"
-                              "chkRobotsTxtSitemap_Checked=TRUE\r\n\r\n"),
+                              "chkRobotsTxtSitemap_Checked=TRUE\r\n"
+                              "chkHreflang_Checked=TRUE\r\ncmbHtmlLayout_ItemIndex=1\r\n\r\n"),
                  ini.constData());
 
         Start();
@@ -149,6 +153,60 @@ private slots:
         QVERIFY(Find<QCheckBox>("chkIndexableOnly")->isChecked());
         QVERIFY(!Find<QCheckBox>("chkDropExtension")->isChecked());
         QVERIFY(Find<QCheckBox>("chkRobotsTxtSitemap")->isChecked());
+        QVERIFY(Find<QCheckBox>("chkHreflang")->isChecked());
+        QVERIFY(Find<QCheckBox>("chkHreflang")->isEnabled());
+        QCOMPARE(Find<QComboBox>("cmbHtmlLayout")->currentIndex(), 1);
+    }
+
+    void languageAlternatesOnlyWithProtocol09()
+    {
+        auto* box = Find<QCheckBox>("chkHreflang");
+        QCOMPARE(box->text(), QStringLiteral("Language alternates"));
+        QVERIFY(!box->isEnabled());
+        Find<QComboBox>("cmbProtocol")->setCurrentIndex(1);
+        QVERIFY(box->isEnabled());
+        box->setChecked(true);
+        QVERIFY(Group()->Options().hreflang);
+        Find<QComboBox>("cmbProtocol")->setCurrentIndex(0);
+        QVERIFY(!box->isEnabled());
+        QVERIFY2(!Group()->Options().hreflang, "0.84 has no place for language versions");
+    }
+
+    void languageVersionsWrittenAndTheirFaultsShown()
+    {
+        WriteFile(Site("en.html"), "<html lang=en><head><link rel=alternate hreflang=de href=de.html></head>\n");
+        const std::string site = site_->path().toStdString() + "/";
+        window_->FoundFilesModel().AppendRows({weblist::TFoundFileRow{"en.html", site, "1KB", "", ""}});
+        Find<QComboBox>("edtURL")->setEditText(QStringLiteral("example.com"));
+        Find<QLineEdit>("edtLocalFolder")->setText(site_->path());
+        Find<QRadioButton>("grpMapTypeItem0")->setChecked(true);
+        Find<QComboBox>("cmbProtocol")->setCurrentIndex(1);
+        Find<QCheckBox>("chkHreflang")->setChecked(true);
+        prompts_->saveAnswers = {Site("map.xml")};
+
+        window_->findChild<QAction*>(QStringLiteral("cmdStart"))->trigger();
+        QVERIFY2(prompts_->errors.isEmpty(), qPrintable(prompts_->errors.join('\n')));
+        QVERIFY(ReadAll(Site("map.xml"))
+                    .contains("<loc>http://example.com/en.html</loc>\r\n"
+                              "<xhtml:link rel=\"alternate\" hreflang=\"de\" href=\"http://example.com/de.html\"/>\r\n"
+                              "<xhtml:link rel=\"alternate\" hreflang=\"en\" href=\"http://example.com/en.html\"/>\r\n"));
+        QCOMPARE(prompts_->messages.size(), 1);
+        QCOMPARE(prompts_->messages[0],
+                 QStringLiteral("The language alternates of 1 page(s) do not hold together:\n"
+                                "http://example.com/en.html: language alternates: names http://example.com/de.html, "
+                                "which is not in the map"));
+    }
+
+    void layoutChoiceNamedByItsLabel()
+    {
+        auto* layout = Find<QComboBox>("cmbHtmlLayout");
+        QVERIFY(Group()->Options().htmlLayout == sitemap::HtmlLayout::Flat);
+        layout->setCurrentIndex(1);
+        QVERIFY(Group()->Options().htmlLayout == sitemap::HtmlLayout::Tree);
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(layout);
+        QVERIFY(box);
+        QCOMPARE(box->text(QAccessible::Name), QStringLiteral("HTML layout"));
+        QCOMPARE(box->text(QAccessible::Value), QStringLiteral("Tree by folder"));
     }
 
     void runUsesEveryOption()

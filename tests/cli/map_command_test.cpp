@@ -288,6 +288,29 @@ TEST_F(MapCommand, OptionsBeyondTheClassicMaps)
     EXPECT_FALSE(fs::exists(out.PathOf("m.xml.gz.gz")));
 }
 
+TEST_F(MapCommand, LanguageVersionsAndTheirWarnings)
+{
+    WriteFile(site.PathOf("en.html"), "<html lang=en><head><link rel=alternate hreflang=de href=de.html></head>");
+    WriteFile(site.PathOf("de.html"), "<html lang=de><head><link rel=alternate hreflang=en href=en.html></head>");
+    WriteFile(site.PathOf("fr.html"), "<html lang=fr><head><link rel=alternate hreflang=de href=de.html></head>");
+    auto args = OutputArgs();
+    args.insert(args.end(), {"--url", "https://example.com", "--protocol", "0.9", "--hreflang", "--type", "google"});
+    const CliResult r = Map(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string map = ReadFile(Xml());
+    EXPECT_NE(map.find("<loc>https://example.com/en.html</loc>\r\n"
+                       "<xhtml:link rel=\"alternate\" hreflang=\"de\" href=\"https://example.com/de.html\"/>\r\n"
+                       "<xhtml:link rel=\"alternate\" hreflang=\"en\" href=\"https://example.com/en.html\"/>\r\n"),
+              std::string::npos)
+        << map;
+    EXPECT_NE(r.err.find("brindle-cli map: warning: https://example.com/fr.html: language alternates: "
+                         "https://example.com/de.html does not name it back\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("warning: https://example.com/en.html"), std::string::npos) << r.err;
+    EXPECT_VALID_AGAINST(Xml(), "sitemap-0.9-xhtml.xsd");
+}
+
 struct UsageCase {
     const char* name;
     std::vector<std::string> args;  // FOLDER is appended unless the case names "NOFOLDER"
@@ -330,6 +353,10 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"ZoneNotWhole", {"--url", "x.com", "--zone", "1.5", "SITE"}, 2, "--zone"},
                     UsageCase{"UnknownType", {"--url", "x.com", "--type", "xml", "SITE"}, 2, "--type"},
                     UsageCase{"UnknownProtocol", {"--url", "x.com", "--protocol", "1.0", "SITE"}, 2, "--protocol"},
+                    UsageCase{"HreflangWith084", {"--url", "x.com", "--hreflang", "SITE"}, 2,
+                              "brindle-cli map: --hreflang needs --protocol 0.9"},
+                    UsageCase{"UnknownLayout", {"--url", "x.com", "--html-layout", "list", "SITE"}, 2,
+                              "--html-layout"},
                     UsageCase{"XmlAndTxtOneFile", {"--url", "x.com", "--txt", "OUTa.xml", "SITE"}, 2,
                               "brindle-cli map: --xml and --txt name the same file"},
                     UsageCase{"HtmlAndTxtOneFile", {"--url", "x.com", "--txt", "OUT/./a.html", "SITE"}, 2,

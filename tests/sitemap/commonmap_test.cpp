@@ -63,6 +63,24 @@ TEST_F(CommonMap, TitlesCarryNoMarkupIntoTheMap)
     EXPECT_EQ(map.find("<img"), std::string::npos);
 }
 
+TEST_F(CommonMap, TitlesOfEveryEncodingComeOutInUtf8)
+{
+    WriteFile(site / "index.html", "<meta charset=\"iso-8859-1\"><title>Caf\xE9 &amp; Cr\xEApes</title>");
+    WriteFile(site / "bom.html", "\xEF\xBB\xBF<title>\xC3\xBC" "ber</title>");
+    WriteFile(site / "old.htm", "<title>Se\xF1or \x96 <b>bold</b></title>");
+    WriteFile(site / "ja/index.html",
+              "<meta http-equiv=Content-Type content=\"text/html; charset=Shift_JIS\">\n<title>\x93\xFA\x96\x7B</title>");
+    WriteFile(site / "shop.php", "<title><?php echo $title ?></title>");
+    const std::string map =
+        Write({{"index.html", ""}, {"bom.html", ""}, {"old.htm", ""}, {"index.html", "ja"}, {"shop.php", ""}});
+    EXPECT_NE(map.find("<title>Café &amp; Crêpes Site Map</title>"), std::string::npos) << map;
+    EXPECT_NE(map.find("index.html\">Café &amp; Crêpes</a>"), std::string::npos) << map;
+    EXPECT_NE(map.find("bom.html\">über</a>"), std::string::npos) << map;
+    EXPECT_NE(map.find("old.htm\">Señor – &lt;b&gt;bold&lt;/b&gt;</a>"), std::string::npos) << map;
+    EXPECT_NE(map.find("ja/index.html\">日本</a>"), std::string::npos) << map;
+    EXPECT_NE(map.find("shop.php\">shop.php</a>"), std::string::npos) << "code as a title gives the file name";
+}
+
 TEST_F(CommonMap, TemplatesReplaceHeadAndFooter)
 {
     WriteFile(home / "header.html", "<html><body>\n<h1>Our pages</h1>\n");

@@ -34,10 +34,33 @@ INSTANTIATE_TEST_SUITE_P(
         ResolveCase{"AboveTheRoot", "../../../../x", "https://example.com/x"},
         ResolveCase{"Dot", "./", "https://example.com/site/docs/"},
         ResolveCase{"QueryOnly", "?q=2", "https://example.com/site/docs/page.html?q=2"},
-        ResolveCase{"FragmentOnly", "#top", "https://example.com/site/docs/page.html?q=1#top"},
+        ResolveCase{"FragmentOnly", "#top", "https://example.com/site/docs/page.html?q=1"},
         ResolveCase{"Empty", "", "https://example.com/site/docs/page.html?q=1"},
         ResolveCase{"DotsInQueryStay", "a.html?x=../y", "https://example.com/site/docs/a.html?x=../y"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ResolveUrl, EncodedAndRefused)
+{
+    const std::string base = "https://ex.org/docs/guide/page.html";
+    const std::pair<const char*, const char*> cases[] = {
+        {"other.html", "https://ex.org/docs/guide/other.html"},
+        {"../fr/", "https://ex.org/docs/fr/"},
+        {"../../../../up.html", "https://ex.org/up.html"},
+        {"./", "https://ex.org/docs/guide/"},
+        {"/de/index.html", "https://ex.org/de/index.html"},
+        {"//cdn.ex.org/x", "https://cdn.ex.org/x"},
+        {"?lang=de", "https://ex.org/docs/guide/page.html?lang=de"},
+        {"#top", "https://ex.org/docs/guide/page.html"},
+        {"", "https://ex.org/docs/guide/page.html"},
+        {"HTTP://Ex.org/a/./b/../c d", "HTTP://Ex.org/a/c%20d"},
+        {"caf\xC3\xA9.html", "https://ex.org/docs/guide/caf%C3%A9.html"},
+        {"a%20b.html", "https://ex.org/docs/guide/a%20b.html"},
+    };
+    for (const auto& [reference, resolved] : cases)
+        EXPECT_EQ(ResolveUrl(base, reference).value_or("(none)"), resolved) << reference;
+    for (const char* refused : {"mailto:a@ex.org", "javascript:alert(1)", "ftp://ex.org/", "http://", "http:/x"})
+        EXPECT_FALSE(ResolveUrl(base, refused)) << refused;
+}
 
 TEST(ComparableUrl, OneSpellingPerUrl)
 {

@@ -1,0 +1,25 @@
+// The start tags of a page's head read as a browser's first look at a page reads them: tag
+// and attribute names in lower case, values unquoted, comments and end tags passed over.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace sitemap {
+
+struct HeadTag {
+    std::string name;  // lower case
+    std::vector<std::pair<std::string, std::string>> attributes;  // names lower case, values as written
+
+    // The value of the first attribute of that (lower-case) name; nullptr when it has none.
+    const std::string* Attribute(std::string_view lowerName) const;
+};
+
+// Hands every start tag of text to visit, in order, until visit returns false. A tag cut off by
+// the end of text is handed on with the attributes read in full before the cut.
+void ForEachTag(std::string_view text, const std::function<bool(const HeadTag&)>& visit);
+
+}  // namespace sitemap

@@ -1,0 +1,48 @@
+// The language versions of the XML map's pages: <xhtml:link rel="alternate" hreflang="..."
+// href="..."/> children of each url entry whose page names its versions in its head, and the
+// warnings about versions that do not hold together.
+#pragma once
+
+#include "sitemap/languagelinks.h"
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace sitemap {
+
+class HreflangEntries {
+public:
+    // The lines (each "<xhtml:link .../>" and a line end) for the entry whose loc is pageUrl,
+    // from its page's links: every alternate the page names, resolved against pageUrl and
+    // written as loc is, once each; when none of them is the page itself, one for it in the
+    // language of its <html lang> (none when it names no language). fileUrl is the URL of the
+    // page's file, which clean URLs may name differently. Entries are made in map order.
+    std::string Lines(const std::string& pageUrl, const std::string& fileUrl, const LanguageLinks& links);
+
+    // Once every entry is made: one message for each page that names no version of itself and
+    // no language, whose versions do not name it back, or that names a page the map does not
+    // hold.
+    std::vector<std::string> Warnings() const;
+
+private:
+    struct Page {
+        std::string url;
+        std::vector<std::string> alternates;  // resolved, without the page itself
+        bool selfMissing = false;             // no version of itself and no language to add one
+        std::vector<std::string> unusable;    // hrefs that are no http(s) URL, or bad languages
+    };
+    // A URL as the map names it: fileUrl aliases lead to their entry's loc.
+    const std::string& Canonical(const std::string& url) const;
+
+    std::vector<Page> pages_;  // only pages that name versions
+    std::unordered_map<std::string, std::string> inMap_;  // every loc and file URL -> loc
+    std::unordered_map<std::string, std::size_t> pageOf_;  // loc -> index in pages_
+};
+
+// Whether text is a language tag as hreflang takes it (letters, digits and "-", beginning
+// with a letter), or "x-default".
+bool IsHreflangValue(std::string_view text);
+
+}  // namespace sitemap
