@@ -11,7 +11,14 @@
 #include "sitemap/mapjob.h"
 #include "findfile/matching.h"
 #include "findfile/targets.h"
+#include "sitemap/dateledger.h"
+#include "sitemap/dryrun.h"
+#include "sitemap/gitdates.h"
+#include "sitemap/mapchanges.h"
+#include "sitemap/pagedates.h"
+#include "sysio/replacefile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <sys/stat.h>
@@ -110,6 +117,16 @@ CLI::App* AddMapCommand(CLI::App& App, MapCommandOptions& o)
     map->add_flag("--respect-noindex", o.RespectNoindex, "Leave out pages whose robots meta tag says noindex");
     map->add_option("--txt", o.Txt, "Also write the URLs to FILE, one per line")->type_name("FILE");
     map->add_flag("--quiet", o.Search.Quiet, "Print no progress, no summary and no written lines; errors still");
+    map->add_option("--lastmod-from", o.LastmodFrom,
+                    "Where the lastmod dates come from: the file times, the git history or the content ledger "
+                    "(implies --lastmod)")
+        ->check(CLI::IsMember({"mtime", "git", "content"}))
+        ->type_name("SOURCE");
+    CLI::Option* check =
+        map->add_flag("--check", o.Check, "Write nothing; exit 1 when any file the run writes would change");
+    map->add_option("--changes", o.Changes, "List the URLs added, changed and removed in the XML map in FILE")
+        ->type_name("FILE")
+        ->excludes(check);
     return map;
 }
 
@@ -127,6 +144,16 @@ int RunMap(const MapCommandOptions& o)
     const std::vector<MapTarget> targets = SelectedMaps(o, options);
     if (const auto shared = SharedTarget(targets)) {
         std::fprintf(stderr, "brindle-cli map: %s\n", shared->c_str());
+        return ToInt(ExitCode::Usage);
+    }
+    const auto xmlTarget = std::find_if(targets.begin(), targets.end(),
+                                        [](const MapTarget& t) { return t.Kind == sitemap::MapKind::Google; });
+    const sitemap::DateSource dateSource =
+        sitemap::DateSourceFromName(o.LastmodFrom).value_or(sitemap::DateSource::Mtime);
+    const bool lastMod = o.LastMod || !o.LastmodFrom.empty();
+    if (xmlTarget == targets.end() && (!o.Changes.empty() || dateSource == sitemap::DateSource::Content)) {
+        std::fprintf(stderr, "brindle-cli map: %s needs the XML map\n",
+                     o.Changes.empty() ? "--lastmod-from content" : "--changes");
         return ToInt(ExitCode::Usage);
     }
     // The folder is the search's location and the base of every row's relative folder.
@@ -149,6 +176,32 @@ int RunMap(const MapCommandOptions& o)
 
     const sitemap::RunValues values = sitemap::MakeRunValues(localFolder, o.Url, o.Zone);
     const std::string programFolder = sitemap::ProgramFolder();
+    sitemap::DatedRows dated;
+    if (lastMod) {
+        try {
+            dated = sitemap::DateRows(dateSource, values, options, rows,
+                                      xmlTarget == targets.end() ? std::string()
+                                                                 : sitemap::LedgerPathFor(xmlTarget->File));
+        } catch (const sitemap::GitDatesError& e) {
+            std::fprintf(stderr, "brindle-cli map: %s\n", e.what());
+            return ToInt(ExitCode::Usage);
+        } catch (const sitemap::FileError& e) {
+            std::fprintf(stderr, "brindle-cli map: %s\n", e.what());
+            return ToInt(ExitCode::Failure);
+        }
+        if (!quiet)
+            for (const std::string& warning : dated.warnings)
+                std::fprintf(stderr, "brindle-cli map: warning: %s\n", warning.c_str());
+        rows = std::move(dated.rows);
+    }
+    std::optional<sitemap::DryRun> dryRun;
+    if (o.Check)
+        dryRun.emplace();
+    // What the XML map held before this run replaced it.
+    std::vector<sitemap::MapUrl> urlsBefore;
+    if (!o.Changes.empty())
+        urlsBefore = sitemap::ReadMapUrls(xmlTarget->File);
+    bool xmlWritten = false;
     std::atomic<int> interrupted{0};  // the signal that asks to stop
     InterruptWatch interrupts([&interrupted](int signal) {
         int none = 0;
@@ -157,7 +210,7 @@ int RunMap(const MapCommandOptions& o)
     bool failed = false;
     for (const MapTarget& target : targets) {
         sitemap::MapJob job{target.Kind, values, programFolder, {}, options};
-        if (o.LastMod)
+        if (lastMod)
             job.lastModTicked = [] { return true; };
         const std::string name(sitemap::TraitsOf(target.Kind).name);
         ProgressLine progress(!quiet);
@@ -171,8 +224,14 @@ int RunMap(const MapCommandOptions& o)
             progress.Show(sitemap::ProgressText(target.Kind, done, total), done == total);
         };
         try {
+            if (dryRun) {
+                dryRun->WriteMap(job, rows, hooks, target.File);
+                progress.Clear();
+                continue;
+            }
             sitemap::WriteMapTo(job, rows, hooks, target.File);
             progress.Clear();
+            xmlWritten = xmlWritten || target.Kind == sitemap::MapKind::Google;
             if (!quiet)
                 std::fprintf(stderr, "%s written to %s\n", name.c_str(), target.File.c_str());
         } catch (const Interrupted&) {
@@ -196,6 +255,27 @@ int RunMap(const MapCommandOptions& o)
     if (found.UnreadableFolders > 0 || found.UnreadableFiles > 0) {
         std::fprintf(stderr, "brindle-cli map: the maps leave out %d folder(s) and %d file(s) that could not be read\n",
                      found.UnreadableFolders, found.UnreadableFiles);
+        failed = true;
+    }
+    if (dryRun) {
+        if (!dated.ledgerPath.empty())
+            dryRun->WriteText(dated.ledgerPath, dated.ledgerText);
+        const std::vector<std::string> changed = dryRun->Changed();
+        for (const std::string& file : changed)
+            std::fprintf(stderr, "%s would change\n", file.c_str());
+        if (failed)
+            return ToInt(ExitCode::Failure);
+        return ToInt(changed.empty() ? ExitCode::Success : ExitCode::Failure);
+    }
+    try {
+        if (xmlWritten && !o.Changes.empty())
+            sysio::ReplaceWholeFile(o.Changes,
+                                    sitemap::ChangesText(urlsBefore, sitemap::ReadMapUrls(xmlTarget->File)));
+        // The ledger only after a run that wrote everything: a failed one keeps the old dates.
+        if (!failed)
+            sitemap::WriteLedger(dated);
+    } catch (const sitemap::FileError& e) {
+        std::fprintf(stderr, "brindle-cli map: %s\n", e.what());
         failed = true;
     }
     return ToInt(failed ? ExitCode::Failure : ExitCode::Success);

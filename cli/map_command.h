@@ -21,6 +21,9 @@ struct MapCommandOptions {
     bool CleanUrls = false;
     bool RespectNoindex = false;
     std::string Txt;  // empty: no URL list
+    std::string LastmodFrom;  // mtime, git or content; empty: mtime, and only with LastMod
+    bool Check = false;       // write nothing; the exit status says whether anything would change
+    std::string Changes;      // where the list of added, changed and removed URLs goes; empty: none
 };
 
 // Adds the `map` subcommand, whose parsed values land in Options.

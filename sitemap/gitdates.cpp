@@ -88,10 +88,10 @@ std::unordered_set<std::string> ChangedInWorkTree(git_repository* repo, const st
     Check(git_status_options_init(&options, GIT_STATUS_OPTIONS_VERSION), "Cannot read the work tree's status");
     options.show = GIT_STATUS_SHOW_INDEX_AND_WORKDIR;
     options.flags = GIT_STATUS_OPT_EXCLUDE_SUBMODULES;
-    std::string spec = prefix;
-    char* specs[] = {spec.data()};
+    std::string folder = prefix;
+    char* patterns[] = {folder.data()};
     if (!prefix.empty()) {
-        options.pathspec.strings = specs;
+        options.pathspec.strings = patterns;
         options.pathspec.count = 1;
     }
     git_status_list* raw = nullptr;
