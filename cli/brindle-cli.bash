@@ -62,6 +62,14 @@ _brindle_cli()
             COMPREPLY=($(compgen -W "0.84 0.9" -- "$cur"))
             return
             ;;
+        --lastmod-from)
+            COMPREPLY=($(compgen -W "mtime git content" -- "$cur"))
+            return
+            ;;
+        --changes)
+            _brindle_cli_files '*.txt' '*.tsv'
+            return
+            ;;
         --attributes)
             local prefix=""
             [[ $cur == *,* ]] && prefix=${cur%,*},
@@ -82,7 +90,7 @@ _brindle_cli()
             options+=" -0 --quiet"
         else
             options+=" --url --type --lastmod --zone --xml --html --protocol --gzip --clean-urls
-                --respect-noindex --txt --quiet"
+                --respect-noindex --txt --quiet --lastmod-from --check --changes"
         fi
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return
