@@ -7,6 +7,7 @@
 
 #include "sitemap/mapjob.h"
 #include "sitemap/mapoptions.h"
+#include "sitemap/pagedates.h"
 #include "sitemap/run.h"
 
 #include <QString>
@@ -35,6 +36,8 @@ public:
     virtual void ShowMessage(const QString& text) = 0;
     // The choices of the "Options" group, read once per map; the classic maps by default.
     virtual sitemap::MapOptions ChosenMapOptions() const { return {}; }
+    // Where the "last modification" dates come from, read once per run; the file times by default.
+    virtual sitemap::DateSource ChosenDateSource() const { return sitemap::DateSource::Mtime; }
 };
 
 // The files a run saved where the person chose; empty where a map was not saved.
@@ -48,9 +51,16 @@ struct TWrittenMaps {
 
 // Writes the chosen maps of rows (in list order) with values, through temporary files in
 // programFolder, the URL list last. A file error ends the run by
-// travelling on; the open file is closed first. Returns what was saved.
+// travelling on; the open file is closed first. Returns what was saved. With the "last
+// modification" box ticked the rows are dated first from the chosen source (its warnings shown
+// as messages; git outside a work tree travels on as an error), and the content ledger is
+// written beside the saved XML map at the end.
 TWrittenMaps WriteSelectedMaps(TRunHost& host, const sitemap::RunValues& values, std::span<const sitemap::Row> rows,
                                const std::string& programFolder);
+
+// WriteSelectedMaps with the rows' dates as they are.
+TWrittenMaps WriteMapsOfRows(TRunHost& host, const sitemap::RunValues& values, std::span<const sitemap::Row> rows,
+                             const std::string& programFolder);
 
 // Writes one map and offers it for saving. An XML map split into parts is copied with its
 // parts beside the chosen file, and a message names them. Returns the files saved, the

@@ -116,6 +116,7 @@ private:
     void ReportCopyFailure(const QString& text) override;
     void ShowMessage(const QString& text) override;
     sitemap::MapOptions ChosenMapOptions() const override { return grpOptions->Options(); }
+    sitemap::DateSource ChosenDateSource() const override { return grpOptions->DateSource(); }
 
     std::shared_ptr<TUserPrompts> prompts_;
     std::function<bool()> findFileBusy_;

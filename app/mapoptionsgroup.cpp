@@ -42,6 +42,17 @@ TMapOptionsGroup::TMapOptionsGroup(QWidget* parent) : QGroupBox(QStringLiteral("
     chkUrlList = CheckBox("chkUrlList", QStringLiteral("Also a text list of URLs"),
                           QStringLiteral("Write the URLs one per line into a text file as well"), this);
 
+    auto* datesLabel = new QLabel(QStringLiteral("Dates from"), this);
+    datesLabel->setObjectName(QStringLiteral("lblDates"));
+    cmbDates = new TLabelledComboBox(this);
+    cmbDates->setObjectName(QStringLiteral("cmbDates"));
+    // In the order of sitemap::DateSource.
+    cmbDates->addItems({QStringLiteral("file times"), QStringLiteral("git history"), QStringLiteral("content ledger")});
+    cmbDates->setToolTip(QStringLiteral("Where the \"last modification\" dates come from: the files' times, the "
+                                        "git commits that changed the pages, or a ledger of page contents kept "
+                                        "beside the XML map"));
+    datesLabel->setBuddy(cmbDates);
+
     auto* protocolRow = new QHBoxLayout;
     protocolRow->addWidget(protocolLabel);
     protocolRow->addWidget(cmbProtocol);
@@ -54,11 +65,17 @@ TMapOptionsGroup::TMapOptionsGroup(QWidget* parent) : QGroupBox(QStringLiteral("
     grid->addWidget(chkCleanUrls, 1, 0);
     grid->addWidget(chkNoindex, 1, 1);
     grid->addWidget(chkUrlList, 2, 0, 1, 2);
+    auto* datesRow = new QHBoxLayout;
+    datesRow->addWidget(datesLabel);
+    datesRow->addWidget(cmbDates);
+    datesRow->addStretch(1);
+    grid->addLayout(datesRow, 3, 0, 1, 2);
 
     setTabOrder(cmbProtocol, chkGzip);
     setTabOrder(chkGzip, chkCleanUrls);
     setTabOrder(chkCleanUrls, chkNoindex);
     setTabOrder(chkNoindex, chkUrlList);
+    setTabOrder(chkUrlList, cmbDates);
 }
 
 sitemap::MapOptions TMapOptionsGroup::Options() const
@@ -76,8 +93,20 @@ bool TMapOptionsGroup::UrlListTicked() const
     return chkUrlList->isChecked();
 }
 
+sitemap::DateSource TMapOptionsGroup::DateSource() const
+{
+    switch (cmbDates->currentIndex()) {
+    case 1:
+        return sitemap::DateSource::Git;
+    case 2:
+        return sitemap::DateSource::Content;
+    default:
+        return sitemap::DateSource::Mtime;
+    }
+}
+
 std::vector<settings::TKeptValue> TMapOptionsGroup::KeptValues()
 {
     return {KeepItemIndex(cmbProtocol), KeepChecked(chkGzip), KeepChecked(chkCleanUrls), KeepChecked(chkNoindex),
-            KeepChecked(chkUrlList)};
+            KeepChecked(chkUrlList), KeepItemIndex(cmbDates)};
 }

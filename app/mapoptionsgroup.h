@@ -4,6 +4,7 @@
 
 #include "app/settings/formstorage.h"
 #include "sitemap/mapoptions.h"
+#include "sitemap/pagedates.h"
 
 #include <QGroupBox>
 
@@ -21,6 +22,8 @@ public:
     sitemap::MapOptions Options() const;
     // Whether a run also writes the plain list of the URLs.
     bool UrlListTicked() const;
+    // Where the "last modification" dates come from.
+    sitemap::DateSource DateSource() const;
 
     // Kept in "brindle.ini" after the window's other values.
     std::vector<settings::TKeptValue> KeptValues();
@@ -30,4 +33,5 @@ public:
     QCheckBox* chkCleanUrls = nullptr;
     QCheckBox* chkNoindex = nullptr;
     QCheckBox* chkUrlList = nullptr;
+    QComboBox* cmbDates = nullptr;  // 0: file times, 1: git history, 2: content ledger
 };

@@ -115,12 +115,14 @@ private slots:
         Find<QComboBox>("cmbProtocol")->setCurrentIndex(1);
         Find<QCheckBox>("chkGzip")->setChecked(true);
         Find<QCheckBox>("chkNoindex")->setChecked(true);
+        Find<QComboBox>("cmbDates")->setCurrentIndex(2);
         window_->findChild<QAction*>(QStringLiteral("Exit1"))->trigger();
         window_.reset();
 
         const QByteArray ini = ReadAll(Home("brindle.ini"));
         QVERIFY2(ini.contains("\r\nedtLocalFolder_Text=/srv/shop\r\ncmbProtocol_ItemIndex=1\r\nchkGzip_Checked=TRUE\r\n"
-                              "chkCleanUrls_Checked=FALSE\r\nchkNoindex_Checked=TRUE\r\nchkUrlList_Checked=FALSE\r\n\r\n"),
+                              "chkCleanUrls_Checked=FALSE\r\nchkNoindex_Checked=TRUE\r\nchkUrlList_Checked=FALSE\r\n"
+                              "cmbDates_ItemIndex=2\r\n\r\n"),
                  ini.constData());
 
         Start();
@@ -130,6 +132,7 @@ private slots:
         QVERIFY(Find<QCheckBox>("chkGzip")->isChecked());
         QVERIFY(!Find<QCheckBox>("chkCleanUrls")->isChecked());
         QVERIFY(Find<QCheckBox>("chkNoindex")->isChecked());
+        QVERIFY(Group()->DateSource() == sitemap::DateSource::Content);
     }
 
     void runUsesEveryOption()
@@ -162,6 +165,54 @@ private slots:
         QCOMPARE(packed, ReadAll(Home("sitemaptemp.xml.gz")));
         QCOMPARE(ReadAll(Site("urls.txt")), QByteArray("http://example.com/\r\nhttp://example.com/docs/\r\n"));
         QCOMPARE(ReadAll(Home("sitemaptemp.txt")), ReadAll(Site("urls.txt")));
+    }
+
+    void theDatesBoxChoosesTheSource()
+    {
+        QVERIFY(Group()->DateSource() == sitemap::DateSource::Mtime);
+        auto* dates = Find<QComboBox>("cmbDates");
+        QCOMPARE(QAccessible::queryAccessibleInterface(dates)->text(QAccessible::Name), QStringLiteral("Dates from"));
+        dates->setCurrentIndex(1);
+        QVERIFY(Group()->DateSource() == sitemap::DateSource::Git);
+        dates->setCurrentIndex(2);
+        QVERIFY(Group()->DateSource() == sitemap::DateSource::Content);
+    }
+
+    // A run of the XML map with the last modification box ticked and dates from source.
+    void RunWithDates(int source, const QString& answer)
+    {
+        WriteFile(Site("index.html"), "<title>Home</title>\n");
+        WriteFile(Site("a.html"), "<title>A</title>\n");
+        const std::string site = site_->path().toStdString() + "/";
+        window_->FoundFilesModel().AppendRows({weblist::TFoundFileRow{"index.html", site, "1KB", "", ""},
+                                               weblist::TFoundFileRow{"a.html", site, "1KB", "", ""}});
+        Find<QComboBox>("edtURL")->setEditText(QStringLiteral("example.com"));
+        Find<QLineEdit>("edtLocalFolder")->setText(site_->path());
+        Find<QRadioButton>("grpMapTypeItem0")->setChecked(true);
+        Find<QCheckBox>("chkLastMod")->setChecked(true);
+        Find<QComboBox>("cmbDates")->setCurrentIndex(source);
+        prompts_->saveAnswers = {answer};
+        window_->findChild<QAction*>(QStringLiteral("cmdStart"))->trigger();
+    }
+
+    void gitOutsideAWorkTreeShowsInTheErrorBox()
+    {
+        RunWithDates(1, Site("map.xml"));
+        QCOMPARE(prompts_->errors.size(), 1);
+        QVERIFY2(prompts_->errors[0].contains(QStringLiteral("lies in no git work tree")),
+                 qPrintable(prompts_->errors[0]));
+        QVERIFY(prompts_->saveRequests.empty());
+        QVERIFY(!QFile::exists(Site("map.xml")));
+    }
+
+    void contentDatesKeepTheirLedgerBesideTheSavedMap()
+    {
+        RunWithDates(2, Site("map.xml"));
+        QVERIFY2(prompts_->errors.isEmpty(), qPrintable(prompts_->errors.join('\n')));
+        const QByteArray ledger = ReadAll(Site("map.xml.dates"));
+        QVERIFY2(ledger.startsWith("http://example.com/index.html\t"), ledger.constData());
+        QCOMPARE(ledger.count('\n'), 2);
+        QVERIFY(ReadAll(Site("map.xml")).contains("<lastmod>"));
     }
 };
 
