@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <queue>
+#include <sys/stat.h>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -24,8 +25,6 @@ using Repository = std::unique_ptr<git_repository, Freer<git_repository, git_rep
 using Commit = std::unique_ptr<git_commit, Freer<git_commit, git_commit_free>>;
 using Tree = std::unique_ptr<git_tree, Freer<git_tree, git_tree_free>>;
 using TreeEntry = std::unique_ptr<git_tree_entry, Freer<git_tree_entry, git_tree_entry_free>>;
-using Diff = std::unique_ptr<git_diff, Freer<git_diff, git_diff_free>>;
-using StatusList = std::unique_ptr<git_status_list, Freer<git_status_list, git_status_list_free>>;
 
 struct Library {
     Library() { git_libgit2_init(); }
@@ -81,36 +80,63 @@ OidSet ShallowBoundary(git_repository* repo)
     return boundary;
 }
 
-// Paths with changes in the index or the work tree against HEAD, limited to prefix.
-std::unordered_set<std::string> ChangedInWorkTree(git_repository* repo, const std::string& prefix)
-{
-    git_status_options options;
-    Check(git_status_options_init(&options, GIT_STATUS_OPTIONS_VERSION), "Cannot read the work tree's status");
-    options.show = GIT_STATUS_SHOW_INDEX_AND_WORKDIR;
-    options.flags = GIT_STATUS_OPT_EXCLUDE_SUBMODULES;
-    std::string folder = prefix;
-    char* patterns[] = {folder.data()};
-    if (!prefix.empty()) {
-        options.pathspec.strings = patterns;
-        options.pathspec.count = 1;
+using Index = std::unique_ptr<git_index, Freer<git_index, git_index_free>>;
+
+// Whether the page at path (below the work tree's top) is committed as it is: HEAD's tree holds
+// it, the index holds the same blob, and the file in the work tree has the bytes of that blob.
+// Only the pages asked about are looked at, not the whole work tree. The file's size and time
+// against the index's record settle most pages; a file changed in the second the index was
+// written is hashed, as git itself does.
+class CommittedCheck {
+public:
+    CommittedCheck(git_repository* repo, git_tree* head, std::string top) : repo_(repo), head_(head), top_(std::move(top))
+    {
+        git_index* index = nullptr;
+        Check(git_repository_index(&index, repo), "Cannot read the git index");
+        index_.reset(index);
+        struct stat st;
+        const char* indexPath = git_index_path(index);
+        if (indexPath && ::stat(indexPath, &st) == 0)
+            indexTime_ = st.st_mtim;
     }
-    git_status_list* raw = nullptr;
-    Check(git_status_list_new(&raw, repo, &options), "Cannot read the work tree's status");
-    StatusList list(raw);
-    std::unordered_set<std::string> changed;
-    const std::size_t count = git_status_list_entrycount(raw);
-    for (std::size_t i = 0; i < count; ++i) {
-        const git_status_entry* entry = git_status_byindex(raw, i);
-        for (const git_diff_delta* delta : {entry->head_to_index, entry->index_to_workdir})
-            if (delta) {
-                if (delta->old_file.path)
-                    changed.insert(delta->old_file.path);
-                if (delta->new_file.path)
-                    changed.insert(delta->new_file.path);
-            }
+
+    bool operator()(const std::string& path) const
+    {
+        git_tree_entry* raw = nullptr;
+        if (git_tree_entry_bypath(&raw, head_, path.c_str()) != 0)
+            return false;
+        const TreeEntry committed(raw);
+        if (git_tree_entry_type(raw) != GIT_OBJECT_BLOB)
+            return false;
+        const git_index_entry* staged = git_index_get_bypath(index_.get(), path.c_str(), 0);
+        if (!staged || !git_oid_equal(&staged->id, git_tree_entry_id(raw)))
+            return false;
+        struct stat st;
+        const std::string file = top_ + "/" + path;
+        if (::lstat(file.c_str(), &st) != 0 || static_cast<std::uint32_t>(st.st_size) != staged->file_size ||
+            st.st_mtim.tv_sec != staged->mtime.seconds ||
+            static_cast<std::uint32_t>(st.st_mtim.tv_nsec) != staged->mtime.nanoseconds)
+            return Rehash(file, path, staged->id);
+        const bool racy = st.st_mtim.tv_sec > indexTime_.tv_sec ||
+                          (st.st_mtim.tv_sec == indexTime_.tv_sec && st.st_mtim.tv_nsec >= indexTime_.tv_nsec);
+        return !racy || Rehash(file, path, staged->id);
     }
-    return changed;
-}
+
+private:
+    // The work file's blob id, through the repository's filters, is the committed one.
+    bool Rehash(const std::string& file, const std::string& path, const git_oid& expected) const
+    {
+        git_oid id;
+        return git_repository_hashfile(&id, repo_, file.c_str(), GIT_OBJECT_BLOB, path.c_str()) == 0 &&
+               git_oid_equal(&id, &expected);
+    }
+
+    git_repository* repo_;
+    git_tree* head_;
+    std::string top_;
+    Index index_;
+    struct timespec indexTime_ {};
+};
 
 Tree TreeOf(git_commit* commit)
 {
@@ -126,19 +152,47 @@ Commit LookUp(git_repository* repo, const git_oid& id)
     return Commit(commit);
 }
 
-// The paths whose blobs differ between the two trees (added and removed ones too).
+Tree LookUpTree(git_repository* repo, const git_oid* id)
+{
+    git_tree* tree = nullptr;
+    Check(git_tree_lookup(&tree, repo, id), "Cannot read a tree");
+    return Tree(tree);
+}
+
+// Adds the paths of the files in newer that older lacks or holds with other bytes or mode,
+// below base. Subtrees with the same id are the same and are skipped whole, so a commit that
+// changed a few pages costs a few tree reads, however large the site. Files only in older do
+// not matter: a page present now was added again later than it was removed.
+void AddChangedPaths(git_repository* repo, git_tree* older, git_tree* newer, const std::string& base,
+                     std::unordered_set<std::string>& paths)
+{
+    const std::size_t count = git_tree_entrycount(newer);
+    for (std::size_t i = 0; i < count; ++i) {
+        const git_tree_entry* entry = git_tree_entry_byindex(newer, i);
+        const char* name = git_tree_entry_name(entry);
+        const git_tree_entry* before = older ? git_tree_entry_byname(older, name) : nullptr;
+        if (before && git_oid_equal(git_tree_entry_id(entry), git_tree_entry_id(before)) &&
+            git_tree_entry_filemode(entry) == git_tree_entry_filemode(before))
+            continue;
+        const std::string path = base + name;
+        const git_object_t type = git_tree_entry_type(entry);
+        if (type == GIT_OBJECT_BLOB) {
+            paths.insert(path);
+        } else if (type == GIT_OBJECT_TREE) {
+            const Tree subtree = LookUpTree(repo, git_tree_entry_id(entry));
+            Tree previous;
+            if (before && git_tree_entry_type(before) == GIT_OBJECT_TREE)
+                previous = LookUpTree(repo, git_tree_entry_id(before));
+            AddChangedPaths(repo, previous.get(), subtree.get(), path + "/", paths);
+        }
+    }
+}
+
+// The paths whose files differ between the two trees or are new in newer.
 std::unordered_set<std::string> ChangedPaths(git_repository* repo, git_tree* older, git_tree* newer)
 {
-    git_diff_options options;
-    Check(git_diff_options_init(&options, GIT_DIFF_OPTIONS_VERSION), "Cannot compare trees");
-    options.flags = GIT_DIFF_SKIP_BINARY_CHECK | GIT_DIFF_IGNORE_SUBMODULES;
-    git_diff* raw = nullptr;
-    Check(git_diff_tree_to_tree(&raw, repo, older, newer, &options), "Cannot compare trees");
-    Diff diff(raw);
     std::unordered_set<std::string> paths;
-    const std::size_t count = git_diff_num_deltas(raw);
-    for (std::size_t i = 0; i < count; ++i)
-        paths.insert(git_diff_get_delta(raw, i)->new_file.path);
+    AddChangedPaths(repo, older, newer, std::string(), paths);
     return paths;
 }
 
@@ -185,13 +239,13 @@ GitDates ReadGitDates(const std::string& siteFolder, const std::vector<std::stri
         return result;  // no commit yet: every page is untracked
     const Commit headCommit = LookUp(rawRepo, head);
     const Tree headTree = TreeOf(headCommit.get());
-    const std::unordered_set<std::string> changed = ChangedInWorkTree(rawRepo, prefix);
+    const CommittedCheck committed(rawRepo, headTree.get(), top);
 
     // The pages still waiting for their commit, by their path in the repository.
     std::unordered_map<std::string, std::vector<std::size_t>> waiting;
     for (std::size_t i = 0; i < pagePaths.size(); ++i) {
         const std::string path = prefix + pagePaths[i];
-        if (!changed.contains(path) && InTree(headTree.get(), path))
+        if (committed(path))
             waiting[path].push_back(i);
     }
     const auto settle = [&](const std::string& path, std::int64_t time) -> bool {

@@ -65,6 +65,10 @@ TEST_F(GitSite, EachPageTakesItsNewestCommitOrItsFileTime)
     EXPECT_EQ(git.dates, expected);
     EXPECT_EQ(git.cutOff, 0u);
 
+    // A new file time alone, as after a copy, changes nothing.
+    SetLastWriteTime(repo / "site/b.html", kDirtyTime);
+    EXPECT_EQ(ReadGitDates(repo / "site/", {"b.html"}).dates[0], kSecond);
+
     // Staged but not committed counts as changed too.
     repo.Add("site/a.html", "a2");
     Git(repo.Root(), "add site/a.html");
