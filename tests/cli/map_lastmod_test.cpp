@@ -115,6 +115,7 @@ TEST_F(MapLastmod, ChangesListAddedChangedAndRemovedLast)
 }
 
 struct UsageCase {
+    std::string name;
     std::vector<std::string> args;
     std::string message;
 };
@@ -131,11 +132,13 @@ TEST_P(MapLastmodUsage, ExitsWithTwoAndSaysWhy)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MapLastmodUsage,
-    testing::Values(UsageCase{{"--check", "--changes", "x"}, "excludes"},
-                    UsageCase{{"--lastmod-from", "ctime"}, "--lastmod-from"},
-                    UsageCase{{"--type", "common"}, "--lastmod-from content needs the XML map"},
-                    UsageCase{{"--lastmod-from", "mtime", "--type", "common", "--changes", "x"},
+    testing::Values(UsageCase{"CheckWithChanges", {"--check", "--changes", "x"}, "excludes"},
+                    UsageCase{"UnknownSource", {"--lastmod-from", "ctime"}, "--lastmod-from"},
+                    UsageCase{"ContentWithoutXmlMap", {"--type", "common"}, "--lastmod-from content needs the XML map"},
+                    UsageCase{"ChangesWithoutXmlMap",
+                              {"--lastmod-from", "mtime", "--type", "common", "--changes", "x"},
                               "--changes needs the XML map"},
-                    UsageCase{{"--lastmod-from", "git"}, "lies in no git work tree"}));
+                    UsageCase{"GitOutsideAWorkTree", {"--lastmod-from", "git"}, "lies in no git work tree"}),
+    [](const testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -148,7 +148,11 @@ TEST_P(CopiedTree, WarnsWhenNineInTenDatesShareOneSecond)
 INSTANTIATE_TEST_SUITE_P(Counts, CopiedTree,
                          ::testing::Values(CopyCase{19, 0, false}, CopyCase{20, 0, true}, CopyCase{18, 2, true},
                                            CopyCase{17, 3, false}, CopyCase{0, 30, false}, CopyCase{90, 10, true},
-                                           CopyCase{89, 11, false}));
+                                           CopyCase{89, 11, false}),
+                         [](const ::testing::TestParamInfo<CopyCase>& info) {
+                             return std::to_string(info.param.same) + "Same" + std::to_string(info.param.spread) +
+                                    "Spread";
+                         });
 
 TEST(CopiedTree, TheRunWarnsOnceAndNamesTheOtherSources)
 {
