@@ -4,7 +4,7 @@
 
 PACKAGES := g++ cmake ninja-build pkgconf qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
             libbenchmark-dev libcli11-dev zlib1g-dev libxml2-utils xvfb xauth desktop-file-utils \
-            appstream libidn2-dev chromium
+            appstream libidn2-dev chromium libgit2-dev libxxhash-dev git
 # `make deb` also needs dpkg-shlibdeps (dpkg-dev), the file type test CPack runs, and lintian;
 # `make deb-check` needs debootstrap.
 DEB_PACKAGES := dpkg-dev file lintian debootstrap

@@ -1,6 +1,7 @@
 #include "app/generationrun.h"
 
 #include "app/writtenmaps.h"
+#include "sitemap/dateledger.h"
 
 #include "sitemap/robotsfile.h"
 
@@ -126,6 +127,31 @@ std::vector<std::string> WriteAndOfferMap(TRunHost& host, sitemap::MapKind kind,
 
 TWrittenMaps WriteSelectedMaps(TRunHost& host, const sitemap::RunValues& values, std::span<const sitemap::Row> rows,
                                const std::string& programFolder)
+{
+    // The dates go into the rows before any map is written. The content ledger is read from
+    // the XML map's offered place in the site folder and written beside the chosen one.
+    sitemap::DatedRows dated;
+    if (host.LastModTicked() && host.ChosenMaps().Includes(sitemap::MapKind::Google)) {
+        const sitemap::MapOptions options = host.ChosenMapOptions();
+        const std::string offered = values.siteFolder + sitemap::MapFileName(
+                                        sitemap::MapKind::Google,
+                                        std::string(sitemap::TraitsOf(sitemap::MapKind::Google).fileName), options);
+        dated = sitemap::DateRows(host.ChosenDateSource(), values, options, rows, sitemap::LedgerPathFor(offered));
+        for (const std::string& warning : dated.warnings)
+            host.ShowMessage(QString::fromStdString(warning));
+        rows = dated.rows;
+    }
+    TWrittenMaps written = WriteMapsOfRows(host, values, rows, programFolder);
+    // Only after a run that saved the XML map and was not stopped: otherwise the old dates stay.
+    if (!dated.ledgerPath.empty() && !written.xml.empty() && !host.StopRequested()) {
+        dated.ledgerPath = sitemap::LedgerPathFor(written.xml.back());
+        sitemap::WriteLedger(dated);
+    }
+    return written;
+}
+
+TWrittenMaps WriteMapsOfRows(TRunHost& host, const sitemap::RunValues& values, std::span<const sitemap::Row> rows,
+                             const std::string& programFolder)
 {
     TWrittenMaps written;
     const auto leftOut = std::make_shared<sitemap::LeftOutLog>();

@@ -8,6 +8,7 @@
 #include "sitemap/leftout.h"
 #include "sitemap/mapjob.h"
 #include "sitemap/mapoptions.h"
+#include "sitemap/pagedates.h"
 #include "sitemap/run.h"
 
 #include <QString>
@@ -39,6 +40,8 @@ public:
     virtual sitemap::MapOptions ChosenMapOptions() const { return {}; }
     // Whether the saved XML map is named in the site folder's robots.txt; read after it is saved.
     virtual bool RobotsTxtSitemapTicked() const { return false; }
+    // Where the "last modification" dates come from, read once per run; the file times by default.
+    virtual sitemap::DateSource ChosenDateSource() const { return sitemap::DateSource::Mtime; }
 };
 
 // The files a run saved where the person chose; empty where a map was not saved.
@@ -54,15 +57,22 @@ struct TWrittenMaps {
 
 // Writes the chosen maps of rows (in list order) with values, through temporary files in
 // programFolder, the URL list last. A file error ends the run by
-// travelling on; the open file is closed first. Returns what was saved.
+// travelling on; the open file is closed first. Returns what was saved. With the "last
+// modification" box ticked the rows are dated first from the chosen source (its warnings shown
+// as messages; git outside a work tree travels on as an error), and the content ledger is
+// written beside the saved XML map at the end.
 TWrittenMaps WriteSelectedMaps(TRunHost& host, const sitemap::RunValues& values, std::span<const sitemap::Row> rows,
                                const std::string& programFolder);
+
+// WriteSelectedMaps with the rows' dates as they are.
+TWrittenMaps WriteMapsOfRows(TRunHost& host, const sitemap::RunValues& values, std::span<const sitemap::Row> rows,
+                             const std::string& programFolder);
 
 // Writes one map and offers it for saving. An XML map split into parts is copied with its
 // parts beside the chosen file, and a message names them. Returns the files saved, the
 // map last; none when the dialog was cancelled or the copy failed. The pages left out are told
-// to leftOut when given; pageFacts, when given, keeps the pages' facts for the run's next map. With "only indexable pages" the site folder's robots.txt is read
-// (a FileError when it cannot be).
+// to leftOut when given; pageFacts, when given, keeps the pages' facts for the run's next map.
+// With "only indexable pages" the site folder's robots.txt is read (a FileError when it cannot be).
 std::vector<std::string> WriteAndOfferMap(TRunHost& host, sitemap::MapKind kind, const sitemap::RunValues& values,
                                           std::span<const sitemap::Row> rows, const std::string& programFolder,
                                           std::shared_ptr<sitemap::LeftOutLog> leftOut = {},

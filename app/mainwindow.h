@@ -117,6 +117,7 @@ private:
     void ShowMessage(const QString& text) override;
     sitemap::MapOptions ChosenMapOptions() const override { return grpOptions->Options(); }
     bool RobotsTxtSitemapTicked() const override { return grpOptions->RobotsTxtSitemapTicked(); }
+    sitemap::DateSource ChosenDateSource() const override { return grpOptions->DateSource(); }
 
     std::shared_ptr<TUserPrompts> prompts_;
     std::function<bool()> findFileBusy_;

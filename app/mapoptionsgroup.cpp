@@ -69,6 +69,16 @@ TMapOptionsGroup::TMapOptionsGroup(QWidget* parent) : QGroupBox(QStringLiteral("
     chkHreflang->setEnabled(false);
     connect(cmbProtocol, &QComboBox::currentIndexChanged, chkHreflang,
             [this](int index) { chkHreflang->setEnabled(index == 1); });
+    auto* datesLabel = new QLabel(QStringLiteral("Dates from"), this);
+    datesLabel->setObjectName(QStringLiteral("lblDates"));
+    cmbDates = new TLabelledComboBox(this);
+    cmbDates->setObjectName(QStringLiteral("cmbDates"));
+    // In the order of sitemap::DateSource.
+    cmbDates->addItems({QStringLiteral("file times"), QStringLiteral("git history"), QStringLiteral("content ledger")});
+    cmbDates->setToolTip(QStringLiteral("Where the \"last modification\" dates come from: the files' times, the "
+                                        "git commits that changed the pages, or a ledger of page contents kept "
+                                        "beside the XML map"));
+    datesLabel->setBuddy(cmbDates);
 
     auto* protocolRow = new QHBoxLayout;
     protocolRow->addWidget(protocolLabel);
@@ -91,6 +101,11 @@ TMapOptionsGroup::TMapOptionsGroup(QWidget* parent) : QGroupBox(QStringLiteral("
     layoutRow->addStretch(1);
     grid->addWidget(chkHreflang, 5, 0);
     grid->addLayout(layoutRow, 5, 1);
+    auto* datesRow = new QHBoxLayout;
+    datesRow->addWidget(datesLabel);
+    datesRow->addWidget(cmbDates);
+    datesRow->addStretch(1);
+    grid->addLayout(datesRow, 6, 0, 1, 2);
 
     setTabOrder(cmbProtocol, chkGzip);
     setTabOrder(chkGzip, chkCleanUrls);
@@ -101,6 +116,7 @@ TMapOptionsGroup::TMapOptionsGroup(QWidget* parent) : QGroupBox(QStringLiteral("
     setTabOrder(chkDropExtension, chkRobotsTxtSitemap);
     setTabOrder(chkRobotsTxtSitemap, chkHreflang);
     setTabOrder(chkHreflang, cmbHtmlLayout);
+    setTabOrder(cmbHtmlLayout, cmbDates);
 }
 
 sitemap::MapOptions TMapOptionsGroup::Options() const
@@ -127,6 +143,18 @@ bool TMapOptionsGroup::RobotsTxtSitemapTicked() const
     return chkRobotsTxtSitemap->isChecked();
 }
 
+sitemap::DateSource TMapOptionsGroup::DateSource() const
+{
+    switch (cmbDates->currentIndex()) {
+    case 1:
+        return sitemap::DateSource::Git;
+    case 2:
+        return sitemap::DateSource::Content;
+    default:
+        return sitemap::DateSource::Mtime;
+    }
+}
+
 std::vector<settings::TKeptValue> TMapOptionsGroup::KeptValues()
 {
     // The protocol is restored with its signals held back, before the box: the box follows it here.
@@ -138,5 +166,6 @@ std::vector<settings::TKeptValue> TMapOptionsGroup::KeptValues()
     };
     return {KeepItemIndex(cmbProtocol), KeepChecked(chkGzip), KeepChecked(chkCleanUrls), KeepChecked(chkNoindex),
             KeepChecked(chkUrlList), KeepChecked(chkIndexableOnly), KeepChecked(chkDropExtension),
-            KeepChecked(chkRobotsTxtSitemap), std::move(hreflang), KeepItemIndex(cmbHtmlLayout)};
+            KeepChecked(chkRobotsTxtSitemap), std::move(hreflang), KeepItemIndex(cmbHtmlLayout),
+            KeepItemIndex(cmbDates)};
 }

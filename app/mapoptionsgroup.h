@@ -6,6 +6,7 @@
 
 #include "app/settings/formstorage.h"
 #include "sitemap/mapoptions.h"
+#include "sitemap/pagedates.h"
 
 #include <QGroupBox>
 
@@ -25,6 +26,8 @@ public:
     bool UrlListTicked() const;
     // Whether a run names the saved XML map in the site folder's robots.txt.
     bool RobotsTxtSitemapTicked() const;
+    // Where the "last modification" dates come from.
+    sitemap::DateSource DateSource() const;
 
     // Kept in "brindle.ini" after the window's other values.
     std::vector<settings::TKeptValue> KeptValues();
@@ -39,4 +42,5 @@ public:
     QCheckBox* chkRobotsTxtSitemap = nullptr;
     QCheckBox* chkHreflang = nullptr;     // only with protocol 0.9
     QComboBox* cmbHtmlLayout = nullptr;  // 0: flat, 1: tree
+    QComboBox* cmbDates = nullptr;  // 0: file times, 1: git history, 2: content ledger
 };

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Times `brindle-cli map` side by side with `brindle-cli find` and the npm sitemap makers
+# Times `brindle-cli map` (also with its dates from the content ledger) side by side with `brindle-cli find` and the npm sitemap makers
 # sitemap-static and static-sitemap-cli on one generated web-site tree, warm cache, with
 # hyperfine; prints the ratios of the medians (--indexable-only --explain runs among them) and the
 # peak memory of the map runs. The npm
@@ -46,19 +46,21 @@ plain_run="$map --type google --xml $out/p.xml $tree"
 options_run="$map --type google --clean-urls --gzip --xml $out/o.xml $tree"
 indexable_google_run="$map --type google --lastmod --indexable-only --explain $out/ig.tsv --xml $out/ig.xml $tree"
 indexable_both_run="$map --lastmod --indexable-only --explain $out/ib.tsv --xml $out/ib.xml --html $out/ib.html $tree"
+# The warm-up run writes the content ledger; the timed runs read and rewrite it.
+content_run="$map --lastmod-from content --xml $out/c.xml --html $out/c.html $tree"
 static_run="$peers/node_modules/.bin/sitemap-static --prefix=https://example.com/ $tree > $out/static.xml"
 sscli_run="$peers/node_modules/.bin/sscli -b https://example.com -r $tree -m '**/*.{htm,html,php}' -f xml -o --no-robots > $out/sscli.xml"
 
 hyperfine --output=pipe --warmup 1 --runs "$runs" --export-json "$work/maps.json" \
     "$find_run" "$google_run" "$both_run" "$static_run" "$sscli_run" "$plain_run" "$options_run" \
-    "$indexable_google_run" "$indexable_both_run" >&2
+    "$indexable_google_run" "$indexable_both_run" "$content_run" >&2
 
 python3 - "$work" "$cli" "$tree" <<'PY'
 import json, subprocess, sys
 work, cli, tree = sys.argv[1:4]
 with open(f"{work}/maps.json") as f:
     (find, google, both, static, sscli, plain, options, indexable_google,
-     indexable_both) = [r["median"] for r in json.load(f)["results"]]
+     indexable_both, content) = [r["median"] for r in json.load(f)["results"]]
 
 print(f"find {find:.2f} s; map google+lastmod {google:.2f} s; map both {both:.2f} s; "
       f"sitemap-static {static:.2f} s; static-sitemap-cli {sscli:.2f} s")
@@ -72,6 +74,7 @@ check("--clean-urls --gzip / plain google map", options / plain, 1.1)
 # The head is read once per page for the title and the judgement alike.
 check("google+lastmod --indexable-only / both maps", indexable_google / both, 1.0)
 check("both maps --indexable-only / both maps", indexable_both / both, 1.1)
+check("both maps --lastmod-from content / both maps", content / both, 1.3)
 
 out = f"{work}/out"
 for label, args in (("map google+lastmod", ["--type", "google", "--lastmod", "--xml", f"{out}/g.xml"]),

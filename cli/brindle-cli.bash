@@ -66,6 +66,14 @@ _brindle_cli()
             COMPREPLY=($(compgen -W "flat tree" -- "$cur"))
             return
             ;;
+        --lastmod-from)
+            COMPREPLY=($(compgen -W "mtime git content" -- "$cur"))
+            return
+            ;;
+        --changes)
+            _brindle_cli_files '*.txt' '*.tsv'
+            return
+            ;;
         --attributes)
             local prefix=""
             [[ $cur == *,* ]] && prefix=${cur%,*},
@@ -87,7 +95,7 @@ _brindle_cli()
         else
             options+=" --url --type --lastmod --zone --xml --html --protocol --gzip --clean-urls
                 --respect-noindex --txt --quiet --indexable-only --explain --drop-extension
-                --robots-txt-sitemap --hreflang --html-layout"
+                --robots-txt-sitemap --hreflang --html-layout --lastmod-from --check --changes"
         fi
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return

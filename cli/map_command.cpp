@@ -11,10 +11,16 @@
 #include "sitemap/mapjob.h"
 #include "sitemap/leftout.h"
 #include "sitemap/robotsfile.h"
-#include "sysio/replacefile.h"
 #include "findfile/matching.h"
 #include "findfile/targets.h"
+#include "sitemap/dateledger.h"
+#include "sitemap/dryrun.h"
+#include "sitemap/gitdates.h"
+#include "sitemap/mapchanges.h"
+#include "sitemap/pagedates.h"
+#include "sysio/replacefile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <sys/stat.h>
@@ -175,6 +181,16 @@ CLI::App* AddMapCommand(CLI::App& App, MapCommandOptions& o)
     map->add_flag("--drop-extension", o.DropExtension, "Name .html and .htm pages without their extension");
     map->add_flag("--robots-txt-sitemap", o.RobotsTxtSitemap,
                   "Name the XML map in a Sitemap: line of the site folder's robots.txt");
+    map->add_option("--lastmod-from", o.LastmodFrom,
+                    "Where the lastmod dates come from: the file times, the git history or the content ledger "
+                    "(implies --lastmod)")
+        ->check(CLI::IsMember({"mtime", "git", "content"}))
+        ->type_name("SOURCE");
+    CLI::Option* check =
+        map->add_flag("--check", o.Check, "Write nothing; exit 1 when any file the run writes would change");
+    map->add_option("--changes", o.Changes, "List the URLs added, changed and removed in the XML map in FILE")
+        ->type_name("FILE")
+        ->excludes(check);
     return map;
 }
 
@@ -202,6 +218,16 @@ int RunMap(const MapCommandOptions& o)
     if (o.RobotsTxtSitemap && !sitemap::MapChoice::FromTypeName(o.Type, false)->google) {
         std::fprintf(stderr, "brindle-cli map: --robots-txt-sitemap names the XML map; --type %s writes none\n",
                      o.Type.c_str());
+        return ToInt(ExitCode::Usage);
+    }
+    const auto xmlTarget = std::find_if(targets.begin(), targets.end(),
+                                        [](const MapTarget& t) { return t.Kind == sitemap::MapKind::Google; });
+    const sitemap::DateSource dateSource =
+        sitemap::DateSourceFromName(o.LastmodFrom).value_or(sitemap::DateSource::Mtime);
+    const bool lastMod = o.LastMod || !o.LastmodFrom.empty();
+    if (xmlTarget == targets.end() && (!o.Changes.empty() || dateSource == sitemap::DateSource::Content)) {
+        std::fprintf(stderr, "brindle-cli map: %s needs the XML map\n",
+                     o.Changes.empty() ? "--lastmod-from content" : "--changes");
         return ToInt(ExitCode::Usage);
     }
     // The folder is the search's location and the base of every row's relative folder.
@@ -232,6 +258,31 @@ int RunMap(const MapCommandOptions& o)
         }
     }
     const std::string programFolder = sitemap::ProgramFolder();
+    sitemap::DatedRows dated;
+    if (lastMod) {
+        try {
+            dated = sitemap::DateRows(dateSource, values, options, rows,
+                                      xmlTarget == targets.end() ? std::string()
+                                                                 : sitemap::LedgerPathFor(xmlTarget->File));
+        } catch (const sitemap::GitDatesError& e) {
+            std::fprintf(stderr, "brindle-cli map: %s\n", e.what());
+            return ToInt(ExitCode::Usage);
+        } catch (const sitemap::FileError& e) {
+            std::fprintf(stderr, "brindle-cli map: %s\n", e.what());
+            return ToInt(ExitCode::Failure);
+        }
+        for (const std::string& warning : dated.warnings)
+            std::fprintf(stderr, "brindle-cli map: warning: %s\n", warning.c_str());
+        rows = std::move(dated.rows);
+    }
+    std::optional<sitemap::DryRun> dryRun;
+    if (o.Check)
+        dryRun.emplace();
+    // What the XML map held before this run replaced it.
+    std::vector<sitemap::MapUrl> urlsBefore;
+    if (!o.Changes.empty())
+        urlsBefore = sitemap::ReadMapUrls(xmlTarget->File);
+    bool xmlWritten = false;
     std::atomic<int> interrupted{0};  // the signal that asks to stop
     InterruptWatch interrupts([&interrupted](int signal) {
         int none = 0;
@@ -244,7 +295,7 @@ int RunMap(const MapCommandOptions& o)
     bool xmlFailed = false;  // the XML map is not in place, so robots.txt must not name it
     for (const MapTarget& target : targets) {
         sitemap::MapJob job{target.Kind, values, programFolder, {}, options};
-        if (o.LastMod)
+        if (lastMod)
             job.lastModTicked = [] { return true; };
         const std::string name(sitemap::TraitsOf(target.Kind).name);
         ProgressLine progress(!quiet);
@@ -263,8 +314,14 @@ int RunMap(const MapCommandOptions& o)
             std::fprintf(stderr, "brindle-cli map: warning: %s\n", message.c_str());
         };
         try {
+            if (dryRun) {
+                dryRun->WriteMap(job, rows, hooks, target.File);
+                progress.Clear();
+                continue;
+            }
             sitemap::WriteMapTo(job, rows, hooks, target.File);
             progress.Clear();
+            xmlWritten = xmlWritten || target.Kind == sitemap::MapKind::Google;
             if (!quiet)
                 std::fprintf(stderr, "%s written to %s\n", name.c_str(), target.File.c_str());
         } catch (const Interrupted&) {
@@ -286,13 +343,34 @@ int RunMap(const MapCommandOptions& o)
             xmlFailed = xmlFailed || target.Kind == sitemap::MapKind::Google;
         }
     }
+    if (found.UnreadableFolders > 0 || found.UnreadableFiles > 0) {
+        std::fprintf(stderr, "brindle-cli map: the maps leave out %d folder(s) and %d file(s) that could not be read\n",
+                     found.UnreadableFolders, found.UnreadableFiles);
+        failed = true;
+    }
+    if (dryRun) {
+        if (!dated.ledgerPath.empty())
+            dryRun->WriteText(dated.ledgerPath, dated.ledgerText);
+        const std::vector<std::string> changed = dryRun->Changed();
+        for (const std::string& file : changed)
+            std::fprintf(stderr, "%s would change\n", file.c_str());
+        if (failed)
+            return ToInt(ExitCode::Failure);
+        return ToInt(changed.empty() ? ExitCode::Success : ExitCode::Failure);
+    }
     if (!TellLeftOut(o, options))
         failed = true;
     if (o.RobotsTxtSitemap && !xmlFailed && !NameMapInRobotsTxt(values, targets, quiet))
         failed = true;
-    if (found.UnreadableFolders > 0 || found.UnreadableFiles > 0) {
-        std::fprintf(stderr, "brindle-cli map: the maps leave out %d folder(s) and %d file(s) that could not be read\n",
-                     found.UnreadableFolders, found.UnreadableFiles);
+    try {
+        if (xmlWritten && !o.Changes.empty())
+            sysio::ReplaceWholeFile(o.Changes,
+                                    sitemap::ChangesText(urlsBefore, sitemap::ReadMapUrls(xmlTarget->File)));
+        // The ledger only after a run that wrote everything: a failed one keeps the old dates.
+        if (!failed)
+            sitemap::WriteLedger(dated);
+    } catch (const sitemap::FileError& e) {
+        std::fprintf(stderr, "brindle-cli map: %s\n", e.what());
         failed = true;
     }
     return ToInt(failed ? ExitCode::Failure : ExitCode::Success);

@@ -27,6 +27,9 @@ struct MapCommandOptions {
     bool RobotsTxtSitemap = false;
     bool Hreflang = false;
     std::string HtmlLayout = "flat";  // flat or tree
+    std::string LastmodFrom;  // mtime, git or content; empty: mtime, and only with LastMod
+    bool Check = false;       // write nothing; the exit status says whether anything would change
+    std::string Changes;      // where the list of added, changed and removed URLs goes; empty: none
 };
 
 // Adds the `map` subcommand, whose parsed values land in Options.

@@ -67,9 +67,7 @@ std::string PercentDecode(std::string_view text)
 
 std::vector<std::string> PartsListedByIndex(const std::string& indexPath)
 {
-    std::string text = ReadAtMost(indexPath, kMaxIndexBytes);
-    if (text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0x1F && static_cast<unsigned char>(text[1]) == 0x8B)
-        text = Gunzip(text);
+    const std::string text = ReadSitemapText(indexPath);
     std::vector<std::string> parts;
     if (text.find("<sitemapindex") == std::string::npos)
         return parts;
@@ -90,6 +88,14 @@ std::vector<std::string> PartsListedByIndex(const std::string& indexPath)
         at = end + kClose.size();
     }
     return parts;
+}
+
+std::string ReadSitemapText(const std::string& path)
+{
+    std::string text = ReadAtMost(path, kMaxIndexBytes);
+    if (text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0x1F && static_cast<unsigned char>(text[1]) == 0x8B)
+        text = Gunzip(text);
+    return text;
 }
 
 }  // namespace sitemap

@@ -13,4 +13,8 @@ namespace sitemap {
 // cannot be read: then nothing is known to be ours.
 std::vector<std::string> PartsListedByIndex(const std::string& indexPath);
 
+// The text of a sitemap file, plain or gzip-compressed; empty when it is missing, cannot be
+// read, is damaged or holds more than any map may.
+std::string ReadSitemapText(const std::string& path);
+
 }  // namespace sitemap

@@ -132,6 +132,7 @@ private slots:
         Find<QCheckBox>("chkRobotsTxtSitemap")->setChecked(true);
         Find<QCheckBox>("chkHreflang")->setChecked(true);
         Find<QComboBox>("cmbHtmlLayout")->setCurrentIndex(1);
+        Find<QComboBox>("cmbDates")->setCurrentIndex(2);
         window_->findChild<QAction*>(QStringLiteral("Exit1"))->trigger();
         window_.reset();
 
@@ -140,7 +141,8 @@ private slots:
                               "chkCleanUrls_Checked=FALSE\r\nchkNoindex_Checked=TRUE\r\nchkUrlList_Checked=FALSE\r\n"
                               "chkIndexableOnly_Checked=TRUE\r\nchkDropExtension_Checked=FALSE\r\n"
                               "chkRobotsTxtSitemap_Checked=TRUE\r\n"
-                              "chkHreflang_Checked=TRUE\r\ncmbHtmlLayout_ItemIndex=1\r\n\r\n"),
+                              "chkHreflang_Checked=TRUE\r\ncmbHtmlLayout_ItemIndex=1\r\n"
+                              "cmbDates_ItemIndex=2\r\n\r\n"),
                  ini.constData());
 
         Start();
@@ -156,6 +158,7 @@ private slots:
         QVERIFY(Find<QCheckBox>("chkHreflang")->isChecked());
         QVERIFY(Find<QCheckBox>("chkHreflang")->isEnabled());
         QCOMPARE(Find<QComboBox>("cmbHtmlLayout")->currentIndex(), 1);
+        QVERIFY(Group()->DateSource() == sitemap::DateSource::Content);
     }
 
     void languageAlternatesOnlyWithProtocol09()
@@ -294,6 +297,52 @@ private slots:
         table->clearSelection();
         QCOMPARE(dialog->SelectedText().count(u'\n'), 3);
         dialog->close();
+    void theDatesBoxChoosesTheSource()
+    {
+        QVERIFY(Group()->DateSource() == sitemap::DateSource::Mtime);
+        auto* dates = Find<QComboBox>("cmbDates");
+        QCOMPARE(QAccessible::queryAccessibleInterface(dates)->text(QAccessible::Name), QStringLiteral("Dates from"));
+        dates->setCurrentIndex(1);
+        QVERIFY(Group()->DateSource() == sitemap::DateSource::Git);
+        dates->setCurrentIndex(2);
+        QVERIFY(Group()->DateSource() == sitemap::DateSource::Content);
+    }
+
+    // A run of the XML map with the last modification box ticked and dates from source.
+    void RunWithDates(int source, const QString& answer)
+    {
+        WriteFile(Site("index.html"), "<title>Home</title>\n");
+        WriteFile(Site("a.html"), "<title>A</title>\n");
+        const std::string site = site_->path().toStdString() + "/";
+        window_->FoundFilesModel().AppendRows({weblist::TFoundFileRow{"index.html", site, "1KB", "", ""},
+                                               weblist::TFoundFileRow{"a.html", site, "1KB", "", ""}});
+        Find<QComboBox>("edtURL")->setEditText(QStringLiteral("example.com"));
+        Find<QLineEdit>("edtLocalFolder")->setText(site_->path());
+        Find<QRadioButton>("grpMapTypeItem0")->setChecked(true);
+        Find<QCheckBox>("chkLastMod")->setChecked(true);
+        Find<QComboBox>("cmbDates")->setCurrentIndex(source);
+        prompts_->saveAnswers = {answer};
+        window_->findChild<QAction*>(QStringLiteral("cmdStart"))->trigger();
+    }
+
+    void gitOutsideAWorkTreeShowsInTheErrorBox()
+    {
+        RunWithDates(1, Site("map.xml"));
+        QCOMPARE(prompts_->errors.size(), 1);
+        QVERIFY2(prompts_->errors[0].contains(QStringLiteral("lies in no git work tree")),
+                 qPrintable(prompts_->errors[0]));
+        QVERIFY(prompts_->saveRequests.empty());
+        QVERIFY(!QFile::exists(Site("map.xml")));
+    }
+
+    void contentDatesKeepTheirLedgerBesideTheSavedMap()
+    {
+        RunWithDates(2, Site("map.xml"));
+        QVERIFY2(prompts_->errors.isEmpty(), qPrintable(prompts_->errors.join('\n')));
+        const QByteArray ledger = ReadAll(Site("map.xml.dates"));
+        QVERIFY2(ledger.startsWith("http://example.com/index.html\t"), ledger.constData());
+        QCOMPARE(ledger.count('\n'), 2);
+        QVERIFY(ReadAll(Site("map.xml")).contains("<lastmod>"));
     }
 };
 

@@ -3,7 +3,6 @@
 #include "sitemap/hreflangentries.h"
 #include "sitemap/languagelinks.h"
 #include "sitemap/mapjob.h"
-#include "sitemap/urlresolve.h"
 #include "tests/sitemap/sitemaptestsupport.h"
 #include "tests/support/testtree.h"
 

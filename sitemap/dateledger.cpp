@@ -1,0 +1,138 @@
+#include "sitemap/dateledger.h"
+
+#include "sysio/fileio.h"
+
+#include <xxhash.h>
+
+#include <cstdio>
+#include <ctime>
+
+namespace sitemap {
+
+namespace {
+
+bool IsLowerHex(std::string_view text)
+{
+    for (const char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
+
+// The line's three fields, or false when it has another form.
+bool ParseLine(std::string_view line, LedgerLine& out)
+{
+    const std::size_t first = line.find('\t');
+    if (first == std::string_view::npos || first == 0)
+        return false;
+    const std::size_t second = line.find('\t', first + 1);
+    if (second == std::string_view::npos)
+        return false;
+    const std::string_view hash = line.substr(first + 1, second - first - 1);
+    if (hash.size() != 32 || !IsLowerHex(hash))
+        return false;
+    if (!ParseUtcStamp(line.substr(second + 1), out.date))
+        return false;
+    out.url = line.substr(0, first);
+    out.hash = hash;
+    return true;
+}
+
+}  // namespace
+
+std::string ContentHash(std::string_view bytes)
+{
+    XXH128_canonical_t canonical;
+    XXH128_canonicalFromHash(&canonical, XXH3_128bits(bytes.data(), bytes.size()));
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(32);
+    for (const unsigned char byte : canonical.digest) {
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 15];
+    }
+    return text;
+}
+
+std::string LedgerPathFor(const std::string& xmlMapFile)
+{
+    return xmlMapFile + ".dates";
+}
+
+Ledger ReadLedger(const std::string& path)
+{
+    Ledger ledger;
+    const std::optional<std::string> text = sysio::ReadWholeFile(path);
+    if (!text)
+        return ledger;
+    std::string_view rest = *text;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        LedgerLine parsed;
+        if (ParseLine(line, parsed)) {
+            std::string url = parsed.url;
+            ledger.byUrl.insert_or_assign(std::move(url), std::move(parsed));
+        } else {
+            ++ledger.corruptLines;
+        }
+    }
+    return ledger;
+}
+
+std::string LedgerText(const std::vector<LedgerLine>& lines)
+{
+    std::string text;
+    for (const LedgerLine& line : lines) {
+        text += line.url;
+        text += '\t';
+        text += line.hash;
+        text += '\t';
+        text += UtcStamp(line.date);
+        text += '\n';
+    }
+    return text;
+}
+
+std::string UtcStamp(std::int64_t unixSeconds)
+{
+    const std::time_t time = static_cast<std::time_t>(unixSeconds);
+    std::tm fields{};
+    ::gmtime_r(&time, &fields);
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", fields.tm_year + 1900, fields.tm_mon + 1,
+                  fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec);
+    return text;
+}
+
+bool ParseUtcStamp(std::string_view text, std::int64_t& unixSeconds)
+{
+    // Exactly "YYYY-MM-DDTHH:MM:SSZ", and a moment that prints back the same.
+    if (text.size() != 20)
+        return false;
+    static constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:ddZ";
+    for (std::size_t i = 0; i < kShape.size(); ++i)
+        if (kShape[i] == 'd' ? !(text[i] >= '0' && text[i] <= '9') : text[i] != kShape[i])
+            return false;
+    const auto number = [&text](std::size_t at, std::size_t length) {
+        int value = 0;
+        for (std::size_t i = at; i < at + length; ++i)
+            value = value * 10 + (text[i] - '0');
+        return value;
+    };
+    std::tm fields{};
+    fields.tm_year = number(0, 4) - 1900;
+    fields.tm_mon = number(5, 2) - 1;
+    fields.tm_mday = number(8, 2);
+    fields.tm_hour = number(11, 2);
+    fields.tm_min = number(14, 2);
+    fields.tm_sec = number(17, 2);
+    const std::int64_t seconds = ::timegm(&fields);
+    if (UtcStamp(seconds) != text)
+        return false;
+    unixSeconds = seconds;
+    return true;
+}
+
+}  // namespace sitemap

@@ -1,0 +1,43 @@
+// The ledger of page contents kept beside the XML map ("sitemap.xml.dates"): per URL the hash
+// of the page's bytes and the date that content was first seen. A page whose bytes are
+// unchanged keeps its date whatever its file time says, so a copied site keeps its dates.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace sitemap {
+
+// XXH3-128 of the bytes as 32 lower-case hex digits.
+std::string ContentHash(std::string_view bytes);
+
+struct LedgerLine {
+    std::string url;
+    std::string hash;
+    std::int64_t date = 0;  // seconds since 1970, UTC
+};
+
+struct Ledger {
+    std::unordered_map<std::string, LedgerLine> byUrl;
+    std::size_t corruptLines = 0;
+};
+
+// The ledger's file: the XML map's file name with ".dates" appended.
+std::string LedgerPathFor(const std::string& xmlMapFile);
+
+// Reads the lines "URL<TAB>HASH<TAB>DATE" (DATE as 2024-05-01T12:00:00Z); lines of another
+// form are counted in corruptLines and skipped. A missing file is an empty ledger; one that
+// cannot be read raises FileError.
+Ledger ReadLedger(const std::string& path);
+
+// The ledger's text, one line per entry in the order given.
+std::string LedgerText(const std::vector<LedgerLine>& lines);
+
+// "2024-05-01T12:00:00Z"; ParseUtcStamp gives false for anything else.
+std::string UtcStamp(std::int64_t unixSeconds);
+bool ParseUtcStamp(std::string_view text, std::int64_t& unixSeconds);
+
+}  // namespace sitemap

@@ -1,0 +1,190 @@
+#include "sitemap/pagedates.h"
+
+#include "sitemap/dateledger.h"
+#include "sitemap/entryrules.h"
+#include "sitemap/fileerror.h"
+#include "sitemap/gitdates.h"
+#include "sitemap/googlemap.h"
+#include "sitemap/readahead.h"
+#include "sitemap/urlescape.h"
+#include "sysio/fileio.h"
+#include "sysio/replacefile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace sitemap {
+
+namespace {
+
+constexpr std::size_t kCopyWarningMinimum = 20;
+
+// The rows that give an entry, the first of each URL: those whose dates the map shows.
+struct Entry {
+    std::size_t row;
+    std::string rowPath;
+    std::string url;
+};
+
+std::vector<Entry> Entries(const RunValues& values, const MapOptions& options, std::span<const Row> rows)
+{
+    std::vector<Entry> entries;
+    std::unordered_set<std::string> urls;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::string rowPath = RowPath(rows[i]);
+        if (rowPath.empty())
+            continue;
+        std::string url = EntryUrl(values, options, rowPath);
+        if (urls.insert(url).second)
+            entries.push_back({i, std::move(rowPath), std::move(url)});
+    }
+    return entries;
+}
+
+std::int64_t FileTime(const RunValues& values, const Row& row, const std::string& rowPath)
+{
+    return row.lastWriteTime ? *row.lastWriteTime : LastWriteTime(values.siteFolder + rowPath);
+}
+
+void DateFromGit(const RunValues& values, const std::vector<Entry>& entries, DatedRows& dated)
+{
+    std::vector<std::string> paths;
+    paths.reserve(entries.size());
+    for (const Entry& entry : entries)
+        paths.push_back(entry.rowPath);
+    const GitDates git = ReadGitDates(values.siteFolder, paths);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        Row& row = dated.rows[entries[i].row];
+        row.lastWriteTime = git.dates[i] ? *git.dates[i] : FileTime(values, row, entries[i].rowPath);
+    }
+    if (git.cutOff > 0)
+        dated.warnings.push_back("the git history is shallow: " + std::to_string(git.cutOff) +
+                                 " page(s) whose history is cut off carry the date of the oldest commit present");
+}
+
+void DateFromContent(const RunValues& values, const std::vector<Entry>& entries, const std::string& ledgerPath,
+                     DatedRows& dated)
+{
+    const Ledger old = ReadLedger(ledgerPath);
+    if (old.corruptLines > 0)
+        dated.warnings.push_back("skipped " + std::to_string(old.corruptLines) + " corrupt line(s) of the ledger " +
+                                 ledgerPath);
+    // Hashing is bound by reading the pages: a few helpers read ahead of the loop.
+    std::vector<std::string> paths;
+    paths.reserve(entries.size());
+    for (const Entry& entry : entries)
+        paths.push_back(values.siteFolder + entry.rowPath);
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
+    ReadAhead<std::string, std::string> hashes(
+        std::move(paths),
+        [](const std::string& path) {
+            const std::optional<std::string> bytes = sysio::ReadWholeFile(path);
+            if (!bytes)
+                throw FileError("Cannot read", path, ENOENT);
+            return ContentHash(*bytes);
+        },
+        threads);
+    std::vector<LedgerLine> lines;
+    lines.reserve(entries.size());
+    for (const Entry& entry : entries) {
+        Row& row = dated.rows[entry.row];
+        LedgerLine line{entry.url, hashes.Take(), 0};
+        const auto known = old.byUrl.find(entry.url);
+        line.date = known != old.byUrl.end() && known->second.hash == line.hash
+                        ? known->second.date
+                        : FileTime(values, row, entry.rowPath);
+        row.lastWriteTime = line.date;
+        lines.push_back(std::move(line));
+    }
+    dated.ledgerPath = ledgerPath;
+    dated.ledgerText = LedgerText(lines);
+}
+
+}  // namespace
+
+std::optional<DateSource> DateSourceFromName(std::string_view name)
+{
+    for (const DateSource source : {DateSource::Mtime, DateSource::Git, DateSource::Content})
+        if (DateSourceName(source) == name)
+            return source;
+    return std::nullopt;
+}
+
+std::string_view DateSourceName(DateSource source)
+{
+    switch (source) {
+    case DateSource::Git:
+        return "git";
+    case DateSource::Content:
+        return "content";
+    case DateSource::Mtime:
+        break;
+    }
+    return "mtime";
+}
+
+std::string EntryUrl(const RunValues& values, const MapOptions& options, const std::string& rowPath)
+{
+    return values.baseUrl + PercentEncodePath(options.cleanUrls ? CleanLinkPath(rowPath) : rowPath);
+}
+
+DatedRows DateRows(DateSource source, const RunValues& values, const MapOptions& options,
+                   std::span<const Row> rows, const std::string& ledgerPath)
+{
+    DatedRows dated;
+    dated.rows.assign(rows.begin(), rows.end());
+    const std::vector<Entry> entries = Entries(values, options, rows);
+    if (source == DateSource::Git)
+        DateFromGit(values, entries, dated);
+    else if (source == DateSource::Content)
+        DateFromContent(values, entries, ledgerPath, dated);
+
+    std::vector<std::int64_t> dates;
+    dates.reserve(entries.size());
+    for (const Entry& entry : entries) {
+        const Row& row = dated.rows[entry.row];
+        if (row.lastWriteTime) {
+            dates.push_back(*row.lastWriteTime);
+            continue;
+        }
+        // The file times of rows that do not carry them; a page gone by now is the map's to report.
+        try {
+            dates.push_back(LastWriteTime(values.siteFolder + entry.rowPath));
+        } catch (const FileError&) {
+        }
+    }
+    if (auto warning = CopiedTreeWarning(source, dates))
+        dated.warnings.push_back(std::move(*warning));
+    return dated;
+}
+
+void WriteLedger(const DatedRows& dated)
+{
+    if (!dated.ledgerPath.empty())
+        sysio::ReplaceWholeFile(dated.ledgerPath, dated.ledgerText);
+}
+
+std::optional<std::string> CopiedTreeWarning(DateSource source, std::span<const std::int64_t> dates)
+{
+    if (dates.size() < kCopyWarningMinimum)
+        return std::nullopt;
+    std::unordered_map<std::int64_t, std::size_t> perSecond;
+    std::size_t most = 0;
+    for (const std::int64_t date : dates)
+        most = std::max(most, ++perSecond[date]);
+    // 90 % or more, counted in whole entries.
+    if (most * 10 < dates.size() * 9)
+        return std::nullopt;
+    std::string others;
+    for (const DateSource other : {DateSource::Mtime, DateSource::Git, DateSource::Content})
+        if (other != source)
+            others += (others.empty() ? "" : " or ") + std::string(DateSourceName(other));
+    return "the last modification dates look like those of a copy: " + std::to_string(most) + " of " +
+           std::to_string(dates.size()) + " entries fall in the same second; the dates can also come from " +
+           others;
+}
+
+}  // namespace sitemap

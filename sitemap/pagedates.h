@@ -1,0 +1,50 @@
+// Where the XML map's lastmod dates come from: the files' times, the git history, or the
+// ledger of page contents. The dates are put into the rows once, before the maps are written,
+// so every writer reads them as it reads a file time.
+#pragma once
+
+#include "sitemap/mapoptions.h"
+#include "sitemap/mapwriter.h"
+#include "sitemap/run.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sitemap {
+
+enum class DateSource { Mtime, Git, Content };
+
+// "mtime", "git" or "content"; nothing for another word.
+std::optional<DateSource> DateSourceFromName(std::string_view name);
+std::string_view DateSourceName(DateSource source);
+
+struct DatedRows {
+    std::vector<Row> rows;              // as given, each carrying its date as lastWriteTime
+    std::vector<std::string> warnings;  // for the person running, each said once
+    // Content: the ledger to write at ledgerPath once the maps are in place; empty otherwise.
+    std::string ledgerPath;
+    std::string ledgerText;
+};
+
+// The URL a row's entry names, as the ledger keys it: the base URL and the percent-encoded
+// link path (a clean URL under cleanUrls).
+std::string EntryUrl(const RunValues& values, const MapOptions& options, const std::string& rowPath);
+
+// Dates the rows from source. ledgerPath is where the content ledger lives (LedgerPathFor the
+// XML map). Throws GitDatesError when git is chosen outside a work tree, FileError when a page
+// or the ledger cannot be read.
+DatedRows DateRows(DateSource source, const RunValues& values, const MapOptions& options,
+                   std::span<const Row> rows, const std::string& ledgerPath = {});
+
+// Writes the ledger, if any, whole or not at all. FileError on failure.
+void WriteLedger(const DatedRows& dated);
+
+// A warning when at least 20 entries carry dates and 90 % of them fall in one second, as after
+// a copy; it names the two other sources.
+std::optional<std::string> CopiedTreeWarning(DateSource source, std::span<const std::int64_t> dates);
+
+}  // namespace sitemap

@@ -1,0 +1,144 @@
+// brindle-cli map --lastmod-from, --check and --changes on a small site.
+#include "tests/cli/cli_process.h"
+
+#include "tests/sitemap/sitemaptestsupport.h"
+#include "tests/support/testtree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+namespace {
+
+using sitemap::testing::ReadFile;
+using sitemap::testing::SetLastWriteTime;
+using sitemap::testing::WriteFile;
+using testsupport::CliResult;
+using testsupport::RunCli;
+using testsupport::TestTree;
+namespace fs = std::filesystem;
+
+constexpr std::int64_t kOld = 1500000000;
+
+// Every file of a folder with its bytes and time.
+std::map<std::string, std::pair<std::string, fs::file_time_type>> Snapshot(const std::string& folder)
+{
+    std::map<std::string, std::pair<std::string, fs::file_time_type>> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files[entry.path().filename()] = {ReadFile(entry.path()), entry.last_write_time()};
+    return files;
+}
+
+// The lines of standard error that name a file that would change.
+std::vector<std::string> WouldChange(const std::string& err)
+{
+    std::vector<std::string> files;
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);)
+        if (line.ends_with(" would change"))
+            files.push_back(line.substr(0, line.size() - 13));
+    return files;
+}
+
+class MapLastmod : public testing::Test {
+protected:
+    MapLastmod()
+    {
+        ::setenv("BRINDLE_HOME", home.Root().c_str(), 1);
+        for (const char* page : {"index.html", "a.html", "docs/b.html"})
+            SetLastWriteTime(site.Add(page, std::string("<title>") + page + "</title>"), kOld);
+    }
+    ~MapLastmod() override { ::unsetenv("BRINDLE_HOME"); }
+
+    CliResult Map(std::vector<std::string> extra)
+    {
+        std::vector<std::string> args{"map", "--url", "example.com", "--xml", Xml(), "--html", out / "map.html",
+                                      "--txt", out / "urls.txt", "--quiet"};
+        // Content dates unless the case names its own source.
+        if (std::find(extra.begin(), extra.end(), "--lastmod-from") == extra.end())
+            extra.insert(extra.end(), {"--lastmod-from", "content"});
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.push_back(site.Root());
+        return RunCli(args);
+    }
+    std::string Xml() const { return out / "map.xml"; }
+
+    TestTree site, home, out;
+};
+
+TEST_F(MapLastmod, CheckWritesNothingAndNamesEveryFileThatWouldChange)
+{
+    CliResult r = Map({"--check"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(WouldChange(r.err),
+              (std::vector<std::string>{Xml(), out / "map.html", out / "urls.txt", Xml() + ".dates"}));
+    EXPECT_TRUE(fs::is_empty(out.Folder()));
+
+    r = Map({});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto written = Snapshot(out.Root());
+    ASSERT_EQ(written.size(), 4u);
+    r = Map({"--check"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(WouldChange(r.err).empty()) << r.err;
+
+    // New bytes in one page: its lastmod and its ledger line change, the HTML map and the list not.
+    WriteFile(site / "a.html", "<title>a.html</title>edited");
+    SetLastWriteTime(site / "a.html", kOld + 3600);
+    r = Map({"--check"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(WouldChange(r.err), (std::vector<std::string>{Xml(), Xml() + ".dates"}));
+    EXPECT_EQ(Snapshot(out.Root()), written);
+}
+
+TEST_F(MapLastmod, ChangesListAddedChangedAndRemovedLast)
+{
+    const std::string changes = out / "changes.txt";
+    ASSERT_EQ(Map({"--changes", changes}).status, 0);
+    // In map order: the search's, files before folders.
+    EXPECT_EQ(ReadFile(changes), "added\thttp://example.com/\nadded\thttp://example.com/a.html\n"
+                                 "added\thttp://example.com/index.html\nadded\thttp://example.com/docs/b.html\n");
+
+    // A copy's new file times change nothing.
+    SetLastWriteTime(site / "index.html", kOld + 7200);
+    ASSERT_EQ(Map({"--changes", changes}).status, 0);
+    EXPECT_EQ(ReadFile(changes), "");
+
+    fs::remove(site / "a.html");
+    WriteFile(site / "docs/b.html", "new");
+    SetLastWriteTime(site.Add("c.html", "c"), kOld);
+    ASSERT_EQ(Map({"--changes", changes}).status, 0);
+    EXPECT_EQ(ReadFile(changes), "added\thttp://example.com/c.html\nchanged\thttp://example.com/docs/b.html\n"
+                                 "removed\thttp://example.com/a.html\n");
+}
+
+struct UsageCase {
+    std::string name;
+    std::vector<std::string> args;
+    std::string message;
+};
+
+class MapLastmodUsage : public MapLastmod, public testing::WithParamInterface<UsageCase> {};
+
+TEST_P(MapLastmodUsage, ExitsWithTwoAndSaysWhy)
+{
+    const CliResult r = Map(GetParam().args);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_empty(out.Folder()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MapLastmodUsage,
+    testing::Values(UsageCase{"CheckWithChanges", {"--check", "--changes", "x"}, "excludes"},
+                    UsageCase{"UnknownSource", {"--lastmod-from", "ctime"}, "--lastmod-from"},
+                    UsageCase{"ContentWithoutXmlMap", {"--type", "common"}, "--lastmod-from content needs the XML map"},
+                    UsageCase{"ChangesWithoutXmlMap",
+                              {"--lastmod-from", "mtime", "--type", "common", "--changes", "x"},
+                              "--changes needs the XML map"},
+                    UsageCase{"GitOutsideAWorkTree", {"--lastmod-from", "git"}, "lies in no git work tree"}),
+    [](const testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
+
+}  // namespace

@@ -1,0 +1,177 @@
+// Dates kept by the content ledger: a copied site keeps its map byte for byte, an edited page
+// alone takes a new date, a corrupt ledger line is skipped with one warning; and the warning on
+// dates that all fall in one second.
+#include "sitemap/dateledger.h"
+#include "sitemap/mapjob.h"
+#include "sitemap/pagedates.h"
+
+#include "tests/sitemap/sitemaptestsupport.h"
+
+#include <gtest/gtest.h>
+
+namespace sitemap {
+namespace {
+
+using testing::ReadFile;
+using testing::SetLastWriteTime;
+using testing::WriteFile;
+namespace fs = std::filesystem;
+
+constexpr std::int64_t kOld = 1500000000;
+
+std::vector<Row> SiteRows()
+{
+    return {{"index.html", ""}, {"a.html", ""}, {"b.html", "docs"}, {"c d.html", "docs"}};
+}
+
+void MakeSite(const std::string& root, std::int64_t time)
+{
+    for (const Row& row : SiteRows()) {
+        const std::string path = root + RowPath(row);
+        WriteFile(path, "<html><title>" + row.caption + "</title></html>");
+        SetLastWriteTime(path, time);
+    }
+}
+
+// Dates the site's rows from its content, writes the XML map with lastmod lines, then the
+// ledger beside it, as a run does; returns the map's bytes.
+std::string MapWithContentDates(const std::string& site, const std::string& map, std::vector<std::string>* warnings = nullptr)
+{
+    const RunValues values = MakeRunValues(site, "https://example.com", 0);
+    const DatedRows dated = DateRows(DateSource::Content, values, {}, SiteRows(), LedgerPathFor(map));
+    MapJob job{MapKind::Google, values, "/nonexistent/", [] { return true; }, {}};
+    WriteMapTo(job, dated.rows, {}, map);
+    WriteLedger(dated);
+    if (warnings)
+        *warnings = dated.warnings;
+    return ReadFile(map);
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST(ContentDates, ACopiedSiteKeepsItsMapAndAnEditedPageAloneChangesItsDate)
+{
+    testsupport::TestTree original, copy, out;
+    MakeSite(original.Root(), kOld);
+    const std::string map = out / "sitemap.xml";
+    const std::string first = MapWithContentDates(original.Root(), map);
+    EXPECT_NE(first.find("<lastmod>2017-07-14T02:40:00+00:00</lastmod>"), std::string::npos) << first;
+    const std::string ledger = ReadFile(LedgerPathFor(map));
+    EXPECT_NE(ledger.find("https://example.com/docs/c%20d.html\t"), std::string::npos) << ledger;
+    EXPECT_NE(ledger.find("\t2017-07-14T02:40:00Z\n"), std::string::npos) << ledger;
+
+    // The copy has every file new: same bytes, new times.
+    MakeSite(copy.Root(), kOld + 86400 * 400);
+    EXPECT_EQ(MapWithContentDates(copy.Root(), map), first);
+    EXPECT_EQ(ReadFile(LedgerPathFor(map)), ledger);
+
+    const std::int64_t edited = kOld + 86400 * 500;
+    WriteFile(copy / "docs/b.html", "<html><title>new</title></html>");
+    SetLastWriteTime(copy / "docs/b.html", edited);
+    const std::vector<std::string> before = Lines(first), after = Lines(MapWithContentDates(copy.Root(), map));
+    ASSERT_EQ(before.size(), after.size());
+    std::vector<std::size_t> differing;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (before[i] != after[i])
+            differing.push_back(i);
+    ASSERT_EQ(differing.size(), 1u);
+    EXPECT_EQ(after[differing[0] - 1], "<loc>https://example.com/docs/b.html</loc>\r");
+    EXPECT_EQ(after[differing[0]], "<lastmod>2018-11-26T02:40:00+00:00</lastmod>\r");
+}
+
+TEST(ContentDates, CorruptLedgerLinesAreSkippedWithOneWarning)
+{
+    testsupport::TestTree site, out;
+    MakeSite(site.Root(), kOld);
+    const std::string map = out / "sitemap.xml";
+    const std::string good = MapWithContentDates(site.Root(), map);
+    std::string ledger = ReadFile(LedgerPathFor(map));
+    // Break the line of a.html, add lines of other wrong forms.
+    const std::size_t a = ledger.find("https://example.com/a.html\t");
+    ledger.replace(ledger.find('\t', a) + 1, 4, "zzzz");
+    ledger += "no tabs here\nhttps://example.com/x\t00\t2017-07-14T02:40:00Z\n"
+              "https://example.com/y\t0123456789abcdef0123456789abcdef\t2017-02-30T00:00:00Z\n";
+    WriteFile(LedgerPathFor(map), ledger);
+    SetLastWriteTime(site / "a.html", kOld + 60);
+
+    std::vector<std::string> warnings;
+    const std::string again = MapWithContentDates(site.Root(), map, &warnings);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("4 corrupt line(s)"), std::string::npos) << warnings[0];
+    // a.html lost its ledger line and takes its file time; the others keep theirs.
+    EXPECT_NE(again.find("<loc>https://example.com/a.html</loc>\r\n<lastmod>2017-07-14T02:41:00+00:00"),
+              std::string::npos)
+        << again;
+    EXPECT_EQ(ReadLedger(LedgerPathFor(map)).corruptLines, 0u);
+}
+
+TEST(ContentDates, HashAndStampsHaveOneForm)
+{
+    EXPECT_EQ(ContentHash(""), "99aa06d3014798d86001c324468d497f");
+    EXPECT_EQ(ContentHash("a").size(), 32u);
+    EXPECT_NE(ContentHash("a"), ContentHash("b"));
+    std::int64_t seconds = 0;
+    EXPECT_TRUE(ParseUtcStamp(UtcStamp(kOld), seconds));
+    EXPECT_EQ(seconds, kOld);
+    for (const char* bad : {"", "2017-07-14T02:40:00", "2017-07-14 02:40:00Z", "2017-13-14T02:40:00Z",
+                            "2017-02-29T00:00:00Z", "2017-07-14T02:40:00Z ", "+017-07-14T02:40:00Z"})
+        EXPECT_FALSE(ParseUtcStamp(bad, seconds)) << bad;
+}
+
+struct CopyCase {
+    std::size_t same;
+    std::size_t spread;
+    bool warned;
+};
+
+class CopiedTree : public ::testing::TestWithParam<CopyCase> {};
+
+TEST_P(CopiedTree, WarnsWhenNineInTenDatesShareOneSecond)
+{
+    std::vector<std::int64_t> dates(GetParam().same, kOld);
+    for (std::size_t i = 0; i < GetParam().spread; ++i)
+        dates.push_back(kOld + 1 + static_cast<std::int64_t>(i));
+    const auto warning = CopiedTreeWarning(DateSource::Mtime, dates);
+    EXPECT_EQ(warning.has_value(), GetParam().warned);
+    if (warning) {
+        EXPECT_NE(warning->find("git or content"), std::string::npos) << *warning;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, CopiedTree,
+                         ::testing::Values(CopyCase{19, 0, false}, CopyCase{20, 0, true}, CopyCase{18, 2, true},
+                                           CopyCase{17, 3, false}, CopyCase{0, 30, false}, CopyCase{90, 10, true},
+                                           CopyCase{89, 11, false}),
+                         [](const ::testing::TestParamInfo<CopyCase>& info) {
+                             return std::to_string(info.param.same) + "Same" + std::to_string(info.param.spread) +
+                                    "Spread";
+                         });
+
+TEST(CopiedTree, TheRunWarnsOnceAndNamesTheOtherSources)
+{
+    testsupport::TestTree site;
+    std::vector<Row> rows;
+    for (int i = 0; i < 25; ++i) {
+        const std::string name = "p" + std::to_string(i) + ".html";
+        SetLastWriteTime(site.Add(name, name), kOld);
+        rows.push_back({name, ""});
+    }
+    const RunValues values = MakeRunValues(site.Root(), "example.com", 0);
+    const DatedRows mtime = DateRows(DateSource::Mtime, values, {}, rows);
+    ASSERT_EQ(mtime.warnings.size(), 1u);
+    EXPECT_NE(mtime.warnings[0].find("25 of 25"), std::string::npos) << mtime.warnings[0];
+    testsupport::TestTree out;
+    const DatedRows content = DateRows(DateSource::Content, values, {}, rows, out / "m.xml.dates");
+    ASSERT_EQ(content.warnings.size(), 1u);
+    EXPECT_NE(content.warnings[0].find("mtime or git"), std::string::npos) << content.warnings[0];
+}
+
+}  // namespace
+}  // namespace sitemap

@@ -1,0 +1,142 @@
+// Page dates from a git history built by the test with the git command: three commits touching
+// different pages, a dirty page, an untracked one, and a shallow clone of it all.
+#include "sitemap/gitdates.h"
+#include "sitemap/pagedates.h"
+
+#include "tests/sitemap/sitemaptestsupport.h"
+
+#include <gtest/gtest.h>
+
+namespace sitemap {
+namespace {
+
+using testing::Quoted;
+using testing::RunCommand;
+using testing::SetLastWriteTime;
+
+constexpr std::int64_t kFirst = 1600000000;
+constexpr std::int64_t kSecond = 1600100000;
+constexpr std::int64_t kThird = 1600200000;
+constexpr std::int64_t kDirtyTime = 1700000000;
+constexpr std::int64_t kUntrackedTime = 1700000500;
+
+// Runs a git command in folder with a fixed identity and, for commits, a fixed date.
+void Git(const std::string& folder, const std::string& args, std::int64_t when = 0)
+{
+    std::string env = "GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1 GIT_AUTHOR_NAME=t GIT_AUTHOR_EMAIL=t@e "
+                      "GIT_COMMITTER_NAME=t GIT_COMMITTER_EMAIL=t@e ";
+    if (when != 0)
+        env += "GIT_AUTHOR_DATE=@" + std::to_string(when) + " GIT_COMMITTER_DATE=@" + std::to_string(when) + " ";
+    const auto r = RunCommand("cd " + Quoted(folder) + " && export " + env + "&& git " + args);
+    if (r.status != 0)
+        throw std::runtime_error("git " + args + ": " + r.output);
+}
+
+// The site lives in "site/" below the repository's top, so paths are taken relative to it.
+class GitSite : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string top = repo.Root();
+        Git(top, "init -q -b main");
+        repo.Add("site/a.html", "a1");
+        repo.Add("site/b.html", "b1");
+        repo.Add("site/c.html", "c1");
+        repo.Add("site/sub/d.html", "d1");
+        Git(top, "add -A && git commit -qm first", kFirst);
+        repo.Add("site/b.html", "b2");
+        Git(top, "commit -qam second", kSecond);
+        repo.Add("site/sub/d.html", "d2");
+        repo.Add("outside.txt", "x");
+        Git(top, "add -A && git commit -qm third", kThird);
+        // A change not committed and a page never added.
+        SetLastWriteTime(repo.Add("site/c.html", "c2"), kDirtyTime);
+        SetLastWriteTime(repo.Add("site/e.html", "e1"), kUntrackedTime);
+    }
+
+    testsupport::TestTree repo;
+    const std::vector<std::string> pages{"a.html", "b.html", "c.html", "sub/d.html", "e.html"};
+};
+
+TEST_F(GitSite, EachPageTakesItsNewestCommitOrItsFileTime)
+{
+    const GitDates git = ReadGitDates(repo / "site/", pages);
+    const std::vector<std::optional<std::int64_t>> expected{kFirst, kSecond, std::nullopt, kThird, std::nullopt};
+    EXPECT_EQ(git.dates, expected);
+    EXPECT_EQ(git.cutOff, 0u);
+
+    // A new file time alone, as after a copy, changes nothing.
+    SetLastWriteTime(repo / "site/b.html", kDirtyTime);
+    EXPECT_EQ(ReadGitDates(repo / "site/", {"b.html"}).dates[0], kSecond);
+
+    // Staged but not committed counts as changed too.
+    repo.Add("site/a.html", "a2");
+    Git(repo.Root(), "add site/a.html");
+    EXPECT_EQ(ReadGitDates(repo / "site/", {"a.html"}).dates[0], std::nullopt);
+}
+
+TEST_F(GitSite, RowsCarryTheDatesAndTheUncommittedOnesTheirFileTimes)
+{
+    const RunValues values = MakeRunValues(repo / "site/", "example.com", 0);
+    const std::vector<Row> rows{{"a.html", ""}, {"c.html", ""}, {"d.html", "sub"}, {"e.html", ""}};
+    const DatedRows dated = DateRows(DateSource::Git, values, {}, rows);
+    ASSERT_EQ(dated.rows.size(), rows.size());
+    EXPECT_EQ(dated.rows[0].lastWriteTime, kFirst);
+    EXPECT_EQ(dated.rows[1].lastWriteTime, kDirtyTime);
+    EXPECT_EQ(dated.rows[2].lastWriteTime, kThird);
+    EXPECT_EQ(dated.rows[3].lastWriteTime, kUntrackedTime);
+    EXPECT_TRUE(dated.warnings.empty());
+    EXPECT_TRUE(dated.ledgerPath.empty());
+}
+
+TEST_F(GitSite, AShallowCloneGivesCutOffPagesTheOldestCommitAndWarnsOnce)
+{
+    testsupport::TestTree clones;
+    Git(clones.Root(), "clone -q --depth 1 " + Quoted("file://" + repo.Root()) + " shallow");
+    const std::string site = clones / "shallow/site/";
+    const GitDates git = ReadGitDates(site, {"a.html", "b.html", "sub/d.html"});
+    const std::vector<std::optional<std::int64_t>> expected{kThird, kThird, kThird};
+    EXPECT_EQ(git.dates, expected);
+    EXPECT_EQ(git.cutOff, 3u);
+
+    const DatedRows dated = DateRows(DateSource::Git, MakeRunValues(site, "example.com", 0), {},
+                                     std::vector<Row>{{"a.html", ""}, {"b.html", ""}});
+    ASSERT_EQ(dated.warnings.size(), 1u);
+    EXPECT_NE(dated.warnings[0].find("shallow"), std::string::npos);
+}
+
+TEST(GitDates, OutsideAWorkTreeIsAnError)
+{
+    testsupport::TestTree plain(std::vector<testsupport::TreeFile>{{"a.html", "a"}});
+    EXPECT_THROW(ReadGitDates(plain.Root(), {"a.html"}), GitDatesError);
+    try {
+        DateRows(DateSource::Git, MakeRunValues(plain.Root(), "example.com", 0), {},
+                 std::vector<Row>{{"a.html", ""}});
+        FAIL() << "no error";
+    } catch (const GitDatesError& e) {
+        EXPECT_NE(std::string(e.what()).find("no git work tree"), std::string::npos) << e.what();
+    }
+}
+
+TEST(GitDates, AMergeDatesAPageByTheSideThatChangedIt)
+{
+    testsupport::TestTree repo;
+    const std::string top = repo.Root();
+    Git(top, "init -q -b main");
+    repo.Add("a.html", "a1");
+    repo.Add("b.html", "b1");
+    Git(top, "add -A && git commit -qm base", kFirst);
+    Git(top, "checkout -qb side");
+    repo.Add("a.html", "a2");
+    Git(top, "commit -qam side", kSecond);
+    Git(top, "checkout -q main");
+    repo.Add("b.html", "b2");
+    Git(top, "commit -qam main", kThird);
+    Git(top, "merge -q --no-edit side", kThird + 100);
+    const GitDates git = ReadGitDates(top, {"a.html", "b.html"});
+    const std::vector<std::optional<std::int64_t>> expected{kSecond, kThird};
+    EXPECT_EQ(git.dates, expected);
+}
+
+}  // namespace
+}  // namespace sitemap
