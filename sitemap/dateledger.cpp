@@ -1,15 +1,20 @@
 #include "sitemap/dateledger.h"
 
+#include "sitemap/fileerror.h"
 #include "sysio/fileio.h"
 
 #include <xxhash.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
 namespace sitemap {
 
 namespace {
+
+constexpr std::size_t kReadPiece = 256 * 1024;
 
 bool IsLowerHex(std::string_view text)
 {
@@ -38,12 +43,10 @@ bool ParseLine(std::string_view line, LedgerLine& out)
     return true;
 }
 
-}  // namespace
-
-std::string ContentHash(std::string_view bytes)
+std::string HexOf(XXH128_hash_t hash)
 {
     XXH128_canonical_t canonical;
-    XXH128_canonicalFromHash(&canonical, XXH3_128bits(bytes.data(), bytes.size()));
+    XXH128_canonicalFromHash(&canonical, hash);
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string text;
     text.reserve(32);
@@ -52,6 +55,35 @@ std::string ContentHash(std::string_view bytes)
         text += kDigits[byte & 15];
     }
     return text;
+}
+
+}  // namespace
+
+std::string ContentHash(std::string_view bytes)
+{
+    return HexOf(XXH3_128bits(bytes.data(), bytes.size()));
+}
+
+std::string FileContentHash(const std::string& path)
+{
+    sysio::RegularFile file = sysio::OpenRegularFile(path, sysio::LookFirst::No);
+    if (!file)
+        throw FileError("Cannot read", path, ENOENT);
+    using State = std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)>;
+    const State state(XXH3_createState(), &XXH3_freeState);
+    if (!state || XXH3_128bits_reset(state.get()) != XXH_OK)
+        throw FileError("Cannot hash", path, ENOMEM);
+    // One buffer per reading thread: pages are hashed without holding them whole.
+    thread_local std::unique_ptr<char[]> buffer(new char[kReadPiece]);
+    for (;;) {
+        const ssize_t n = sysio::ReadSome(file.fd.get(), buffer.get(), kReadPiece);
+        if (n < 0)
+            throw FileError("Cannot read", path, errno);
+        if (n == 0)
+            break;
+        XXH3_128bits_update(state.get(), buffer.get(), static_cast<std::size_t>(n));
+    }
+    return HexOf(XXH3_128bits_digest(state.get()));
 }
 
 std::string LedgerPathFor(const std::string& xmlMapFile)

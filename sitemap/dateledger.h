@@ -13,6 +13,9 @@ namespace sitemap {
 
 // XXH3-128 of the bytes as 32 lower-case hex digits.
 std::string ContentHash(std::string_view bytes);
+// ContentHash of the file's bytes, read in pieces. FileError when it is missing, is no regular
+// file or cannot be read.
+std::string FileContentHash(const std::string& path);
 
 struct LedgerLine {
     std::string url;

@@ -7,11 +7,9 @@
 #include "sitemap/googlemap.h"
 #include "sitemap/readahead.h"
 #include "sitemap/urlescape.h"
-#include "sysio/fileio.h"
 #include "sysio/replacefile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -80,12 +78,7 @@ void DateFromContent(const RunValues& values, const std::vector<Entry>& entries,
     const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
     ReadAhead<std::string, std::string> hashes(
         std::move(paths),
-        [](const std::string& path) {
-            const std::optional<std::string> bytes = sysio::ReadWholeFile(path);
-            if (!bytes)
-                throw FileError("Cannot read", path, ENOENT);
-            return ContentHash(*bytes);
-        },
+        [](const std::string& path) { return FileContentHash(path); },
         threads);
     std::vector<LedgerLine> lines;
     lines.reserve(entries.size());

@@ -2,6 +2,7 @@
 // alone takes a new date, a corrupt ledger line is skipped with one warning; and the warning on
 // dates that all fall in one second.
 #include "sitemap/dateledger.h"
+#include "sitemap/fileerror.h"
 #include "sitemap/mapjob.h"
 #include "sitemap/pagedates.h"
 
@@ -117,6 +118,13 @@ TEST(ContentDates, HashAndStampsHaveOneForm)
     EXPECT_EQ(ContentHash(""), "99aa06d3014798d86001c324468d497f");
     EXPECT_EQ(ContentHash("a").size(), 32u);
     EXPECT_NE(ContentHash("a"), ContentHash("b"));
+    // A file is hashed in pieces to the same value as its bytes at once.
+    testsupport::TestTree files;
+    std::string large(700 * 1024, 'x');
+    large[123456] = 'y';
+    WriteFile(files / "large", large);
+    EXPECT_EQ(FileContentHash(files / "large"), ContentHash(large));
+    EXPECT_THROW(FileContentHash(files / "missing"), FileError);
     std::int64_t seconds = 0;
     EXPECT_TRUE(ParseUtcStamp(UtcStamp(kOld), seconds));
     EXPECT_EQ(seconds, kOld);
