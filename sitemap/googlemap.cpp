@@ -65,7 +65,7 @@ void GoogleMapWriter::Head(LineWriter& out)
 
 std::size_t GoogleMapWriter::PendingEntry::Bytes() const
 {
-    return opening.size() + (lastMod ? kLastmodLineBytes : 0) + kUrlClose.size();
+    return opening.size() + (lastMod ? kLastmodLineBytes : 0) + alternates.size() + kUrlClose.size();
 }
 
 std::string GoogleMapWriter::PagesToRead() const
@@ -87,7 +87,7 @@ std::optional<GoogleMapWriter::PendingEntry> GoogleMapWriter::Prepare(const Row&
     entry.opening += XmlEscape(PercentEncodePath(*link));
     entry.opening += "</loc>\r\n";
     if (hreflang_)
-        entry.opening += hreflang_->Lines(values_.baseUrl + PercentEncodePath(*link),
+        entry.alternates = hreflang_->Lines(values_.baseUrl + PercentEncodePath(*link),
                                           values_.baseUrl + PercentEncodePath(rowPath), facts.languageLinks);
     entry.pagePath = values_.siteFolder + rowPath;
     entry.lastMod = lastModTicked_ && lastModTicked_();
@@ -105,6 +105,7 @@ std::optional<std::int64_t> GoogleMapWriter::WriteEntry(LineWriter& out, const P
         out.Write(TimeStamp(*written, values_.zoneHours, values_.zoneDesignator));
         out.WriteLine("</lastmod>");
     }
+    out.Write(entry.alternates);
     out.Write(kUrlClose);
     return written;
 }

@@ -43,6 +43,7 @@ public:
         std::string pagePath;  // the file whose time stamp the lastmod line gives
         std::optional<std::int64_t> knownTime;  // that time stamp, when the row carries it
         bool lastMod = false;
+        std::string alternates;  // the xhtml:link lines, after lastmod as the schema orders them
         std::size_t Bytes() const;
     };
     // Asks the rules and the lastmod box; nothing when the row gives no entry.

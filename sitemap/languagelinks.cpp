@@ -29,8 +29,8 @@ bool RelNamesAlternate(std::string_view rel)
 LanguageLinks ReadLanguageLinks(std::string_view head)
 {
     LanguageLinks links;
-    head = head.substr(0, HeadEnd(head));
-    // Every page is read for its title: the tags are taken apart only where they can be.
+    // Every page is read for its title: the tags are taken apart only where they can be, and
+    // the page is searched only for "<", which prose seldom holds.
     const std::size_t html = FindNoCase(head, "<html");
     if (html != std::string_view::npos) {
         ForEachTag(head.substr(html), [&](const HeadTag& tag) {
@@ -40,9 +40,9 @@ LanguageLinks ReadLanguageLinks(std::string_view head)
             return false;
         });
     }
-    if (FindNoCase(head, "hreflang") == std::string_view::npos)
+    if (FindNoCase(head, "<link") == std::string_view::npos)
         return links;
-    ForEachTag(head, [&](const HeadTag& tag) {
+    ForEachTag(head.substr(0, HeadEnd(head)), [&](const HeadTag& tag) {
         if (tag.name == "link") {
             const std::string* rel = tag.Attribute("rel");
             const std::string* hreflang = tag.Attribute("hreflang");

@@ -120,6 +120,20 @@ TEST_F(LanguageSite, WithoutTheOptionOr084NothingChanges)
     EXPECT_EQ(Write(old).find("xhtml"), std::string::npos) << "0.84 has no place for versions";
 }
 
+TEST_F(LanguageSite, VersionsFollowTheLastModificationTime)
+{
+    const std::vector<Row> rows = {{"index.html", "en", 1214316309}, {"index.html", "de", 1214316309}};
+    const MapJob job{MapKind::Google, MakeRunValues(site.Root(), "https://ex.org", 0), home.Root(),
+                     [] { return true; }, WithHreflang()};
+    WriteMapTo(job, rows, {}, out / "sitemap.xml");
+    const std::string map = ReadFile(out / "sitemap.xml");
+    EXPECT_NE(map.find("<loc>https://ex.org/de/index.html</loc>\r\n<lastmod>2008-06-24T14:05:09+00:00</lastmod>\r\n"
+                       "<xhtml:link "),
+              std::string::npos)
+        << map;
+    EXPECT_VALID_AGAINST(out / "sitemap.xml", "sitemap-0.9-xhtml.xsd");
+}
+
 TEST_F(LanguageSite, TemplateHeadIsKeptAsItIs)
 {
     WriteFile(home / "header.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<urlset xmlns=\"http://www.sitemaps.org/"
