@@ -36,7 +36,8 @@ TMapOptionsGroup::TMapOptionsGroup(QWidget* parent) : QGroupBox(QStringLiteral("
     chkGzip = CheckBox("chkGzip", QStringLiteral("Compress the XML map (gzip)"),
                        QStringLiteral("Write the XML map as .xml.gz"), this);
     chkCleanUrls = CheckBox("chkCleanUrls", QStringLiteral("Clean URLs"),
-                            QStringLiteral("Name index.html, index.htm and index.php by their folder's URL"), this);
+                            QStringLiteral("Name index.html, index.htm, index.php, index.shtml, default.htm and "
+                                           "default.html by their folder's URL"), this);
     chkNoindex = CheckBox("chkNoindex", QStringLiteral("Leave out noindex pages"),
                           QStringLiteral("Leave out pages whose robots meta tag says noindex"), this);
     chkUrlList = CheckBox("chkUrlList", QStringLiteral("Also a text list of URLs"),

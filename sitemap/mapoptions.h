@@ -29,7 +29,7 @@ struct MapOptions {
     Protocol protocol = Protocol::V084;
     // XML maps, their parts and their index written gzip-compressed.
     bool gzip = false;
-    // "index.html", "index.htm" and "index.php" named by their folder's URL ending in "/".
+    // Folder index pages ("index.html", "default.htm", ... : CleanLinkPath) named by their folder's URL.
     bool cleanUrls = false;
     // Pages whose robots meta tag says noindex give no entry.
     bool respectNoindex = false;
