@@ -64,7 +64,7 @@ private:
 // a map saved outside the site folder is named at the site's root, and the person told so.
 void NameMapInRobotsTxt(TRunHost& host, const sitemap::RunValues& values, const std::string& savedMap)
 {
-    const sitemap::MapLocation where = sitemap::MapUrl(values.siteFolder, values.baseUrl, savedMap);
+    const sitemap::MapLocation where = sitemap::LocateMap(values.siteFolder, values.baseUrl, savedMap);
     sitemap::WriteSitemapLine(values.siteFolder, where.url);
     if (where.outsideSite)
         host.ShowMessage(QStringLiteral("robots.txt names the XML map as %1, but it was saved outside the site "

@@ -122,7 +122,7 @@ bool NameMapInRobotsTxt(const sitemap::RunValues& values, const std::vector<MapT
         if (target.Kind != sitemap::MapKind::Google)
             continue;
         const sitemap::MapLocation where =
-            sitemap::MapUrl(values.siteFolder, values.baseUrl, findfile::AbsolutePath(target.File));
+            sitemap::LocateMap(values.siteFolder, values.baseUrl, findfile::AbsolutePath(target.File));
         if (where.outsideSite)
             std::fprintf(stderr,
                          "brindle-cli map: warning: %s lies outside the site folder; the file must be uploaded to "

@@ -43,7 +43,7 @@ std::shared_ptr<const RobotsTxt> ReadSiteRobotsTxt(const std::string& siteFolder
     return std::make_shared<const RobotsTxt>(RobotsTxt::Parse(*text));
 }
 
-MapLocation MapUrl(const std::string& siteFolder, const std::string& baseUrl, const std::string& mapFile)
+MapLocation LocateMap(const std::string& siteFolder, const std::string& baseUrl, const std::string& mapFile)
 {
     if (mapFile.starts_with(siteFolder) && mapFile.size() > siteFolder.size())
         return {baseUrl + PercentEncodePath(mapFile.substr(siteFolder.size())), false};

@@ -24,7 +24,7 @@ struct MapLocation {
     std::string url;
     bool outsideSite = false;
 };
-MapLocation MapUrl(const std::string& siteFolder, const std::string& baseUrl, const std::string& mapFile);
+MapLocation LocateMap(const std::string& siteFolder, const std::string& baseUrl, const std::string& mapFile);
 
 // robots.txt text holding exactly one "Sitemap: " line for mapUrl: it takes the place of the
 // first Sitemap line naming a map of the same file name, later such lines go, and every other

@@ -297,6 +297,8 @@ private slots:
         table->clearSelection();
         QCOMPARE(dialog->SelectedText().count(u'\n'), 3);
         dialog->close();
+    }
+
     void theDatesBoxChoosesTheSource()
     {
         QVERIFY(Group()->DateSource() == sitemap::DateSource::Mtime);

@@ -92,10 +92,10 @@ TEST(RobotsFile, ReadRulesOrNone)
 
 TEST(RobotsFile, MapUrlFollowsWhereTheMapIs)
 {
-    const MapLocation inside = MapUrl("/srv/site/", "https://example.com/", "/srv/site/maps/site map.xml");
+    const MapLocation inside = LocateMap("/srv/site/", "https://example.com/", "/srv/site/maps/site map.xml");
     EXPECT_EQ(inside.url, "https://example.com/maps/site%20map.xml");
     EXPECT_FALSE(inside.outsideSite);
-    const MapLocation outside = MapUrl("/srv/site/", "https://example.com/", "/tmp/out/sitemap.xml.gz");
+    const MapLocation outside = LocateMap("/srv/site/", "https://example.com/", "/tmp/out/sitemap.xml.gz");
     EXPECT_EQ(outside.url, "https://example.com/sitemap.xml.gz");
     EXPECT_TRUE(outside.outsideSite);
 }
