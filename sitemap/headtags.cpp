@@ -2,6 +2,8 @@
 
 #include "sitemap/textutil.h"
 
+#include <algorithm>
+
 namespace sitemap {
 
 namespace {
@@ -40,11 +42,10 @@ std::size_t ReadAttributes(std::string_view text, std::size_t at, HeadTag* tag)
                 ++at;
             if (at < end && (text[at] == '"' || text[at] == '\'')) {
                 const char quote = text[at++];
-                const std::size_t close = text.find(quote, at);
-                if (close == std::string_view::npos)
-                    return end;  // a value cut off counts for nothing
+                // A value the text cuts off runs to its end, as a tag at the very end of a page does.
+                const std::size_t close = std::min(text.find(quote, at), end);
                 value = text.substr(at, close - at);
-                at = close + 1;
+                at = close == end ? end : close + 1;
             } else {
                 const std::size_t valueStart = at;
                 while (at < end && !IsSpace(text[at]) && text[at] != '>')
@@ -68,7 +69,8 @@ const std::string* HeadTag::Attribute(std::string_view lowerName) const
     return nullptr;
 }
 
-void ForEachTag(std::string_view text, const std::function<bool(const HeadTag&)>& visit)
+void ForEachTag(std::string_view text, const std::function<bool(const HeadTag&)>& visit,
+                std::initializer_list<std::string_view> names)
 {
     std::size_t at = 0;
     while ((at = text.find('<', at)) != std::string_view::npos) {
@@ -97,6 +99,10 @@ void ForEachTag(std::string_view text, const std::function<bool(const HeadTag&)>
             ++nameEnd;
         HeadTag tag;
         tag.name = AsciiLower(text.substr(nameStart, nameEnd - nameStart));
+        if (names.size() != 0 && std::find(names.begin(), names.end(), tag.name) == names.end()) {
+            at = ReadAttributes(text, nameEnd, nullptr);
+            continue;
+        }
         at = ReadAttributes(text, nameEnd, &tag);
         if (!visit(tag))
             return;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,7 +20,9 @@ struct HeadTag {
 };
 
 // Hands every start tag of text to visit, in order, until visit returns false. A tag cut off by
-// the end of text is handed on with the attributes read in full before the cut.
-void ForEachTag(std::string_view text, const std::function<bool(const HeadTag&)>& visit);
+// the end of text is handed on with what it holds (a quoted value cut off runs to the end). With names
+// given, only tags of those (lower-case) names are read and handed on; the others are passed over.
+void ForEachTag(std::string_view text, const std::function<bool(const HeadTag&)>& visit,
+                std::initializer_list<std::string_view> names = {});
 
 }  // namespace sitemap
