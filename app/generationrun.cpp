@@ -139,7 +139,8 @@ TWrittenMaps WriteSelectedMaps(TRunHost& host, const sitemap::RunValues& values,
         dated = sitemap::DateRows(host.ChosenDateSource(), values, options, rows, sitemap::LedgerPathFor(offered));
         for (const std::string& warning : dated.warnings)
             host.ShowMessage(QString::fromStdString(warning));
-        rows = dated.rows;
+        if (!dated.rows.empty())
+            rows = dated.rows;
     }
     TWrittenMaps written = WriteMapsOfRows(host, values, rows, programFolder);
     // Only after a run that saved the XML map and was not stopped: otherwise the old dates stay.

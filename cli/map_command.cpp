@@ -273,7 +273,8 @@ int RunMap(const MapCommandOptions& o)
         }
         for (const std::string& warning : dated.warnings)
             std::fprintf(stderr, "brindle-cli map: warning: %s\n", warning.c_str());
-        rows = std::move(dated.rows);
+        if (!dated.rows.empty())
+            rows = std::move(dated.rows);
     }
     std::optional<sitemap::DryRun> dryRun;
     if (o.Check)

@@ -128,6 +128,28 @@ DatedRows DateRows(DateSource source, const RunValues& values, const MapOptions&
                    std::span<const Row> rows, const std::string& ledgerPath)
 {
     DatedRows dated;
+    if (source == DateSource::Mtime) {
+        // The rows carry their file times already: only the copy warning looks at them, with
+        // no copy of the rows and no URL made for each.
+        std::vector<std::int64_t> dates;
+        dates.reserve(rows.size());
+        for (const Row& row : rows) {
+            if (row.lastWriteTime) {
+                dates.push_back(*row.lastWriteTime);
+                continue;
+            }
+            const std::string rowPath = RowPath(row);
+            if (rowPath.empty())
+                continue;
+            try {
+                dates.push_back(LastWriteTime(values.siteFolder + rowPath));
+            } catch (const FileError&) {
+            }
+        }
+        if (auto warning = CopiedTreeWarning(source, dates))
+            dated.warnings.push_back(std::move(*warning));
+        return dated;
+    }
     dated.rows.assign(rows.begin(), rows.end());
     const std::vector<Entry> entries = Entries(values, options, rows);
     if (source == DateSource::Git)

@@ -23,7 +23,9 @@ std::optional<DateSource> DateSourceFromName(std::string_view name);
 std::string_view DateSourceName(DateSource source);
 
 struct DatedRows {
-    std::vector<Row> rows;              // as given, each carrying its date as lastWriteTime
+    // As given, each carrying its date as lastWriteTime; empty for the file times, which the
+    // rows carry already.
+    std::vector<Row> rows;
     std::vector<std::string> warnings;  // for the person running, each said once
     // Content: the ledger to write at ledgerPath once the maps are in place; empty otherwise.
     std::string ledgerPath;
