@@ -1,6 +1,7 @@
 #include "tests/cli/cli_process.h"
 
 #include "tests/sitemap/optionstestsupport.h"
+#include "tests/support/files.h"
 #include "tests/support/testtree.h"
 #include "sitemap/urlescape.h"
 
@@ -24,21 +25,10 @@ using sitemap::testing::UtcSeconds;
 using sitemap::testing::WriteFile;
 using testsupport::CliResult;
 using testsupport::RunCli;
+using testsupport::SplitLines;
 using testsupport::TestTree;
 namespace fs = std::filesystem;
 
-std::vector<std::string> SplitLines(const std::string& text, const std::string& end = "\n")
-{
-    std::vector<std::string> lines;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t stop = text.find(end, start);
-        if (stop == std::string::npos)
-            stop = text.size();
-        lines.push_back(text.substr(start, stop - start));
-        start = stop + end.size();
-    }
-    return lines;
-}
 
 // Lines of a map that start with prefix, prefix and the closing tag taken off.
 std::vector<std::string> Tagged(const std::string& map, const std::string& prefix, const std::string& close)

@@ -3,6 +3,7 @@
 #include "tests/cli/cli_process.h"
 
 #include "tests/sitemap/sitemaptestsupport.h"
+#include "tests/support/files.h"
 #include "tests/support/testtree.h"
 
 #include <gtest/gtest.h>
@@ -16,26 +17,15 @@ using sitemap::testing::ReadFile;
 using sitemap::testing::WriteFile;
 using testsupport::CliResult;
 using testsupport::RunCli;
+using testsupport::SplitLines;
 using testsupport::TestTree;
 namespace fs = std::filesystem;
 
-std::vector<std::string> Lines(const std::string& text, const std::string& end)
-{
-    std::vector<std::string> lines;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t stop = text.find(end, start);
-        if (stop == std::string::npos)
-            stop = text.size();
-        lines.push_back(text.substr(start, stop - start));
-        start = stop + end.size();
-    }
-    return lines;
-}
 
 std::vector<std::string> Locations(const std::string& xml)
 {
     std::vector<std::string> found;
-    for (const std::string& line : Lines(xml, "\r\n"))
+    for (const std::string& line : SplitLines(xml, "\r\n"))
         if (line.starts_with("<loc>"))
             found.push_back(line.substr(5, line.size() - 11));
     return found;
@@ -78,14 +68,14 @@ TEST_F(MapIndexable, LeavesOutWhatSearchEnginesWouldNotIndexAndExplains)
     const std::vector<std::string> kept = {"https://example.com/", "https://example.com/about",
                                            "https://example.com/docs/"};
     EXPECT_EQ(Locations(ReadFile(out.PathOf("sitemap.xml"))), kept);
-    std::vector<std::string> listed = Lines(ReadFile(out.PathOf("urls.txt")), "\r\n");
+    std::vector<std::string> listed = SplitLines(ReadFile(out.PathOf("urls.txt")), "\r\n");
     EXPECT_EQ(listed, kept);
     const std::string html = ReadFile(out.PathOf("sitemap.html"));
     for (const char* gone : {"hidden", "moved", "print", "404", "secret", "Docs again"})
         EXPECT_EQ(html.find(gone), std::string::npos) << gone;
 
     // One line per page, in the order the search reported them, whatever the maps' number.
-    std::vector<std::string> told = Lines(ReadFile(explain), "\n");
+    std::vector<std::string> told = SplitLines(ReadFile(explain), "\n");
     std::sort(told.begin(), told.end());
     // The two index pages of docs/ come in the order the folder lists them: the second is told.
     ASSERT_EQ(told.size(), 6u);
