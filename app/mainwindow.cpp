@@ -45,6 +45,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -132,7 +133,11 @@ TfrmMain::TfrmMain(std::shared_ptr<TUserPrompts> prompts, QWidget* parent)
     // so that no row of the form overlaps another.
     setMinimumSize(QSize(455, 415).expandedTo(minimumSizeHint()));
     resize(QSize(539, 361 + menuBar()->sizeHint().height() + 30).expandedTo(sizeHint()));
-    move(280, 391);
+    // The classic first place, moved up or left the least way where the form, grown with its
+    // options, would reach past the screen's edge (a kept place is fitted when restored).
+    const QRect area = screen()->availableGeometry();
+    move(std::clamp(280, area.left(), std::max(area.left(), area.right() + 1 - width())),
+         std::clamp(391, area.top(), std::max(area.top(), area.bottom() + 1 - height())));
 
     JvAppIniFileStorage1 = std::make_unique<settings::TAppIniFileStorage>(sitemap::ProgramFolder() + "brindle.ini");
     placementHost_ = std::make_unique<TWidgetPlacementHost>(this);

@@ -165,6 +165,20 @@ private slots:
         QCOMPARE(url->completer()->currentCompletion(), QStringLiteral("http://shop.example/en/"));
     }
 
+    void theFirstPlaceIsWhollyOnTheScreen()
+    {
+        Start();
+        ShowWindow();
+        const QRect available = window_->screen()->availableGeometry();
+        const QMargins frame = window_->windowHandle()->frameMargins();
+        const int slack = std::max({frame.left(), frame.top(), frame.right(), frame.bottom()});
+        const QRect placed = window_->geometry();
+        QVERIFY2(available.marginsAdded(QMargins(slack, slack, slack, slack)).contains(placed),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6").arg(placed.x()).arg(placed.y())
+                                .arg(placed.width()).arg(placed.height())
+                                .arg(available.width()).arg(available.height())));
+    }
+
     void aPlacementOffTheScreenIsBroughtBack_data()
     {
         QTest::addColumn<QByteArray>("normPos");
