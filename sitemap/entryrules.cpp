@@ -59,10 +59,10 @@ EntryRules::EntryRules(const MapOptions& options, std::string baseUrl)
 {
 }
 
-std::string EntryRules::PolicyPath(const std::string& rowPath) const
+std::string PolicyLinkPath(std::string_view rowPath, bool cleanUrls, bool dropExtension)
 {
-    std::string link = cleanUrls_ ? CleanLinkPath(rowPath) : rowPath;
-    return dropExtension_ ? DropExtensionPath(link) : link;
+    std::string link = cleanUrls ? CleanLinkPath(rowPath) : std::string(rowPath);
+    return dropExtension ? DropExtensionPath(link) : link;
 }
 
 void EntryRules::Tell(std::string_view rowPath, const std::string& link, LeaveOutReason reason,
@@ -74,7 +74,7 @@ void EntryRules::Tell(std::string_view rowPath, const std::string& link, LeaveOu
 
 std::optional<std::string> EntryRules::LinkPath(const std::string& rowPath, const PageFacts& facts) const
 {
-    std::string link = PolicyPath(rowPath);
+    std::string link = PolicyLinkPath(rowPath, cleanUrls_, dropExtension_);
     if (!indexableOnly_) {
         if (respectNoindex_ && facts.robotsNoindex) {
             Tell(rowPath, link, LeaveOutReason::Noindex, {});

@@ -22,6 +22,10 @@ std::string CleanLinkPath(std::string_view rowPath);
 // gives "about". Folder paths and other names stay as they are.
 std::string DropExtensionPath(std::string_view linkPath);
 
+// The path below the base URL that a row's entry names under the URL options (clean URLs,
+// dropped extensions), before any judgement of the page.
+std::string PolicyLinkPath(std::string_view rowPath, bool cleanUrls, bool dropExtension);
+
 class EntryRules {
 public:
     // baseUrl (as RunValues hold it) makes the URLs the indexability judgement and the
@@ -44,7 +48,6 @@ public:
     bool Claim(const std::string& linkPath, std::string_view rowPath = {});
 
 private:
-    std::string PolicyPath(const std::string& rowPath) const;
     void Tell(std::string_view rowPath, const std::string& link, LeaveOutReason reason, std::string detail) const;
 
     bool cleanUrls_;

@@ -121,7 +121,7 @@ std::string_view DateSourceName(DateSource source)
 
 std::string EntryUrl(const RunValues& values, const MapOptions& options, const std::string& rowPath)
 {
-    return values.baseUrl + PercentEncodePath(options.cleanUrls ? CleanLinkPath(rowPath) : rowPath);
+    return values.baseUrl + PercentEncodePath(PolicyLinkPath(rowPath, options.cleanUrls, options.dropExtension));
 }
 
 DatedRows DateRows(DateSource source, const RunValues& values, const MapOptions& options,

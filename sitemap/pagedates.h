@@ -33,7 +33,7 @@ struct DatedRows {
 };
 
 // The URL a row's entry names, as the ledger keys it: the base URL and the percent-encoded
-// link path (a clean URL under cleanUrls).
+// link path under the URL options (PolicyLinkPath), as the maps write it.
 std::string EntryUrl(const RunValues& values, const MapOptions& options, const std::string& rowPath);
 
 // Dates the rows from source. ledgerPath is where the content ledger lives (LedgerPathFor the
