@@ -471,7 +471,7 @@ void TfrmMain::RunGeneration()
     std::vector<sitemap::Row> rows;
     rows.reserve(foundFilesModel_->Rows().size());
     for (const weblist::TFoundFileRow& row : foundFilesModel_->Rows())
-        rows.push_back(sitemap::Row{row.Caption, row.RelativeFolder, row.LastWriteTime});
+        rows.push_back(sitemap::Row{row.Caption, row.RelativeFolder.str(), row.LastWriteTime});
     ShowSavedMaps(WriteSelectedMaps(*this, values, rows, sitemap::ProgramFolder()));
 }
 
@@ -659,7 +659,7 @@ void TfrmMain::FoundFilesDblClick()
         if (selected.isEmpty())
             return;
         const weblist::TFoundFileRow& row = foundFilesModel_->Row(selected.constFirst().row());
-        prompts_->OpenInShell(FileUrl(row.Folder + row.Caption));
+        prompts_->OpenInShell(FileUrl(row.Folder.str() + row.Caption));
     });
 }
 

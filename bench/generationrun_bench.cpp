@@ -108,7 +108,7 @@ int main(int argc, char** argv)
     // The core alone, as the command line writes the maps.
     std::vector<sitemap::Row> coreRows;
     for (const auto& row : listRows)
-        coreRows.push_back(sitemap::Row{row.Caption, row.RelativeFolder});
+        coreRows.push_back(sitemap::Row{row.Caption, row.RelativeFolder.str()});
     const sitemap::RunValues values = sitemap::MakeRunValues(site, "example.com", 0);
     QElapsedTimer timer;
     const auto runCore = [&] {

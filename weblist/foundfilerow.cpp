@@ -82,22 +82,24 @@ TFoundFileRow BuildFoundFileRow(const std::string& Folder, TFoundEntry Entry,
 {
     TFoundFileRow row;
     row.Caption = std::move(Entry.Name);
-    row.Folder = Folder;
     row.SizeText = SizeText(Entry.Attr, Entry.Size);
     row.ModifiedText = ModifiedText(Entry.Time, locale);
     if (Entry.LastWriteTime != 0)
         row.LastWriteTime = findfile::FileTimeToUnixSeconds(Entry.LastWriteTime);
-    // A folder's rows come one after the other: its relative folder is worked out once.
+    // A folder's rows come one after the other: its relative folder is worked out once, and
+    // its rows share one copy of both folder texts.
     struct LastFolder {
-        std::string folder, localFolder, relative;
+        std::string localFolder;
+        TSharedText folder, relative;
     };
     thread_local std::optional<LastFolder> last;
-    if (!last || last->folder != Folder || last->localFolder != LocalFolder) {
+    if (!last || last->folder.str() != Folder || last->localFolder != LocalFolder) {
         std::string relative = RelativeFolder(Folder, AbsoluteFolder(LocalFolder));
         if (relative == ".")
             relative.clear();
-        last = LastFolder{Folder, LocalFolder, std::move(relative)};
+        last = LastFolder{LocalFolder, Folder, std::move(relative)};
     }
+    row.Folder = last->folder;
     row.RelativeFolder = last->relative;
     return row;
 }

@@ -2,6 +2,8 @@
 // bytes the file system gave; only the list's display turns them into Qt strings.
 #pragma once
 
+#include "weblist/sharedtext.h"
+
 #include <QLocale>
 
 #include <cstdint>
@@ -12,10 +14,11 @@ namespace weblist {
 
 struct TFoundFileRow {
     std::string Caption;         // the entry's name, without a path
-    std::string Folder;          // as the search reports it: absolute, ending with "/"
+    TSharedText Folder;          // as the search reports it: absolute, ending with "/"; shared
+                                 // by the rows of one folder
     std::string SizeText;        // "Folder", or whole kilobytes rounded up + "KB"
     std::string ModifiedText;    // local last-write time in the user's formats
-    std::string RelativeFolder;  // below the local folder, "/"-joined; empty for the folder itself
+    TSharedText RelativeFolder;  // below the local folder, "/"-joined; empty for the folder itself
     // Last write, seconds since 1970 UTC, as the search read it: the XML map's "last
     // modification" then needs no second look at a file that may be gone or a dangling link.
     // Empty for a row that no search made.

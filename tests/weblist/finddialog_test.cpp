@@ -251,7 +251,7 @@ void FindFilesTest::listsWhatTheCommandLineFinds()
     QVERIFY(d.FindAndWait());
     QStringList listed;
     for (const weblist::TFoundFileRow& row : d.List.Rows())
-        listed << QString::fromStdString(row.Folder + row.Caption);
+        listed << QString::fromStdString(row.Folder.str() + row.Caption);
     QCOMPARE(listed, expected);
 }
 

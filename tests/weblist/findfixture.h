@@ -56,7 +56,7 @@ struct FindDialog {
         QStringList paths;
         const QString root = QString::fromStdString(Tree.Root());
         for (const weblist::TFoundFileRow& row : List.Rows()) {
-            QString path = QString::fromStdString(row.Folder + row.Caption);
+            QString path = QString::fromStdString(row.Folder.str() + row.Caption);
             if (path.startsWith(root))
                 path.remove(0, root.size());
             paths << path;

@@ -120,10 +120,10 @@ private slots:
         const TFoundEntry entry{name, 0x20, 1025, Pack(2026, 1, 2, 3, 4, 6)};
         const TFoundFileRow row = BuildFoundFileRow("/site/a\xE9/b/", entry, "/site", kBritish);
         QCOMPARE(row.Caption, name);
-        QCOMPARE(row.Folder, std::string("/site/a\xE9/b/"));
+        QCOMPARE(row.Folder.str(), std::string("/site/a\xE9/b/"));
         QCOMPARE(row.SizeText, std::string("2KB"));
         QCOMPARE(row.ModifiedText, std::string("02/01/2026 03:04:06"));
-        QCOMPARE(row.RelativeFolder, std::string("a\xE9/b"));
+        QCOMPARE(row.RelativeFolder.str(), std::string("a\xE9/b"));
         QVERIFY(!row.LastWriteTime);  // no time from the search: the map reads the file's own
     }
 
@@ -149,7 +149,7 @@ private slots:
         QFETCH(QString, localFolder);
         const TFoundFileRow row =
             BuildFoundFileRow("/site/", TFoundEntry{"index.html", 0x20, 10, 0}, localFolder.toStdString());
-        QCOMPARE(row.RelativeFolder, std::string());
+        QCOMPARE(row.RelativeFolder.str(), std::string());
     }
 
     void relativeLocalFolderIsTakenFromTheCurrentFolder()
@@ -161,7 +161,7 @@ private slots:
         QVERIFY(QDir::setCurrent(root.path()));
         const std::string folder = QDir::currentPath().toStdString() + "/site/docs/";
         const TFoundFileRow row = BuildFoundFileRow(folder, TFoundEntry{"a.htm", 0x20, 1, 0}, "site");
-        QCOMPARE(row.RelativeFolder, std::string("docs"));
+        QCOMPARE(row.RelativeFolder.str(), std::string("docs"));
     }
 };
 
