@@ -3,6 +3,8 @@
 #include "weblist/rowcompare.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
 
 namespace weblist {
 namespace {
@@ -11,7 +13,7 @@ const std::string& Field(const TFoundFileRow& row, int column)
 {
     switch (column) {
     case TFoundFilesModel::colLocation:
-        return row.Folder;
+        return row.Folder.str();
     case TFoundFilesModel::colSize:
         return row.SizeText;
     case TFoundFilesModel::colModified:
@@ -19,6 +21,19 @@ const std::string& Field(const TFoundFileRow& row, int column)
     default:
         return row.Caption;
     }
+}
+
+// The first eight bytes of text, folded as CompareText folds them, in a number that orders
+// as they do; a shorter text is padded with zero bytes, which no name holds, so a prefix
+// still sorts first.
+std::uint64_t FoldedHead(std::string_view text)
+{
+    std::uint64_t head = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        const auto byte = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
+        head = (head << 8) | static_cast<unsigned char>(byte >= 'a' && byte <= 'z' ? byte - ('a' - 'A') : byte);
+    }
+    return head;
 }
 
 }  // namespace
@@ -115,19 +130,42 @@ void TFoundFilesModel::SortByColumn(int column)
     }
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
-    std::vector<std::size_t> order(rows_.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
-        return CompareRows(rows_[a], rows_[b], sortColumn_, sortDescending_) < 0;
-    });
-    TFoundFileRows sorted;
-    std::vector<int> newPlace(rows_.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        sorted.push_back(std::move(rows_[order[i]]));
-        newPlace[order[i]] = static_cast<int>(i);
+    // The rows' texts are sorted with their places, so a list of a million rows is neither
+    // copied nor looked up in its deque at every compare, and most compares end at the texts'
+    // first bytes kept beside them; then each row moves once, along the cycles of the new order.
+    struct Key {
+        std::uint64_t head;
+        const std::string* text;
+        std::size_t row;
+    };
+    std::vector<Key> keys(rows_.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const std::string& text = Field(rows_[i], sortColumn_);
+        keys[i] = {FoldedHead(text), &text, i};
     }
-    rows_ = std::move(sorted);
+    const bool descending = sortDescending_;
+    std::stable_sort(keys.begin(), keys.end(), [descending](const Key& a, const Key& b) {
+        const int compare = a.head != b.head ? (a.head < b.head ? -1 : 1) : CompareText(*a.text, *b.text);
+        return descending ? compare > 0 : compare < 0;
+    });
+    std::vector<int> newPlace(before.isEmpty() ? 0 : rows_.size());
+    for (std::size_t i = 0; i < newPlace.size(); ++i)
+        newPlace[keys[i].row] = static_cast<int>(i);
+    constexpr std::size_t kPlaced = static_cast<std::size_t>(-1);
+    for (std::size_t start = 0; start < keys.size(); ++start) {
+        if (keys[start].row == kPlaced || keys[start].row == start)
+            continue;
+        TFoundFileRow held = std::move(rows_[start]);
+        std::size_t place = start;
+        while (keys[place].row != start) {
+            const std::size_t from = keys[place].row;
+            rows_[place] = std::move(rows_[from]);
+            keys[place].row = kPlaced;
+            place = from;
+        }
+        rows_[place] = std::move(held);
+        keys[place].row = kPlaced;
+    }
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex& index : before)

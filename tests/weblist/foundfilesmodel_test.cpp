@@ -5,6 +5,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdint>
+
 using namespace weblist;
 
 namespace {
@@ -151,6 +154,44 @@ private slots:
         }
         model.AppendRows({Row("kept.html")});
         QCOMPARE(Captions(model), QStringList{"kept.html"});
+    }
+
+    void sortOrdersEveryByteOfLongTexts()
+    {
+        // Names that agree, case folded, in far more than their first bytes, and equal ones
+        // that must keep their order: the list against a stable sort by the text compare.
+        std::vector<std::string> names;
+        std::uint32_t seed = 7;
+        for (int i = 0; i < 3000; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            std::string name = (seed >> 8) % 2 ? "index-of-pages-" : "INDEX-of-PAGES-";
+            name += std::to_string((seed >> 12) % 97);
+            if ((seed >> 20) % 3 == 0)
+                name += ".HTML";
+            names.push_back(name);
+        }
+        names.push_back("index-o");
+        names.push_back("index-of");
+        for (const bool descending : {false, true}) {
+            TFoundFilesModel model;
+            model.BeginSearch();
+            std::vector<TFoundFileRow> rows;
+            for (std::size_t i = 0; i < names.size(); ++i)
+                rows.push_back(Row(names[i], std::to_string(i)));
+            model.AppendRows(std::move(rows));
+            model.SortByColumn(0);
+            if (descending)
+                model.SortByColumn(0);
+            std::vector<std::size_t> order(names.size());
+            for (std::size_t i = 0; i < order.size(); ++i)
+                order[i] = i;
+            std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+                const int compare = CompareText(names[a], names[b]);
+                return descending ? compare > 0 : compare < 0;
+            });
+            for (std::size_t i = 0; i < order.size(); ++i)
+                QCOMPARE(model.Row(static_cast<int>(i)).SizeText, std::to_string(order[i]));
+        }
     }
 
     void sortKeepsTheSelectionOnItsRow()
