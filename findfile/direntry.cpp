@@ -31,7 +31,7 @@ UniqueFd TFolderListing::TakeFolder()
     return std::move(fd_);
 }
 
-bool TFolderListing::OpenAt(int DirFd, const std::string& Path)
+bool TFolderListing::OpenAt(int DirFd, const std::string& Path, bool Listed)
 {
     Close();
     error_ = 0;
@@ -42,8 +42,15 @@ bool TFolderListing::OpenAt(int DirFd, const std::string& Path)
         return false;
     }
     fd_ = std::move(folder);
-    const int fd = fd_.get();
     identity_ = {st.st_dev, st.st_ino};
+    if (Listed)
+        List();
+    return true;
+}
+
+void TFolderListing::List()
+{
+    const int fd = fd_.get();
     entries_.clear();
     // The raw directory reads on the one descriptor that later serves fstatat: a stream
     // over a duplicate would cost three more calls per folder.
@@ -65,7 +72,6 @@ bool TFolderListing::OpenAt(int DirFd, const std::string& Path)
     }
     std::sort(entries_.begin(), entries_.end(),
               [](const Entry& x, const Entry& y) { return ListingNameLess(x.Name, y.Name); });
-    return true;
 }
 
 namespace {

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <optional>
 #include <thread>
 
 namespace findfile {
@@ -197,23 +196,51 @@ void TFindFile::ThreadTerminated(TSearchThread& Sender)
     FinishSearch();
 }
 
+namespace {
+
+// How many folders the helpers may hold listed ahead of the walk: enough to keep them busy
+// over a run of small folders, few enough that a skipped folder costs little.
+constexpr std::size_t kFoldersAhead = 128;
+
+}  // namespace
+
 void TFindFile::SearchTargets()
 {
-    // Reading files for text is most of a content search: helpers read ahead of the walk.
-    std::optional<THelperCrew> crew;
-    if (targetSearch_->Content.PhraseLength() > 0)
-        crew.emplace(THelperCrew::SuitableHelpers());
-    crew_ = crew ? &*crew : nullptr;
-    ScopeExit noCrew([this] { crew_ = nullptr; });
+    const unsigned helpers = HelperThreads < 0 ? THelperCrew::SuitableHelpers() : static_cast<unsigned>(HelperThreads);
+    auto walkTargets = [this](TFolderAhead* ahead) {
+        int i = targetSearch_->TargetFolders.Count();
+        while (!aborted_ && i > 0) {
+            --i;
+            currentLevel_ = 0;
+            currentTarget_ = &targetSearch_->TargetFolders.Items(i);
+            openFolders_.clear();
+            const TFolderAhead::NodePtr top = ahead ? ahead->Start(*currentTarget_) : nullptr;
+            SearchFolder(currentTarget_->Folder, {}, top.get());
+        }
+    };
 
-    int i = targetSearch_->TargetFolders.Count();
-    while (!aborted_ && i > 0) {
-        --i;
-        currentLevel_ = 0;
-        currentTarget_ = &targetSearch_->TargetFolders.Items(i);
-        openFolders_.clear();
-        SearchFolder(currentTarget_->Folder, {});
+    // Reading files for text is most of a content search: helpers read ahead of the walk.
+    if (targetSearch_->Content.PhraseLength() > 0) {
+        THelperCrew crew(helpers);
+        crew_ = &crew;
+        ScopeExit noCrew([this] { crew_ = nullptr; });
+        walkTargets(nullptr);
+        return;
     }
+    if (helpers == 0) {
+        walkTargets(nullptr);
+        return;
+    }
+    // Otherwise listing and describing folders is: helpers list them ahead of the walk.
+    THelperCrew crew(helpers);
+    TFolderAhead ahead(kFoldersAhead);
+    ahead_ = &ahead;
+    ScopeExit noAhead([this] { ahead_ = nullptr; });
+    crew.RunBeside([&ahead] { ahead.HelperWork(); },
+                   [&] {
+                       ScopeExit stop([&ahead] { ahead.Stop(); });
+                       walkTargets(&ahead);
+                   });
 }
 
 namespace {
@@ -225,10 +252,11 @@ constexpr std::size_t kMaxPathFromKept = 2048;
 
 }  // namespace
 
-bool TFindFile::OpenFolder(TFolderListing& Listing, const std::string& Folder, const std::string& Name) const
+bool TFindFile::OpenFolder(TFolderListing& Listing, const std::string& Folder, const std::string& Name,
+                           bool Listed) const
 {
     if (openFolders_.empty())
-        return Listing.Open(Folder);
+        return Listing.Open(Folder, Listed);
     // Open by name from the nearest folder above that is still open.
     std::size_t kept = openFolders_.size() - 1;
     while (!openFolders_[kept].Fd)
@@ -239,11 +267,16 @@ bool TFindFile::OpenFolder(TFolderListing& Listing, const std::string& Folder, c
         path += '/';
     }
     path += Name;
-    return Listing.OpenAt(openFolders_[kept].Fd.get(), path);
+    return Listing.OpenAt(openFolders_[kept].Fd.get(), path, Listed);
 }
 
-void TFindFile::SearchFolder(const std::string& Folder, const std::string& Name)
+void TFindFile::SearchFolder(const std::string& Folder, const std::string& Name, TFolderAhead::Node* Ahead)
 {
+    // However this folder is left, nothing below it is listed ahead any more.
+    ScopeExit dropAhead([this, Ahead] {
+        if (Ahead)
+            ahead_->Drop(*Ahead);
+    });
     if (aborted_)
         return;
     ++currentLevel_;
@@ -258,7 +291,9 @@ void TFindFile::SearchFolder(const std::string& Folder, const std::string& Name)
         return;
 
     TFolderListing listing;
-    const bool opened = OpenFolder(listing, Folder, Name);
+    // Listed ahead, the folder is still opened at its turn: one removed or replaced since is
+    // found as the walk on one thread finds it.
+    const bool opened = OpenFolder(listing, Folder, Name, Ahead == nullptr);
     if (listing.Error() != 0)
         DoReadError(Folder, listing.Error());
     if (!opened)
@@ -272,6 +307,10 @@ void TFindFile::SearchFolder(const std::string& Folder, const std::string& Name)
     }
     openFolders_.push_back(std::move(frame));
     ScopeExit leave([this] { openFolders_.pop_back(); });
+    if (Ahead) {
+        SearchListedFolder(Folder, listing, *Ahead, searchFiles, enterSubfolders);
+        return;
+    }
     if (searchFiles)
         SearchFolderFiles(Folder, listing);
     if (!enterSubfolders || aborted_)
@@ -284,7 +323,48 @@ void TFindFile::SearchFolder(const std::string& Folder, const std::string& Name)
     for (const std::string& name : subfolders) {
         if (aborted_)
             break;
-        SearchFolder(Folder + name + '/', name);
+        SearchFolder(Folder + name + '/', name, nullptr);
+    }
+}
+
+void TFindFile::SearchListedFolder(const std::string& Folder, TFolderListing& Listing, TFolderAhead::Node& Ahead,
+                                   bool SearchFiles, bool EnterSubfolders)
+{
+    TListedFolder listed;
+    if (!ahead_->Take(Ahead, listed) || !(listed.Identity == Listing.Identity())) {
+        Listing.List();
+        if (Listing.Error() != 0)
+            DoReadError(Folder, Listing.Error());
+        std::vector<FolderId> above;
+        for (const OpenFolderFrame& f : openFolders_)
+            above.push_back(f.Id);
+        DescribeListedFolder(Listing, SearchFiles ? &currentTarget_->FileMasks : nullptr, EnterSubfolders, above,
+                             listed);
+        ahead_->Publish(Ahead, listed);
+    }
+    if (!EnterSubfolders)
+        ahead_->DropSubfolders(Ahead);
+
+    if (SearchFiles) {
+        for (const TSearchRec& entry : listed.Files) {
+            if (aborted_)
+                return;
+            if (IsAcceptedFile(Folder, entry))
+                DoFileMatch(Folder, entry);
+        }
+    }
+    if (!EnterSubfolders || aborted_)
+        return;
+    UniqueFd folder = Listing.TakeFolder();
+    if (openFolders_.back().PathBytes == 0)
+        openFolders_.back().Fd = std::move(folder);
+
+    for (TFolderAhead::NodePtr& sub : TFolderAhead::Subfolders(Ahead)) {
+        if (aborted_)
+            break;
+        const TFolderAhead::NodePtr next = std::move(sub);  // let go once searched
+        const std::string& name = TFolderAhead::Name(*next);
+        SearchFolder(Folder + name + '/', name, next.get());
     }
 }
 

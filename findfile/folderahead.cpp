@@ -1,0 +1,232 @@
+#include "findfile/folderahead.h"
+
+#include "findfile/matching.h"
+
+#include <algorithm>
+
+namespace findfile {
+
+void DescribeListedFolder(const TFolderListing& Listing, const TStringList* Masks, bool Subfolders,
+                          const std::vector<FolderId>& Above, TListedFolder& Listed)
+{
+    Listed.Identity = Listing.Identity();
+    Listed.Files.clear();
+    Listed.Subfolders.clear();
+    if (Masks) {
+        for (auto mask = Masks->rbegin(); mask != Masks->rend(); ++mask) {
+            for (const TFolderListing::Entry& e : Listing.Entries()) {
+                TSearchRec rec;
+                if (EnumMaskMatches(e.Name, *mask) && Listing.Describe(e, rec))
+                    Listed.Files.push_back(std::move(rec));
+            }
+        }
+    }
+    if (!Subfolders)
+        return;
+    for (const TFolderListing::Entry& e : Listing.Entries()) {
+        FolderId id;
+        // The folder itself or one above it would lead round in a circle.
+        if (Listing.IsFolder(e, id) && !(id == Listed.Identity) && std::find(Above.begin(), Above.end(), id) == Above.end())
+            Listed.Subfolders.push_back(e.Name);
+    }
+}
+
+struct TFolderAhead::Node : std::enable_shared_from_this<Node> {
+    enum State : std::uint8_t {
+        Known,    // waiting to be listed
+        Helper,   // a helper lists it
+        Listed,   // a helper has listed it
+        Failed,   // a helper could not list it whole: the walk lists it and says why
+        Walker,   // the walk lists it
+    };
+
+    std::weak_ptr<Node> parent;  // none for a top folder
+    std::string name;
+    std::string path;  // absolute, ending with "/"
+    const TTargetFolder* target = nullptr;
+    std::uint16_t level = 1;
+    State state = Known;
+    bool dropped = false;
+    bool counted = false;  // in ahead_
+    FolderId identity;     // once listed
+    TListedFolder listed;
+    std::vector<NodePtr> subfolders;
+};
+
+TFolderAhead::TFolderAhead(std::size_t Budget) : budget_(Budget) {}
+
+void TFolderAhead::HelperWork()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (stopping_)
+            return;
+        if (toList_.empty() || ahead_ >= budget_) {
+            ++helpersWaiting_;
+            helpersWake_.wait(lock);
+            --helpersWaiting_;
+            continue;
+        }
+        const NodePtr node = std::move(toList_.back());
+        toList_.pop_back();
+        if (node->dropped || node->state != Node::Known)
+            continue;
+        node->state = Node::Helper;
+        node->counted = true;
+        ++ahead_;
+        std::vector<FolderId> above;
+        for (NodePtr p = node->parent.lock(); p; p = p->parent.lock())
+            above.push_back(p->identity);
+        const TTargetFolder& target = *node->target;
+        const bool files = node->level >= target.MinLevel;
+        const bool subfolders = target.Subfolders && (target.MaxLevel == 0 || target.MaxLevel > node->level);
+        lock.unlock();
+
+        TListedFolder listed;
+        bool whole = false;
+        try {
+            // A path too long to open whole, or a folder that cannot be read, is left to the walk,
+            // which reaches it from a folder above and says why it could not.
+            TFolderListing listing;
+            if (listing.Open(node->path) && listing.Error() == 0) {
+                DescribeListedFolder(listing, files ? &target.FileMasks : nullptr, subfolders, above, listed);
+                whole = true;
+            }
+        } catch (...) {
+            whole = false;  // the walk tries again, on its own thread
+        }
+
+        lock.lock();
+        if (whole) {
+            node->identity = listed.Identity;
+            node->listed = std::move(listed);
+            node->state = Node::Listed;
+            if (!node->dropped && !stopping_)
+                MakeSubfolders(node, node->listed.Subfolders);
+        } else {
+            node->state = Node::Failed;
+        }
+        if (awaited_ == node.get())
+            walkerWake_.notify_one();
+    }
+}
+
+void TFolderAhead::Stop()
+{
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    toList_.clear();
+    helpersWake_.notify_all();
+}
+
+TFolderAhead::NodePtr TFolderAhead::Start(const TTargetFolder& Target)
+{
+    auto top = std::make_shared<Node>();
+    top->path = Target.Folder;
+    top->target = &Target;
+    std::lock_guard lock(mutex_);
+    toList_.clear();
+    toList_.push_back(top);
+    WakeHelper();
+    return top;
+}
+
+bool TFolderAhead::Take(Node& Folder, TListedFolder& Listed)
+{
+    std::unique_lock lock(mutex_);
+    if (Folder.state == Node::Helper) {
+        awaited_ = &Folder;
+        walkerWake_.wait(lock, [&Folder] { return Folder.state != Node::Helper; });
+        awaited_ = nullptr;
+    }
+    Uncount(Folder);
+    if (Folder.state == Node::Listed) {
+        Listed = std::move(Folder.listed);
+        return true;
+    }
+    Folder.state = Node::Walker;
+    return false;
+}
+
+void TFolderAhead::Publish(Node& Folder, const TListedFolder& Listed)
+{
+    std::lock_guard lock(mutex_);
+    for (const NodePtr& sub : Folder.subfolders)
+        if (sub)  // the walk lets go of those it has searched
+            DropLocked(*sub);
+    Folder.subfolders.clear();
+    Folder.identity = Listed.Identity;
+    Folder.state = Node::Walker;
+    MakeSubfolders(Folder.shared_from_this(), Listed.Subfolders);
+}
+
+std::vector<TFolderAhead::NodePtr>& TFolderAhead::Subfolders(Node& Folder)
+{
+    return Folder.subfolders;
+}
+
+const std::string& TFolderAhead::Name(const Node& Folder)
+{
+    return Folder.name;
+}
+
+void TFolderAhead::DropSubfolders(Node& Folder)
+{
+    std::lock_guard lock(mutex_);
+    for (const NodePtr& sub : Folder.subfolders)
+        if (sub)  // the walk lets go of those it has searched
+            DropLocked(*sub);
+    Folder.subfolders.clear();
+}
+
+void TFolderAhead::Drop(Node& Folder)
+{
+    std::lock_guard lock(mutex_);
+    DropLocked(Folder);
+}
+
+void TFolderAhead::DropLocked(Node& Folder)
+{
+    Folder.dropped = true;
+    Uncount(Folder);
+    for (const NodePtr& sub : Folder.subfolders)
+        if (sub)  // the walk lets go of those it has searched
+            DropLocked(*sub);
+    Folder.subfolders.clear();
+}
+
+void TFolderAhead::Uncount(Node& Folder)
+{
+    if (!Folder.counted)
+        return;
+    Folder.counted = false;
+    if (ahead_-- == budget_)
+        WakeHelper();  // room again for a helper that waits for it
+}
+
+void TFolderAhead::MakeSubfolders(const NodePtr& Folder, const std::vector<std::string>& Names)
+{
+    Folder->subfolders.reserve(Names.size());
+    for (const std::string& name : Names) {
+        auto sub = std::make_shared<Node>();
+        sub->parent = Folder;
+        sub->name = name;
+        sub->path = Folder->path + name + '/';
+        sub->target = Folder->target;
+        sub->level = static_cast<std::uint16_t>(Folder->level + 1);
+        Folder->subfolders.push_back(std::move(sub));
+    }
+    // The first subfolder is walked next: it goes on top.
+    for (auto sub = Folder->subfolders.rbegin(); sub != Folder->subfolders.rend(); ++sub)
+        toList_.push_back(*sub);
+    if (!Names.empty())
+        WakeHelper();
+}
+
+void TFolderAhead::WakeHelper()
+{
+    if (helpersWaiting_ > 0)
+        helpersWake_.notify_all();
+}
+
+}  // namespace findfile
