@@ -31,7 +31,7 @@ UniqueFd TFolderListing::TakeFolder()
     return std::move(fd_);
 }
 
-bool TFolderListing::OpenAt(int DirFd, const std::string& Path, bool Listed)
+bool TFolderListing::OpenAt(int DirFd, const std::string& Path)
 {
     Close();
     error_ = 0;
@@ -42,15 +42,8 @@ bool TFolderListing::OpenAt(int DirFd, const std::string& Path, bool Listed)
         return false;
     }
     fd_ = std::move(folder);
-    identity_ = {st.st_dev, st.st_ino};
-    if (Listed)
-        List();
-    return true;
-}
-
-void TFolderListing::List()
-{
     const int fd = fd_.get();
+    identity_ = {st.st_dev, st.st_ino};
     entries_.clear();
     // The raw directory reads on the one descriptor that later serves fstatat: a stream
     // over a duplicate would cost three more calls per folder.
@@ -72,6 +65,7 @@ void TFolderListing::List()
     }
     std::sort(entries_.begin(), entries_.end(),
               [](const Entry& x, const Entry& y) { return ListingNameLess(x.Name, y.Name); });
+    return true;
 }
 
 namespace {

@@ -50,13 +50,10 @@ public:
     ~TFolderListing();
 
     // Reads Folder; false when it cannot be opened (missing, no access, not a folder).
-    // Unlisted, the folder is only opened: its identity is known, its entries not yet read.
-    bool Open(const std::string& Folder, bool Listed = true) { return OpenAt(AT_FDCWD, Folder, Listed); }
+    bool Open(const std::string& Folder) { return OpenAt(AT_FDCWD, Folder); }
     // The same for Path taken relative to the open folder DirFd, so that a folder deeper than
     // any path the system takes whole can still be reached.
-    bool OpenAt(int DirFd, const std::string& Path, bool Listed = true);
-    // Reads the entries of a folder opened unlisted.
-    void List();
+    bool OpenAt(int DirFd, const std::string& Path);
     // Why the last Open failed, or why its reading stopped short (the entries listed by then
     // are kept): an errno value; 0 when the folder was read whole.
     int Error() const { return error_; }
@@ -65,6 +62,8 @@ public:
     void Close();
     // Forgets the entries and hands over the open folder, for opening its subfolders by name.
     UniqueFd TakeFolder();
+    // Hands over the entries; the folder stays open.
+    std::vector<Entry> TakeEntries() { return std::move(entries_); }
 
     const std::vector<Entry>& Entries() const { return entries_; }
     const FolderId& Identity() const { return identity_; }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <sys/stat.h>
 #include <thread>
 
 namespace findfile {
@@ -252,12 +253,8 @@ constexpr std::size_t kMaxPathFromKept = 2048;
 
 }  // namespace
 
-bool TFindFile::OpenFolder(TFolderListing& Listing, const std::string& Folder, const std::string& Name,
-                           bool Listed) const
+std::pair<int, std::string> TFindFile::PathFromKept(const std::string& Name) const
 {
-    if (openFolders_.empty())
-        return Listing.Open(Folder, Listed);
-    // Open by name from the nearest folder above that is still open.
     std::size_t kept = openFolders_.size() - 1;
     while (!openFolders_[kept].Fd)
         --kept;  // the target folder at the bottom of the stack is always kept
@@ -267,7 +264,40 @@ bool TFindFile::OpenFolder(TFolderListing& Listing, const std::string& Folder, c
         path += '/';
     }
     path += Name;
-    return Listing.OpenAt(openFolders_[kept].Fd.get(), path, Listed);
+    return {openFolders_[kept].Fd.get(), std::move(path)};
+}
+
+bool TFindFile::OpenFolder(TFolderListing& Listing, const std::string& Folder, const std::string& Name) const
+{
+    if (openFolders_.empty())
+        return Listing.Open(Folder);
+    // Open by name from the nearest folder above that is still open.
+    const auto [fd, path] = PathFromKept(Name);
+    return Listing.OpenAt(fd, path);
+}
+
+bool TFindFile::FolderStillThere(const std::string& Folder, const std::string& Name, const FolderId& Id) const
+{
+    struct stat st {};
+    int result = 0;
+    if (openFolders_.empty()) {
+        result = ::stat(Folder.c_str(), &st);
+    } else {
+        const auto [fd, path] = PathFromKept(Name);
+        result = ::fstatat(fd, path.c_str(), &st, 0);
+    }
+    return result == 0 && S_ISDIR(st.st_mode) && FolderId{st.st_dev, st.st_ino} == Id;
+}
+
+void TFindFile::EnterFolder(const FolderId& Id, const std::string& Name)
+{
+    OpenFolderFrame frame{Id, Name, {}, 0};
+    if (!openFolders_.empty()) {
+        const std::size_t pathBytes = openFolders_.back().PathBytes + Name.size() + 1;
+        if (openFolders_.size() >= kAlwaysKeptLevels && pathBytes <= kMaxPathFromKept)
+            frame.PathBytes = pathBytes;  // let go below; reached from a kept folder above
+    }
+    openFolders_.push_back(std::move(frame));
 }
 
 void TFindFile::SearchFolder(const std::string& Folder, const std::string& Name, TFolderAhead::Node* Ahead)
@@ -290,27 +320,20 @@ void TFindFile::SearchFolder(const std::string& Folder, const std::string& Name,
     if (!searchFiles && !enterSubfolders)
         return;
 
+    if (Ahead) {
+        SearchListedFolder(Folder, Name, *Ahead, searchFiles, enterSubfolders);
+        return;
+    }
+
     TFolderListing listing;
-    // Listed ahead, the folder is still opened at its turn: one removed or replaced since is
-    // found as the walk on one thread finds it.
-    const bool opened = OpenFolder(listing, Folder, Name, Ahead == nullptr);
+    const bool opened = OpenFolder(listing, Folder, Name);
     if (listing.Error() != 0)
         DoReadError(Folder, listing.Error());
     if (!opened)
         return;
 
-    OpenFolderFrame frame{listing.Identity(), Name, {}, 0};
-    if (!openFolders_.empty()) {
-        const std::size_t pathBytes = openFolders_.back().PathBytes + Name.size() + 1;
-        if (openFolders_.size() >= kAlwaysKeptLevels && pathBytes <= kMaxPathFromKept)
-            frame.PathBytes = pathBytes;  // let go below; reached from a kept folder above
-    }
-    openFolders_.push_back(std::move(frame));
+    EnterFolder(listing.Identity(), Name);
     ScopeExit leave([this] { openFolders_.pop_back(); });
-    if (Ahead) {
-        SearchListedFolder(Folder, listing, *Ahead, searchFiles, enterSubfolders);
-        return;
-    }
     if (searchFiles)
         SearchFolderFiles(Folder, listing);
     if (!enterSubfolders || aborted_)
@@ -327,37 +350,48 @@ void TFindFile::SearchFolder(const std::string& Folder, const std::string& Name,
     }
 }
 
-void TFindFile::SearchListedFolder(const std::string& Folder, TFolderListing& Listing, TFolderAhead::Node& Ahead,
+void TFindFile::SearchListedFolder(const std::string& Folder, const std::string& Name, TFolderAhead::Node& Ahead,
                                    bool SearchFiles, bool EnterSubfolders)
 {
     TListedFolder listed;
-    if (!ahead_->Take(Ahead, listed) || !(listed.Identity == Listing.Identity())) {
-        Listing.List();
-        if (Listing.Error() != 0)
-            DoReadError(Folder, Listing.Error());
+    // A folder listed ahead must still be there at its turn: one removed or replaced since is
+    // opened again, and so found as the walk on one thread finds it.
+    if (!ahead_->Take(Ahead, listed) || !FolderStillThere(Folder, Name, listed.Identity)) {
+        TFolderListing listing;
+        const bool opened = OpenFolder(listing, Folder, Name);
+        if (listing.Error() != 0)
+            DoReadError(Folder, listing.Error());
+        if (!opened)
+            return;
         std::vector<FolderId> above;
         for (const OpenFolderFrame& f : openFolders_)
             above.push_back(f.Id);
-        DescribeListedFolder(Listing, SearchFiles ? &currentTarget_->FileMasks : nullptr, EnterSubfolders, above,
+        DescribeListedFolder(listing, SearchFiles ? &currentTarget_->FileMasks : nullptr, EnterSubfolders, above,
                              listed);
+        listed.Folder = listing.TakeFolder();
         ahead_->Publish(Ahead, listed);
     }
     if (!EnterSubfolders)
         ahead_->DropSubfolders(Ahead);
 
+    EnterFolder(listed.Identity, Name);
+    ScopeExit leave([this] { openFolders_.pop_back(); });
     if (SearchFiles) {
-        for (const TSearchRec& entry : listed.Files) {
+        TSearchRec entry;
+        for (const TListedFolder::File& file : listed.Files) {
             if (aborted_)
                 return;
+            entry = file.Rec;
+            entry.Name = listed.Entries[file.Entry].Name;
             if (IsAcceptedFile(Folder, entry))
                 DoFileMatch(Folder, entry);
         }
     }
     if (!EnterSubfolders || aborted_)
         return;
-    UniqueFd folder = Listing.TakeFolder();
     if (openFolders_.back().PathBytes == 0)
-        openFolders_.back().Fd = std::move(folder);
+        openFolders_.back().Fd = std::move(listed.Folder);
+    listed.Folder.reset();
 
     for (TFolderAhead::NodePtr& sub : TFolderAhead::Subfolders(Ahead)) {
         if (aborted_)

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace findfile {
@@ -104,10 +105,15 @@ private:
     void SearchFolder(const std::string& Folder, const std::string& Name, TFolderAhead::Node* Ahead);
     // The folder's files and subfolders from the listing the helpers made ahead of the walk, or
     // from its own when they had none.
-    void SearchListedFolder(const std::string& Folder, TFolderListing& Listing, TFolderAhead::Node& Ahead,
+    void SearchListedFolder(const std::string& Folder, const std::string& Name, TFolderAhead::Node& Ahead,
                             bool SearchFiles, bool EnterSubfolders);
-    bool OpenFolder(TFolderListing& Listing, const std::string& Folder, const std::string& Name,
-                    bool Listed = true) const;
+    // The nearest folder above that is still open, and the path from it to Name.
+    std::pair<int, std::string> PathFromKept(const std::string& Name) const;
+    bool OpenFolder(TFolderListing& Listing, const std::string& Folder, const std::string& Name) const;
+    // Whether the folder Folder, Name in the folder above, is still the one of identity Id.
+    bool FolderStillThere(const std::string& Folder, const std::string& Name, const FolderId& Id) const;
+    // Puts the folder on the stack of open folders, its descriptor to follow.
+    void EnterFolder(const FolderId& Id, const std::string& Name);
     void SearchFolderFiles(const std::string& Folder, const TFolderListing& Listing);
     void SearchFolderFilesAhead(const std::string& Folder, const TFolderListing& Listing);
     std::vector<std::string> FolderSubfolders(const TFolderListing& Listing) const;

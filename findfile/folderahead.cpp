@@ -6,29 +6,37 @@
 
 namespace findfile {
 
-void DescribeListedFolder(const TFolderListing& Listing, const TStringList* Masks, bool Subfolders,
+void DescribeListedFolder(TFolderListing& Listing, const TStringList* Masks, bool Subfolders,
                           const std::vector<FolderId>& Above, TListedFolder& Listed)
 {
     Listed.Identity = Listing.Identity();
     Listed.Files.clear();
     Listed.Subfolders.clear();
+    const std::vector<TFolderListing::Entry>& entries = Listing.Entries();
     if (Masks) {
+        TSearchRec rec;
         for (auto mask = Masks->rbegin(); mask != Masks->rend(); ++mask) {
-            for (const TFolderListing::Entry& e : Listing.Entries()) {
-                TSearchRec rec;
-                if (EnumMaskMatches(e.Name, *mask) && Listing.Describe(e, rec))
-                    Listed.Files.push_back(std::move(rec));
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                if (!EnumMaskMatches(entries[i].Name, *mask) || !Listing.Describe(entries[i], rec))
+                    continue;
+                // The name stays with the entry: no copy of it per record.
+                std::string name;
+                name.swap(rec.Name);
+                Listed.Files.push_back({i, rec});
+                name.swap(rec.Name);
             }
         }
     }
-    if (!Subfolders)
-        return;
-    for (const TFolderListing::Entry& e : Listing.Entries()) {
-        FolderId id;
-        // The folder itself or one above it would lead round in a circle.
-        if (Listing.IsFolder(e, id) && !(id == Listed.Identity) && std::find(Above.begin(), Above.end(), id) == Above.end())
-            Listed.Subfolders.push_back(e.Name);
+    if (Subfolders) {
+        for (const TFolderListing::Entry& e : entries) {
+            FolderId id;
+            // The folder itself or one above it would lead round in a circle.
+            if (Listing.IsFolder(e, id) && !(id == Listed.Identity) &&
+                std::find(Above.begin(), Above.end(), id) == Above.end())
+                Listed.Subfolders.push_back(e.Name);
+        }
     }
+    Listed.Entries = Listing.TakeEntries();
 }
 
 struct TFolderAhead::Node : std::enable_shared_from_this<Node> {
@@ -58,57 +66,65 @@ TFolderAhead::TFolderAhead(std::size_t Budget) : budget_(Budget) {}
 void TFolderAhead::HelperWork()
 {
     std::unique_lock lock(mutex_);
-    for (;;) {
-        if (stopping_)
-            return;
-        if (toList_.empty() || ahead_ >= budget_) {
+    while (!stopping_) {
+        if (!ListNext(lock)) {
             ++helpersWaiting_;
             helpersWake_.wait(lock);
             --helpersWaiting_;
-            continue;
         }
-        const NodePtr node = std::move(toList_.back());
+    }
+}
+
+bool TFolderAhead::ListNext(std::unique_lock<std::mutex>& lock)
+{
+    NodePtr node;
+    while (!node) {
+        if (toList_.empty() || ahead_ >= budget_ || stopping_)
+            return false;
+        node = std::move(toList_.back());
         toList_.pop_back();
         if (node->dropped || node->state != Node::Known)
-            continue;
-        node->state = Node::Helper;
-        node->counted = true;
-        ++ahead_;
-        std::vector<FolderId> above;
-        for (NodePtr p = node->parent.lock(); p; p = p->parent.lock())
-            above.push_back(p->identity);
-        const TTargetFolder& target = *node->target;
-        const bool files = node->level >= target.MinLevel;
-        const bool subfolders = target.Subfolders && (target.MaxLevel == 0 || target.MaxLevel > node->level);
-        lock.unlock();
-
-        TListedFolder listed;
-        bool whole = false;
-        try {
-            // A path too long to open whole, or a folder that cannot be read, is left to the walk,
-            // which reaches it from a folder above and says why it could not.
-            TFolderListing listing;
-            if (listing.Open(node->path) && listing.Error() == 0) {
-                DescribeListedFolder(listing, files ? &target.FileMasks : nullptr, subfolders, above, listed);
-                whole = true;
-            }
-        } catch (...) {
-            whole = false;  // the walk tries again, on its own thread
-        }
-
-        lock.lock();
-        if (whole) {
-            node->identity = listed.Identity;
-            node->listed = std::move(listed);
-            node->state = Node::Listed;
-            if (!node->dropped && !stopping_)
-                MakeSubfolders(node, node->listed.Subfolders);
-        } else {
-            node->state = Node::Failed;
-        }
-        if (awaited_ == node.get())
-            walkerWake_.notify_one();
+            node.reset();
     }
+    node->state = Node::Helper;
+    node->counted = true;
+    ++ahead_;
+    std::vector<FolderId> above;
+    for (NodePtr p = node->parent.lock(); p; p = p->parent.lock())
+        above.push_back(p->identity);
+    const TTargetFolder& target = *node->target;
+    const bool files = node->level >= target.MinLevel;
+    const bool subfolders = target.Subfolders && (target.MaxLevel == 0 || target.MaxLevel > node->level);
+    lock.unlock();
+
+    TListedFolder listed;
+    bool whole = false;
+    try {
+        // A path too long to open whole, or a folder that cannot be read, is left to the walk,
+        // which reaches it from a folder above and says why it could not.
+        TFolderListing listing;
+        if (listing.Open(node->path) && listing.Error() == 0) {
+            DescribeListedFolder(listing, files ? &target.FileMasks : nullptr, subfolders, above, listed);
+            listed.Folder = listing.TakeFolder();
+            whole = true;
+        }
+    } catch (...) {
+        whole = false;  // the walk tries again, on its own thread
+    }
+
+    lock.lock();
+    if (whole) {
+        node->identity = listed.Identity;
+        node->listed = std::move(listed);
+        node->state = Node::Listed;
+        if (!node->dropped && !stopping_)
+            MakeSubfolders(node, node->listed.Subfolders);
+    } else {
+        node->state = Node::Failed;
+    }
+    if (awaited_ == node.get())
+        walkerWake_.notify_one();
+    return true;
 }
 
 void TFolderAhead::Stop()
@@ -134,6 +150,9 @@ TFolderAhead::NodePtr TFolderAhead::Start(const TTargetFolder& Target)
 bool TFolderAhead::Take(Node& Folder, TListedFolder& Listed)
 {
     std::unique_lock lock(mutex_);
+    // Rather than wait for the helper at it, the walk lists the folders that come next.
+    while (Folder.state == Node::Helper && ListNext(lock)) {
+    }
     if (Folder.state == Node::Helper) {
         awaited_ = &Folder;
         walkerWake_.wait(lock, [&Folder] { return Folder.state != Node::Helper; });

@@ -20,14 +20,22 @@ namespace findfile {
 
 // What the walk needs of one folder once it is listed.
 struct TListedFolder {
+    // A described file: its record, whose Name is left empty, stands for Entries[Entry].
+    struct File {
+        std::size_t Entry;
+        TSearchRec Rec;
+    };
+
     FolderId Identity;
-    std::vector<TSearchRec> Files;        // in report order: masks last to first, entries in name order
+    std::vector<TFolderListing::Entry> Entries;  // in name order
+    std::vector<File> Files;              // in report order: masks last to first, entries in name order
     std::vector<std::string> Subfolders;  // in name order, without those that lead round in a circle
+    UniqueFd Folder;                      // the folder, still open: its subfolders are reached by name
 };
 
 // Describes the listed folder's files for Masks (none when null) and, when Subfolders, finds
-// its subfolders, leaving out any whose identity is in Above.
-void DescribeListedFolder(const TFolderListing& Listing, const TStringList* Masks, bool Subfolders,
+// its subfolders, leaving out any whose identity is in Above. Takes the listing's entries.
+void DescribeListedFolder(TFolderListing& Listing, const TStringList* Masks, bool Subfolders,
                           const std::vector<FolderId>& Above, TListedFolder& Listed);
 
 class TFolderAhead {
@@ -62,6 +70,9 @@ public:
     void Drop(Node& Folder);
 
 private:
+    // Lists the most urgent folder not yet taken up, if the budget allows, unlocking while at
+    // it; false when there is none to list.
+    bool ListNext(std::unique_lock<std::mutex>& lock);
     void MakeSubfolders(const NodePtr& Folder, const std::vector<std::string>& Names);
     void DropLocked(Node& Folder);
     void Uncount(Node& Folder);
