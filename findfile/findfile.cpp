@@ -220,12 +220,20 @@ void TFindFile::SearchTargets()
         }
     };
 
-    // Reading files for text is most of a content search: helpers read ahead of the walk.
+    // Reading files for text is most of a content search: helpers read ahead of the walk,
+    // and list the folders that come next beside.
     if (targetSearch_->Content.PhraseLength() > 0) {
         THelperCrew crew(helpers);
         crew_ = &crew;
         ScopeExit noCrew([this] { crew_ = nullptr; });
-        walkTargets(nullptr);
+        if (helpers == 0) {
+            walkTargets(nullptr);
+            return;
+        }
+        TFolderAhead ahead(kFoldersAhead, false);
+        ahead_ = &ahead;
+        ScopeExit noAhead([this] { ahead_ = nullptr; });
+        walkTargets(&ahead);
         return;
     }
     if (helpers == 0) {
@@ -234,7 +242,7 @@ void TFindFile::SearchTargets()
     }
     // Otherwise listing and describing folders is: helpers list them ahead of the walk.
     THelperCrew crew(helpers);
-    TFolderAhead ahead(kFoldersAhead);
+    TFolderAhead ahead(kFoldersAhead, true);
     ahead_ = &ahead;
     ScopeExit noAhead([this] { ahead_ = nullptr; });
     crew.RunBeside([&ahead] { ahead.HelperWork(); },
@@ -366,8 +374,8 @@ void TFindFile::SearchListedFolder(const std::string& Folder, const std::string&
         std::vector<FolderId> above;
         for (const OpenFolderFrame& f : openFolders_)
             above.push_back(f.Id);
-        DescribeListedFolder(listing, SearchFiles ? &currentTarget_->FileMasks : nullptr, EnterSubfolders, above,
-                             listed);
+        DescribeListedFolder(listing, SearchFiles && !crew_ ? &currentTarget_->FileMasks : nullptr, EnterSubfolders,
+                             above, listed);
         listed.Folder = listing.TakeFolder();
         ahead_->Publish(Ahead, listed);
     }
@@ -376,7 +384,12 @@ void TFindFile::SearchListedFolder(const std::string& Folder, const std::string&
 
     EnterFolder(listed.Identity, Name);
     ScopeExit leave([this] { openFolders_.pop_back(); });
-    if (SearchFiles) {
+    if (SearchFiles && crew_) {
+        TFolderListing listing;
+        listing.Adopt(std::move(listed.Folder), listed.Identity, std::move(listed.Entries));
+        SearchFolderFilesAhead(Folder, listing);
+        listed.Folder = listing.TakeFolder();
+    } else if (SearchFiles) {
         TSearchRec entry;
         for (const TListedFolder::File& file : listed.Files) {
             if (aborted_)
@@ -442,11 +455,19 @@ void TFindFile::SearchFolderFilesAhead(const std::string& Folder, const TFolderL
     // A bounded stretch at a time keeps a huge folder's records out of memory.
     constexpr std::size_t kStretch = 1024;
     std::vector<Tested> tested(std::min(order.size(), kStretch));
+    // The first jobs of a stretch list the folders that come next, so that their files are
+    // ready to be read when this folder's are done.
+    const std::size_t listings = ahead_ ? crew_->Helpers() + 1 : 0;
     for (std::size_t from = 0; from < order.size() && !aborted_; from += kStretch) {
         const std::size_t count = std::min(kStretch, order.size() - from);
         crew_->Run(
-            count,
-            [&](std::size_t i) {
+            listings + count,
+            [&](std::size_t job) {
+                if (job < listings) {
+                    ahead_->ListOne();
+                    return;
+                }
+                const std::size_t i = job - listings;
                 Tested& t = tested[i];
                 t = Tested{};
                 const TFolderListing::Entry& e = *order[from + i];
@@ -467,8 +488,10 @@ void TFindFile::SearchFolderFilesAhead(const std::string& Folder, const TFolderL
                 t.readError = openError;
                 t.accepted = file && targetSearch_->ContentHolds(file.get(), t.entry, t.readError);
             },
-            [&](std::size_t i) {
-                const Tested& t = tested[i];
+            [&](std::size_t job) {
+                if (job < listings)
+                    return !aborted_;
+                const Tested& t = tested[job - listings];
                 if (t.readError != 0)
                     DoReadError(Folder + t.entry.Name, t.readError);
                 if (t.described) {

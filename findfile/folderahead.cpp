@@ -61,7 +61,13 @@ struct TFolderAhead::Node : std::enable_shared_from_this<Node> {
     std::vector<NodePtr> subfolders;
 };
 
-TFolderAhead::TFolderAhead(std::size_t Budget) : budget_(Budget) {}
+TFolderAhead::TFolderAhead(std::size_t Budget, bool DescribeFiles) : budget_(Budget), describeFiles_(DescribeFiles) {}
+
+void TFolderAhead::ListOne()
+{
+    std::unique_lock lock(mutex_);
+    ListNext(lock);
+}
 
 void TFolderAhead::HelperWork()
 {
@@ -93,7 +99,7 @@ bool TFolderAhead::ListNext(std::unique_lock<std::mutex>& lock)
     for (NodePtr p = node->parent.lock(); p; p = p->parent.lock())
         above.push_back(p->identity);
     const TTargetFolder& target = *node->target;
-    const bool files = node->level >= target.MinLevel;
+    const bool files = describeFiles_ && node->level >= target.MinLevel;
     const bool subfolders = target.Subfolders && (target.MaxLevel == 0 || target.MaxLevel > node->level);
     lock.unlock();
 

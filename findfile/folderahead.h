@@ -44,7 +44,9 @@ public:
     using NodePtr = std::shared_ptr<Node>;
 
     // Budget: how many folders the helpers may hold listed before the walk takes them.
-    explicit TFolderAhead(std::size_t Budget);
+    // DescribeFiles: whether the files the masks take are described with the listing, or left
+    // to the walk, which reads them for their text.
+    TFolderAhead(std::size_t Budget, bool DescribeFiles);
     TFolderAhead(const TFolderAhead&) = delete;
     TFolderAhead& operator=(const TFolderAhead&) = delete;
 
@@ -52,6 +54,9 @@ public:
     void HelperWork();
     // Makes every HelperWork return, now or as soon as it has finished its folder.
     void Stop();
+    // Lists the folder that comes next, if there is one and the budget allows: a job that can
+    // go beside others, on any thread.
+    void ListOne();
 
     // The walking thread's part. A new walk from Target's top folder, handed to the helpers.
     NodePtr Start(const TTargetFolder& Target);
@@ -79,6 +84,7 @@ private:
     void WakeHelper();
 
     const std::size_t budget_;
+    const bool describeFiles_;
     std::mutex mutex_;
     std::condition_variable helpersWake_;
     std::condition_variable walkerWake_;

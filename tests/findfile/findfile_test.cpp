@@ -388,13 +388,15 @@ TEST_P(Search, FoldersListedAheadReportWhatTheWalkOnOneThreadReports)
 {
     // More folders than the helpers may hold listed at once, in runs that are skipped, cut
     // short or taken apart while the walk goes on, and a link that leads round in a circle.
-    for (int i = 0; i < 40; ++i) {
+    auto addTop = [this](int i) {
         const std::string top = "t" + std::to_string(i) + "/";
-        tree.Add(top + "p.htm");
+        tree.Add(top + "p.htm", "one page");
         for (int j = 0; j < 6; ++j)
-            tree.Add(top + "s" + std::to_string(j) + "/q" + std::to_string(j) + ".php");
-    }
-    tree.Add("t5/s2/deeper/r.htm");
+            tree.Add(top + "s" + std::to_string(j) + "/q" + std::to_string(j) + ".php", j % 2 ? "page" : "none");
+    };
+    for (int i = 0; i < 40; ++i)
+        addTop(i);
+    tree.Add("t5/s2/deeper/r.htm", "page");
     ASSERT_EQ(::symlink("../..", tree.PathOf("t7/s1/loop").c_str()), 0);
     ASSERT_EQ(::chmod(tree.PathOf("t9/s3").c_str(), 0), 0);  // root reads it all the same
     answers = {{"t3/", fiThisAndSubfolders}, {"t4/", fiJustThis}, {"t6/", fiJustSubfolders},
@@ -411,24 +413,33 @@ TEST_P(Search, FoldersListedAheadReportWhatTheWalkOnOneThreadReports)
             std::filesystem::remove_all(tree.PathOf("t21"));
         }
     };
-    Run();
-    const Log listedAhead = log;
-    EXPECT_GT(listedAhead.size(), 300u);
-    auto has = [&listedAhead](const std::string& line) {
-        return std::find(listedAhead.begin(), listedAhead.end(), line) != listedAhead.end();
-    };
-    EXPECT_TRUE(has("unreadable t21/: No such file or directory"));
-    EXPECT_TRUE(has("unreadable missing/: No such file or directory"));
-    EXPECT_TRUE(::geteuid() == 0 || has("unreadable t9/s3/: Permission denied"));
-    EXPECT_FALSE(has("folder t7/s1/loop/ L4"));
-    EXPECT_FALSE(has("folder t5/s2/deeper/ L4"));
+    // A walk for names, and one that reads the files for text.
+    for (const char* phrase : {"", "page"}) {
+        SCOPED_TRACE(phrase);
+        ff.Criteria().Content.SetPhrase(phrase);
+        log.clear();
+        addTop(21);
+        ff.HelperThreads = GetParam().helpers;
+        Run();
+        const Log listedAhead = log;
+        EXPECT_GT(listedAhead.size(), *phrase ? 200u : 300u);
+        auto has = [&listedAhead](const std::string& line) {
+            return std::find(listedAhead.begin(), listedAhead.end(), line) != listedAhead.end();
+        };
+        EXPECT_TRUE(has("unreadable t21/: No such file or directory"));
+        EXPECT_TRUE(has("unreadable missing/: No such file or directory"));
+        EXPECT_TRUE(::geteuid() == 0 || has("unreadable t9/s3/: Permission denied"));
+        EXPECT_FALSE(has("folder t7/s1/loop/ L4"));
+        EXPECT_FALSE(has("folder t5/s2/deeper/ L4"));
+        EXPECT_EQ(has("t2/s0/q0.php"), !*phrase);
 
-    // The same tree walked again on one thread, t21/ made again to go again.
-    log.clear();
-    tree.Add("t21/p.htm");
-    ff.HelperThreads = 0;
-    Run();
-    EXPECT_EQ(log, listedAhead);
+        // The same tree walked again on one thread, t21/ made again to go again.
+        log.clear();
+        addTop(21);
+        ff.HelperThreads = 0;
+        Run();
+        EXPECT_EQ(log, listedAhead);
+    }
 }
 
 TEST_P(Search, HelpersListABoundedStretchAhead)
