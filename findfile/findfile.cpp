@@ -346,7 +346,7 @@ void TFindFile::SearchFolder(const std::string& Folder, const std::string& Name,
         SearchFolderFiles(Folder, listing);
     if (!enterSubfolders || aborted_)
         return;
-    const std::vector<std::string> subfolders = FolderSubfolders(listing);
+    const std::vector<std::string> subfolders = ListSubfolders(listing, FoldersAbove());
     UniqueFd folder = listing.TakeFolder();  // the entries are done with; the folder may stay open
     if (openFolders_.back().PathBytes == 0)
         openFolders_.back().Fd = std::move(folder);
@@ -371,11 +371,8 @@ void TFindFile::SearchListedFolder(const std::string& Folder, const std::string&
             DoReadError(Folder, listing.Error());
         if (!opened)
             return;
-        std::vector<FolderId> above;
-        for (const OpenFolderFrame& f : openFolders_)
-            above.push_back(f.Id);
         DescribeListedFolder(listing, SearchFiles && !crew_ ? &currentTarget_->FileMasks : nullptr, EnterSubfolders,
-                             above, listed);
+                             FoldersAbove(), listed);
         listed.Folder = listing.TakeFolder();
         ahead_->Publish(Ahead, listed);
     }
@@ -506,17 +503,13 @@ void TFindFile::SearchFolderFilesAhead(const std::string& Folder, const TFolderL
     }
 }
 
-std::vector<std::string> TFindFile::FolderSubfolders(const TFolderListing& Listing) const
+std::vector<FolderId> TFindFile::FoldersAbove() const
 {
-    std::vector<std::string> names;
-    for (const TFolderListing::Entry& e : Listing.Entries()) {
-        FolderId id;
-        // A folder already open above this point would lead round in a circle.
-        if (Listing.IsFolder(e, id) &&
-            std::none_of(openFolders_.begin(), openFolders_.end(), [&id](const auto& f) { return f.Id == id; }))
-            names.push_back(e.Name);
-    }
-    return names;
+    std::vector<FolderId> ids;
+    ids.reserve(openFolders_.size());
+    for (const OpenFolderFrame& f : openFolders_)
+        ids.push_back(f.Id);
+    return ids;
 }
 
 }  // namespace findfile

@@ -116,7 +116,8 @@ private:
     void EnterFolder(const FolderId& Id, const std::string& Name);
     void SearchFolderFiles(const std::string& Folder, const TFolderListing& Listing);
     void SearchFolderFilesAhead(const std::string& Folder, const TFolderListing& Listing);
-    std::vector<std::string> FolderSubfolders(const TFolderListing& Listing) const;
+    // The identities of the folders open on the walk, the current one last.
+    std::vector<FolderId> FoldersAbove() const;
     void ThreadTerminated(TSearchThread& Sender);
     void WaitForWorker();
     bool OnWorkerThread() const;

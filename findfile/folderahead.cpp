@@ -27,16 +27,22 @@ void DescribeListedFolder(TFolderListing& Listing, const TStringList* Masks, boo
             }
         }
     }
-    if (Subfolders) {
-        for (const TFolderListing::Entry& e : entries) {
-            FolderId id;
-            // The folder itself or one above it would lead round in a circle.
-            if (Listing.IsFolder(e, id) && !(id == Listed.Identity) &&
-                std::find(Above.begin(), Above.end(), id) == Above.end())
-                Listed.Subfolders.push_back(e.Name);
-        }
-    }
+    if (Subfolders)
+        Listed.Subfolders = ListSubfolders(Listing, Above);
     Listed.Entries = Listing.TakeEntries();
+}
+
+std::vector<std::string> ListSubfolders(const TFolderListing& Listing, const std::vector<FolderId>& Above)
+{
+    std::vector<std::string> names;
+    for (const TFolderListing::Entry& e : Listing.Entries()) {
+        FolderId id;
+        // The folder itself or one above it would lead round in a circle.
+        if (Listing.IsFolder(e, id) && !(id == Listing.Identity()) &&
+            std::find(Above.begin(), Above.end(), id) == Above.end())
+            names.push_back(e.Name);
+    }
+    return names;
 }
 
 struct TFolderAhead::Node : std::enable_shared_from_this<Node> {

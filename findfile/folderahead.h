@@ -38,6 +38,10 @@ struct TListedFolder {
 void DescribeListedFolder(TFolderListing& Listing, const TStringList* Masks, bool Subfolders,
                           const std::vector<FolderId>& Above, TListedFolder& Listed);
 
+// The listed folder's subfolders in name order, symbolic links followed, but for any that is
+// the folder itself or has an identity in Above.
+std::vector<std::string> ListSubfolders(const TFolderListing& Listing, const std::vector<FolderId>& Above);
+
 class TFolderAhead {
 public:
     struct Node;
