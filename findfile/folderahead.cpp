@@ -6,6 +6,13 @@
 
 namespace findfile {
 
+namespace {
+
+// A folder counts once in the budget, and once more for every so many entries it holds.
+constexpr std::size_t kEntriesPerFolder = 64;
+
+}  // namespace
+
 void DescribeListedFolder(TFolderListing& Listing, const TStringList* Masks, bool Subfolders,
                           const std::vector<FolderId>& Above, TListedFolder& Listed)
 {
@@ -61,7 +68,7 @@ struct TFolderAhead::Node : std::enable_shared_from_this<Node> {
     std::uint16_t level = 1;
     State state = Known;
     bool dropped = false;
-    bool counted = false;  // in ahead_
+    std::size_t weight = 0;  // what it counts in ahead_ while a helper holds it
     FolderId identity;     // once listed
     TListedFolder listed;
     std::vector<NodePtr> subfolders;
@@ -99,7 +106,7 @@ bool TFolderAhead::ListNext(std::unique_lock<std::mutex>& lock)
             node.reset();
     }
     node->state = Node::Helper;
-    node->counted = true;
+    node->weight = 1;
     ++ahead_;
     std::vector<FolderId> above;
     for (NodePtr p = node->parent.lock(); p; p = p->parent.lock())
@@ -126,6 +133,12 @@ bool TFolderAhead::ListNext(std::unique_lock<std::mutex>& lock)
 
     lock.lock();
     if (whole) {
+        // A long listing weighs more: the budget bounds the entries held, not only the folders.
+        if (node->weight != 0) {
+            const std::size_t more = listed.Entries.size() / kEntriesPerFolder;
+            node->weight += more;
+            ahead_ += more;
+        }
         node->identity = listed.Identity;
         node->listed = std::move(listed);
         node->state = Node::Listed;
@@ -228,10 +241,12 @@ void TFolderAhead::DropLocked(Node& Folder)
 
 void TFolderAhead::Uncount(Node& Folder)
 {
-    if (!Folder.counted)
+    if (Folder.weight == 0)
         return;
-    Folder.counted = false;
-    if (ahead_-- == budget_)
+    const bool full = ahead_ >= budget_;
+    ahead_ -= Folder.weight;
+    Folder.weight = 0;
+    if (full && ahead_ < budget_)
         WakeHelper();  // room again for a helper that waits for it
 }
 

@@ -47,7 +47,8 @@ public:
     struct Node;
     using NodePtr = std::shared_ptr<Node>;
 
-    // Budget: how many folders the helpers may hold listed before the walk takes them.
+    // Budget: how many folders the helpers may hold listed before the walk takes them, a long
+    // folder counting as many.
     // DescribeFiles: whether the files the masks take are described with the listing, or left
     // to the walk, which reads them for their text.
     TFolderAhead(std::size_t Budget, bool DescribeFiles);
@@ -93,7 +94,7 @@ private:
     std::condition_variable helpersWake_;
     std::condition_variable walkerWake_;
     std::vector<NodePtr> toList_;  // the folders known and not yet listed, the most urgent last
-    std::size_t ahead_ = 0;        // folders helpers hold, listed or being listed, not yet taken
+    std::size_t ahead_ = 0;        // the weight of the folders helpers hold, listed or being listed
     int helpersWaiting_ = 0;
     const Node* awaited_ = nullptr;  // the folder the walk waits for
     bool stopping_ = false;
