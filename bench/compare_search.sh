@@ -36,13 +36,16 @@ grep_include="--include='*.[hH][tT][mM]' --include='*.[hH][tT][mM][lL]' --includ
 walk_brindle="$cli find --quiet $tree"
 walk_find="find $tree -type f \\( -iname '*.htm' -o -iname '*.html' -o -iname '*.php' \\) -printf '%p %s %T@\n'"
 walk_fd="fdfind -j1 -H -I -t f -e htm -e html -e php --changed-before 2100-01-01 . $tree"
+walk_fd_threads="fdfind -H -I -t f -e htm -e html -e php --changed-before 2100-01-01 . $tree"
 
 text_brindle_i="$cli find --quiet --phrase '$phrase' --whole-word $tree"
 text_rg_i="rg -j1 -uu -l -i -w --iglob $pages_glob '$phrase' $tree"
 text_grep_i="grep -rliw $grep_include '$phrase' $tree"
+text_rg_threads_i="rg -uu -l -i -w --iglob $pages_glob '$phrase' $tree"
 text_brindle_c="$cli find --quiet --phrase '$phrase' --whole-word --case-sensitive $tree"
 text_rg_c="rg -j1 -uu -l -w --iglob $pages_glob '$phrase' $tree"
 text_grep_c="grep -rlw $grep_include '$phrase' $tree"
+text_rg_threads_c="rg -uu -l -w --iglob $pages_glob '$phrase' $tree"
 
 # The same files from every tool, compared as sorted lists of paths.
 same_files() {
@@ -61,18 +64,21 @@ same_files() {
     done
 }
 same_files "walk" "$walk_brindle" "$walk_brindle --threaded" \
-    "find $tree -type f \\( -iname '*.htm' -o -iname '*.html' -o -iname '*.php' \\) -printf '%p\n'" "$walk_fd"
-same_files "phrase, any case" "$text_brindle_i" "$text_brindle_i --threaded" "$text_rg_i" "$text_grep_i"
-same_files "phrase, exact case" "$text_brindle_c" "$text_brindle_c --threaded" "$text_rg_c" "$text_grep_c"
+    "find $tree -type f \\( -iname '*.htm' -o -iname '*.html' -o -iname '*.php' \\) -printf '%p\n'" "$walk_fd" \
+    "$walk_fd_threads"
+same_files "phrase, any case" "$text_brindle_i" "$text_brindle_i --threaded" "$text_rg_i" "$text_grep_i" \
+    "$text_rg_threads_i"
+same_files "phrase, exact case" "$text_brindle_c" "$text_brindle_c --threaded" "$text_rg_c" "$text_grep_c" \
+    "$text_rg_threads_c"
 
 compare() {
     local name=$1
     shift
     hyperfine --output=pipe --warmup 2 --runs "$runs" --export-json "$work/$name.json" "$@" >&2
 }
-compare walk "$walk_brindle" "$walk_brindle --threaded" "$walk_find" "$walk_fd"
-compare text_i "$text_brindle_i" "$text_brindle_i --threaded" "$text_rg_i" "$text_grep_i"
-compare text_c "$text_brindle_c" "$text_brindle_c --threaded" "$text_rg_c" "$text_grep_c"
+compare walk "$walk_brindle" "$walk_brindle --threaded" "$walk_find" "$walk_fd" "$walk_fd_threads"
+compare text_i "$text_brindle_i" "$text_brindle_i --threaded" "$text_rg_i" "$text_grep_i" "$text_rg_threads_i"
+compare text_c "$text_brindle_c" "$text_brindle_c --threaded" "$text_rg_c" "$text_grep_c" "$text_rg_threads_c"
 
 python3 - "$work" "$cli" "$tree" "$phrase" <<'PY'
 import json, resource, subprocess, sys
@@ -82,9 +88,10 @@ def medians(name):
     with open(f"{work}/{name}.json") as f:
         return [r["median"] for r in json.load(f)["results"]]
 
-goals = {"walk": [("GNU find", 2, 0.8), ("fd -j1", 3, 1.0)],
-         "text_i": [("ripgrep -j1", 2, 1.0), ("GNU grep", 3, 0.5)],
-         "text_c": [("ripgrep -j1", 2, 1.0), ("GNU grep", 3, 0.5)]}
+# The peers with their default threads beside the same peers on one thread.
+goals = {"walk": [("GNU find", 2, 0.6), ("fd", 4, 0.8), ("fd -j1", 3, 1.0)],
+         "text_i": [("ripgrep", 4, 1.0), ("ripgrep -j1", 2, 1.0), ("GNU grep", 3, 0.5)],
+         "text_c": [("ripgrep", 4, 0.8), ("ripgrep -j1", 2, 1.0), ("GNU grep", 3, 0.5)]}
 titles = {"walk": "walk", "text_i": "phrase, any case", "text_c": "phrase, exact case"}
 for name, rows in goals.items():
     m = medians(name)

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <optional>
+#include <sys/stat.h>
 #include <thread>
 
 namespace findfile {
@@ -197,23 +197,59 @@ void TFindFile::ThreadTerminated(TSearchThread& Sender)
     FinishSearch();
 }
 
+namespace {
+
+// How many folders the helpers may hold listed ahead of the walk: enough to keep them busy
+// over a run of small folders, few enough that a skipped folder costs little.
+constexpr std::size_t kFoldersAhead = 128;
+
+}  // namespace
+
 void TFindFile::SearchTargets()
 {
-    // Reading files for text is most of a content search: helpers read ahead of the walk.
-    std::optional<THelperCrew> crew;
-    if (targetSearch_->Content.PhraseLength() > 0)
-        crew.emplace(THelperCrew::SuitableHelpers());
-    crew_ = crew ? &*crew : nullptr;
-    ScopeExit noCrew([this] { crew_ = nullptr; });
+    const unsigned helpers = HelperThreads < 0 ? THelperCrew::SuitableHelpers() : static_cast<unsigned>(HelperThreads);
+    auto walkTargets = [this](TFolderAhead* ahead) {
+        int i = targetSearch_->TargetFolders.Count();
+        while (!aborted_ && i > 0) {
+            --i;
+            currentLevel_ = 0;
+            currentTarget_ = &targetSearch_->TargetFolders.Items(i);
+            openFolders_.clear();
+            const TFolderAhead::NodePtr top = ahead ? ahead->Start(*currentTarget_) : nullptr;
+            SearchFolder(currentTarget_->Folder, {}, top.get());
+        }
+    };
 
-    int i = targetSearch_->TargetFolders.Count();
-    while (!aborted_ && i > 0) {
-        --i;
-        currentLevel_ = 0;
-        currentTarget_ = &targetSearch_->TargetFolders.Items(i);
-        openFolders_.clear();
-        SearchFolder(currentTarget_->Folder, {});
+    // Reading files for text is most of a content search: helpers read ahead of the walk,
+    // and list the folders that come next beside.
+    if (targetSearch_->Content.PhraseLength() > 0) {
+        THelperCrew crew(helpers);
+        crew_ = &crew;
+        ScopeExit noCrew([this] { crew_ = nullptr; });
+        if (helpers == 0) {
+            walkTargets(nullptr);
+            return;
+        }
+        TFolderAhead ahead(kFoldersAhead, false);
+        ahead_ = &ahead;
+        ScopeExit noAhead([this] { ahead_ = nullptr; });
+        walkTargets(&ahead);
+        return;
     }
+    if (helpers == 0) {
+        walkTargets(nullptr);
+        return;
+    }
+    // Otherwise listing and describing folders is: helpers list them ahead of the walk.
+    THelperCrew crew(helpers);
+    TFolderAhead ahead(kFoldersAhead, true);
+    ahead_ = &ahead;
+    ScopeExit noAhead([this] { ahead_ = nullptr; });
+    crew.RunBeside([&ahead] { ahead.HelperWork(); },
+                   [&] {
+                       ScopeExit stop([&ahead] { ahead.Stop(); });
+                       walkTargets(&ahead);
+                   });
 }
 
 namespace {
@@ -225,11 +261,8 @@ constexpr std::size_t kMaxPathFromKept = 2048;
 
 }  // namespace
 
-bool TFindFile::OpenFolder(TFolderListing& Listing, const std::string& Folder, const std::string& Name) const
+std::pair<int, std::string> TFindFile::PathFromKept(const std::string& Name) const
 {
-    if (openFolders_.empty())
-        return Listing.Open(Folder);
-    // Open by name from the nearest folder above that is still open.
     std::size_t kept = openFolders_.size() - 1;
     while (!openFolders_[kept].Fd)
         --kept;  // the target folder at the bottom of the stack is always kept
@@ -239,11 +272,49 @@ bool TFindFile::OpenFolder(TFolderListing& Listing, const std::string& Folder, c
         path += '/';
     }
     path += Name;
-    return Listing.OpenAt(openFolders_[kept].Fd.get(), path);
+    return {openFolders_[kept].Fd.get(), std::move(path)};
 }
 
-void TFindFile::SearchFolder(const std::string& Folder, const std::string& Name)
+bool TFindFile::OpenFolder(TFolderListing& Listing, const std::string& Folder, const std::string& Name) const
 {
+    if (openFolders_.empty())
+        return Listing.Open(Folder);
+    // Open by name from the nearest folder above that is still open.
+    const auto [fd, path] = PathFromKept(Name);
+    return Listing.OpenAt(fd, path);
+}
+
+bool TFindFile::FolderStillThere(const std::string& Folder, const std::string& Name, const FolderId& Id) const
+{
+    struct stat st {};
+    int result = 0;
+    if (openFolders_.empty()) {
+        result = ::stat(Folder.c_str(), &st);
+    } else {
+        const auto [fd, path] = PathFromKept(Name);
+        result = ::fstatat(fd, path.c_str(), &st, 0);
+    }
+    return result == 0 && S_ISDIR(st.st_mode) && FolderId{st.st_dev, st.st_ino} == Id;
+}
+
+void TFindFile::EnterFolder(const FolderId& Id, const std::string& Name)
+{
+    OpenFolderFrame frame{Id, Name, {}, 0};
+    if (!openFolders_.empty()) {
+        const std::size_t pathBytes = openFolders_.back().PathBytes + Name.size() + 1;
+        if (openFolders_.size() >= kAlwaysKeptLevels && pathBytes <= kMaxPathFromKept)
+            frame.PathBytes = pathBytes;  // let go below; reached from a kept folder above
+    }
+    openFolders_.push_back(std::move(frame));
+}
+
+void TFindFile::SearchFolder(const std::string& Folder, const std::string& Name, TFolderAhead::Node* Ahead)
+{
+    // However this folder is left, nothing below it is listed ahead any more.
+    ScopeExit dropAhead([this, Ahead] {
+        if (Ahead)
+            ahead_->Drop(*Ahead);
+    });
     if (aborted_)
         return;
     ++currentLevel_;
@@ -257,6 +328,11 @@ void TFindFile::SearchFolder(const std::string& Folder, const std::string& Name)
     if (!searchFiles && !enterSubfolders)
         return;
 
+    if (Ahead) {
+        SearchListedFolder(Folder, Name, *Ahead, searchFiles, enterSubfolders);
+        return;
+    }
+
     TFolderListing listing;
     const bool opened = OpenFolder(listing, Folder, Name);
     if (listing.Error() != 0)
@@ -264,19 +340,13 @@ void TFindFile::SearchFolder(const std::string& Folder, const std::string& Name)
     if (!opened)
         return;
 
-    OpenFolderFrame frame{listing.Identity(), Name, {}, 0};
-    if (!openFolders_.empty()) {
-        const std::size_t pathBytes = openFolders_.back().PathBytes + Name.size() + 1;
-        if (openFolders_.size() >= kAlwaysKeptLevels && pathBytes <= kMaxPathFromKept)
-            frame.PathBytes = pathBytes;  // let go below; reached from a kept folder above
-    }
-    openFolders_.push_back(std::move(frame));
+    EnterFolder(listing.Identity(), Name);
     ScopeExit leave([this] { openFolders_.pop_back(); });
     if (searchFiles)
         SearchFolderFiles(Folder, listing);
     if (!enterSubfolders || aborted_)
         return;
-    const std::vector<std::string> subfolders = FolderSubfolders(listing);
+    const std::vector<std::string> subfolders = ListSubfolders(listing, FoldersAbove());
     UniqueFd folder = listing.TakeFolder();  // the entries are done with; the folder may stay open
     if (openFolders_.back().PathBytes == 0)
         openFolders_.back().Fd = std::move(folder);
@@ -284,7 +354,61 @@ void TFindFile::SearchFolder(const std::string& Folder, const std::string& Name)
     for (const std::string& name : subfolders) {
         if (aborted_)
             break;
-        SearchFolder(Folder + name + '/', name);
+        SearchFolder(Folder + name + '/', name, nullptr);
+    }
+}
+
+void TFindFile::SearchListedFolder(const std::string& Folder, const std::string& Name, TFolderAhead::Node& Ahead,
+                                   bool SearchFiles, bool EnterSubfolders)
+{
+    TListedFolder listed;
+    // A folder listed ahead must still be there at its turn: one removed or replaced since is
+    // opened again, and so found as the walk on one thread finds it.
+    if (!ahead_->Take(Ahead, listed) || !FolderStillThere(Folder, Name, listed.Identity)) {
+        TFolderListing listing;
+        const bool opened = OpenFolder(listing, Folder, Name);
+        if (listing.Error() != 0)
+            DoReadError(Folder, listing.Error());
+        if (!opened)
+            return;
+        DescribeListedFolder(listing, SearchFiles && !crew_ ? &currentTarget_->FileMasks : nullptr, EnterSubfolders,
+                             FoldersAbove(), listed);
+        listed.Folder = listing.TakeFolder();
+        ahead_->Publish(Ahead, listed);
+    }
+    if (!EnterSubfolders)
+        ahead_->DropSubfolders(Ahead);
+
+    EnterFolder(listed.Identity, Name);
+    ScopeExit leave([this] { openFolders_.pop_back(); });
+    if (SearchFiles && crew_) {
+        TFolderListing listing;
+        listing.Adopt(std::move(listed.Folder), listed.Identity, std::move(listed.Entries));
+        SearchFolderFilesAhead(Folder, listing);
+        listed.Folder = listing.TakeFolder();
+    } else if (SearchFiles) {
+        TSearchRec entry;
+        for (const TListedFolder::File& file : listed.Files) {
+            if (aborted_)
+                return;
+            entry = file.Rec;
+            entry.Name = listed.Entries[file.Entry].Name;
+            if (IsAcceptedFile(Folder, entry))
+                DoFileMatch(Folder, entry);
+        }
+    }
+    if (!EnterSubfolders || aborted_)
+        return;
+    if (openFolders_.back().PathBytes == 0)
+        openFolders_.back().Fd = std::move(listed.Folder);
+    listed.Folder.reset();
+
+    for (TFolderAhead::NodePtr& sub : TFolderAhead::Subfolders(Ahead)) {
+        if (aborted_)
+            break;
+        const TFolderAhead::NodePtr next = std::move(sub);  // let go once searched
+        const std::string& name = TFolderAhead::Name(*next);
+        SearchFolder(Folder + name + '/', name, next.get());
     }
 }
 
@@ -328,11 +452,19 @@ void TFindFile::SearchFolderFilesAhead(const std::string& Folder, const TFolderL
     // A bounded stretch at a time keeps a huge folder's records out of memory.
     constexpr std::size_t kStretch = 1024;
     std::vector<Tested> tested(std::min(order.size(), kStretch));
+    // The first jobs of a stretch list the folders that come next, so that their files are
+    // ready to be read when this folder's are done.
+    const std::size_t listings = ahead_ ? crew_->Helpers() + 1 : 0;
     for (std::size_t from = 0; from < order.size() && !aborted_; from += kStretch) {
         const std::size_t count = std::min(kStretch, order.size() - from);
         crew_->Run(
-            count,
-            [&](std::size_t i) {
+            listings + count,
+            [&](std::size_t job) {
+                if (job < listings) {
+                    ahead_->ListOne();
+                    return;
+                }
+                const std::size_t i = job - listings;
                 Tested& t = tested[i];
                 t = Tested{};
                 const TFolderListing::Entry& e = *order[from + i];
@@ -353,8 +485,10 @@ void TFindFile::SearchFolderFilesAhead(const std::string& Folder, const TFolderL
                 t.readError = openError;
                 t.accepted = file && targetSearch_->ContentHolds(file.get(), t.entry, t.readError);
             },
-            [&](std::size_t i) {
-                const Tested& t = tested[i];
+            [&](std::size_t job) {
+                if (job < listings)
+                    return !aborted_;
+                const Tested& t = tested[job - listings];
                 if (t.readError != 0)
                     DoReadError(Folder + t.entry.Name, t.readError);
                 if (t.described) {
@@ -369,17 +503,13 @@ void TFindFile::SearchFolderFilesAhead(const std::string& Folder, const TFolderL
     }
 }
 
-std::vector<std::string> TFindFile::FolderSubfolders(const TFolderListing& Listing) const
+std::vector<FolderId> TFindFile::FoldersAbove() const
 {
-    std::vector<std::string> names;
-    for (const TFolderListing::Entry& e : Listing.Entries()) {
-        FolderId id;
-        // A folder already open above this point would lead round in a circle.
-        if (Listing.IsFolder(e, id) &&
-            std::none_of(openFolders_.begin(), openFolders_.end(), [&id](const auto& f) { return f.Id == id; }))
-            names.push_back(e.Name);
-    }
-    return names;
+    std::vector<FolderId> ids;
+    ids.reserve(openFolders_.size());
+    for (const OpenFolderFrame& f : openFolders_)
+        ids.push_back(f.Id);
+    return ids;
 }
 
 }  // namespace findfile

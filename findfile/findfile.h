@@ -5,6 +5,7 @@
 
 #include "findfile/criteria.h"
 #include "findfile/direntry.h"
+#include "findfile/folderahead.h"
 #include "findfile/helpercrew.h"
 #include "findfile/targets.h"
 
@@ -14,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace findfile {
@@ -56,6 +58,9 @@ public:
 
     bool Threaded = false;
     TThreadPriority ThreadPriority = tpNormal;
+    // Threads beside the walking one that list folders and read files ahead of it; -1: as
+    // many as suit the machine, 0: none. The reports are the same whatever the count.
+    int HelperThreads = -1;
 
     // Assign handlers while idle only. OnFolderChange, OnFileMatch and OnReadError run on the
     // worker in a threaded search, one at a time under Lock; the other three on the main thread.
@@ -96,11 +101,23 @@ private:
     void FinishSearch();
     void SearchTargets();
     // Name: the folder's name in the folder searched before it; empty for a target folder.
-    void SearchFolder(const std::string& Folder, const std::string& Name);
+    // Ahead: the folder as the helpers know it, when they list ahead of the walk.
+    void SearchFolder(const std::string& Folder, const std::string& Name, TFolderAhead::Node* Ahead);
+    // The folder's files and subfolders from the listing the helpers made ahead of the walk, or
+    // from its own when they had none.
+    void SearchListedFolder(const std::string& Folder, const std::string& Name, TFolderAhead::Node& Ahead,
+                            bool SearchFiles, bool EnterSubfolders);
+    // The nearest folder above that is still open, and the path from it to Name.
+    std::pair<int, std::string> PathFromKept(const std::string& Name) const;
     bool OpenFolder(TFolderListing& Listing, const std::string& Folder, const std::string& Name) const;
+    // Whether the folder Folder, Name in the folder above, is still the one of identity Id.
+    bool FolderStillThere(const std::string& Folder, const std::string& Name, const FolderId& Id) const;
+    // Puts the folder on the stack of open folders, its descriptor to follow.
+    void EnterFolder(const FolderId& Id, const std::string& Name);
     void SearchFolderFiles(const std::string& Folder, const TFolderListing& Listing);
     void SearchFolderFilesAhead(const std::string& Folder, const TFolderListing& Listing);
-    std::vector<std::string> FolderSubfolders(const TFolderListing& Listing) const;
+    // The identities of the folders open on the walk, the current one last.
+    std::vector<FolderId> FoldersAbove() const;
     void ThreadTerminated(TSearchThread& Sender);
     void WaitForWorker();
     bool OnWorkerThread() const;
@@ -133,6 +150,7 @@ private:
     std::unique_ptr<TSearchThread> finishedThread_;  // main: a worker that ended on its own
     std::recursive_mutex lock_;                      // any thread; held while a folder or file handler runs
     THelperCrew* crew_ = nullptr;  // walker: reads files for the content test ahead of the walk
+    TFolderAhead* ahead_ = nullptr;  // walker: lists folders ahead of the walk
     // An entry whose test the crew has already done: IsAcceptedFile answers it unasked. Walker.
     const TSearchRec* knownEntry_ = nullptr;
     bool knownAccepted_ = false;

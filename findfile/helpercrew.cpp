@@ -129,4 +129,38 @@ void THelperCrew::Run(std::size_t Count, const std::function<void(std::size_t)>&
     }
 }
 
+void THelperCrew::RunBeside(const std::function<void()>& Work, const std::function<void()>& Lead)
+{
+    if (threads_.empty()) {
+        Lead();
+        return;
+    }
+    const std::function<void(std::size_t)> job = [&Work](std::size_t) { Work(); };
+    Batch batch;
+    batch.count = threads_.size();
+    batch.job = &job;
+    batch.slots = std::make_unique<JobSlot[]>(batch.count);
+    {
+        std::lock_guard lock(mutex_);
+        batch_ = &batch;
+        ++generation_;
+    }
+    wake_.notify_all();
+    {
+        const ScopeExit closeBatch([this, &batch] {
+            {
+                std::lock_guard lock(mutex_);
+                batch_ = nullptr;
+            }
+            batch.next.store(batch.count);  // a helper that has not joined yet stays out
+            for (int w; (w = working_.load()) != 0;)
+                working_.wait(w);
+        });
+        Lead();
+    }
+    for (std::size_t i = 0; i < batch.count; ++i)
+        if (batch.slots[i].error)
+            std::rethrow_exception(batch.slots[i].error);
+}
+
 }  // namespace findfile

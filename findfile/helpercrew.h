@@ -38,6 +38,12 @@ public:
     void Run(std::size_t Count, const std::function<void(std::size_t)>& Job,
              const std::function<bool(std::size_t)>& Take);
 
+    // Runs Work once on each helper while Lead runs on this thread, for work that is handed
+    // out as it comes rather than in numbered jobs. Lead must make every Work return, also
+    // when it throws; RunBeside returns once Lead and every Work have. An exception from
+    // Lead leaves at once, the first from a Work after Lead.
+    void RunBeside(const std::function<void()>& Work, const std::function<void()>& Lead);
+
 private:
     struct Batch;
 

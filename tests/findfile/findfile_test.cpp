@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -32,13 +34,27 @@ std::size_t OpenDescriptors()
     return static_cast<std::size_t>(std::distance(begin(fds), end(fds)));
 }
 
-// A component whose five events write one line each to a log. Parameter: threaded or not.
-class Search : public testing::TestWithParam<bool> {
+// How a search runs: on a worker or on the caller's thread, and with how many helpers listing
+// folders and reading files ahead of the walk.
+struct Mode {
+    bool threaded;
+    int helpers;
+};
+
+std::string ModeName(const testing::TestParamInfo<Mode>& info)
+{
+    return std::string(info.param.threaded ? "Threaded" : "Unthreaded") +
+           (info.param.helpers > 0 ? std::to_string(info.param.helpers) + "Helpers" : "");
+}
+
+// A component whose five events write one line each to a log.
+class Search : public testing::TestWithParam<Mode> {
 protected:
     Search()
     {
         SetMainThread(&main);
-        ff.Threaded = GetParam();
+        ff.Threaded = GetParam().threaded;
+        ff.HelperThreads = GetParam().helpers;
         ff.Criteria().Files.FileName = "*.htm?;*.php";
         ff.Criteria().Files.Location = tree.Root();
         ff.OnSearchBegin = [this](TFindFile&) { log.push_back("begin"); };
@@ -289,7 +305,7 @@ TEST_P(Search, ExceptionFromAHandlerEndsTheSearch)
     std::vector<std::string> shown;
     SetExceptionDisplay([&](const std::string& message) { shown.push_back(message); });
     onMatch = [] { throw std::runtime_error("handler failed"); };
-    if (GetParam()) {
+    if (GetParam().threaded) {
         Run();
         EXPECT_EQ(shown, (std::vector<std::string>{"handler failed"}));
     } else {
@@ -368,8 +384,85 @@ TEST_P(Search, ContentSearchOfALongFolderKeepsTheListingOrder)
     EXPECT_EQ(Log(log.end() - 2, log.end()), (Log{"abort", "finish aborted"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, Search, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Threaded" : "Unthreaded"; });
+TEST_P(Search, FoldersListedAheadReportWhatTheWalkOnOneThreadReports)
+{
+    // More folders than the helpers may hold listed at once, in runs that are skipped, cut
+    // short or taken apart while the walk goes on, and a link that leads round in a circle.
+    auto addTop = [this](int i) {
+        const std::string top = "t" + std::to_string(i) + "/";
+        tree.Add(top + "p.htm", "one page");
+        for (int j = 0; j < 6; ++j)
+            tree.Add(top + "s" + std::to_string(j) + "/q" + std::to_string(j) + ".php", j % 2 ? "page" : "none");
+    };
+    for (int i = 0; i < 40; ++i)
+        addTop(i);
+    tree.Add("t5/s2/deeper/r.htm", "page");
+    ASSERT_EQ(::symlink("../..", tree.PathOf("t7/s1/loop").c_str()), 0);
+    ASSERT_EQ(::chmod(tree.PathOf("t9/s3").c_str(), 0), 0);  // root reads it all the same
+    answers = {{"t3/", fiThisAndSubfolders}, {"t4/", fiJustThis}, {"t6/", fiJustSubfolders},
+               {"t5/s2/", fiThisAndSubfolders}};
+    ff.Criteria().Files.Location = tree.Root() + ";" + tree.PathOf("t1") + ";" + tree.PathOf("missing");
+    const auto baseFolderChange = ff.OnFolderChange;
+    // Once the walk has come to t20/, helpers have had time to list t21/ ahead: then it goes.
+    // (A folder's entries may be listed that much earlier: one that goes from a folder listed
+    // ahead is still entered, and found gone, where a later listing would not name it.)
+    ff.OnFolderChange = [&](TFindFile& s, const std::string& folder, TFolderIgnore& answer) {
+        baseFolderChange(s, folder, answer);
+        if (Relative(folder) == "t20/") {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::filesystem::remove_all(tree.PathOf("t21"));
+        }
+    };
+    // A walk for names, and one that reads the files for text.
+    for (const char* phrase : {"", "page"}) {
+        SCOPED_TRACE(phrase);
+        ff.Criteria().Content.SetPhrase(phrase);
+        log.clear();
+        addTop(21);
+        ff.HelperThreads = GetParam().helpers;
+        Run();
+        const Log listedAhead = log;
+        EXPECT_GT(listedAhead.size(), *phrase ? 200u : 300u);
+        auto has = [&listedAhead](const std::string& line) {
+            return std::find(listedAhead.begin(), listedAhead.end(), line) != listedAhead.end();
+        };
+        EXPECT_TRUE(has("unreadable t21/: No such file or directory"));
+        EXPECT_TRUE(has("unreadable missing/: No such file or directory"));
+        EXPECT_TRUE(::geteuid() == 0 || has("unreadable t9/s3/: Permission denied"));
+        EXPECT_FALSE(has("folder t7/s1/loop/ L4"));
+        EXPECT_FALSE(has("folder t5/s2/deeper/ L4"));
+        EXPECT_EQ(has("t2/s0/q0.php"), !*phrase);
+
+        // The same tree walked again on one thread, t21/ made again to go again.
+        log.clear();
+        addTop(21);
+        ff.HelperThreads = 0;
+        Run();
+        EXPECT_EQ(log, listedAhead);
+    }
+}
+
+TEST_P(Search, HelpersListABoundedStretchAhead)
+{
+    // A walk held up at its first folder while helpers could list six hundred folders ahead.
+    for (int i = 0; i < 600; ++i)
+        tree.Add("many/f" + std::to_string(i) + "/p.htm");
+    ff.Criteria().Files.Location = tree.PathOf("many");
+    const std::size_t openBefore = OpenDescriptors();
+    std::size_t mostOpen = 0;
+    ff.OnFolderChange = [&](TFindFile&, const std::string& folder, TFolderIgnore&) {
+        if (Relative(folder) == "many/f0/")
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        mostOpen = std::max(mostOpen, OpenDescriptors());
+    };
+    Run();
+    EXPECT_EQ(matches, 600);
+    EXPECT_LT(mostOpen, openBefore + 200);
+    EXPECT_EQ(OpenDescriptors(), openBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Search,
+                         testing::Values(Mode{false, 0}, Mode{true, 0}, Mode{false, 2}, Mode{true, 2}), ModeName);
 
 // Cases that only a search on the worker can show.
 class ThreadedSearch : public Search {};
@@ -434,8 +527,7 @@ TEST_P(ThreadedSearch, NeedsAMainThread)
     EXPECT_FALSE(ff.Busy());
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ThreadedSearch, testing::Values(true),
-                         [](const testing::TestParamInfo<bool>&) { return "Threaded"; });
+INSTANTIATE_TEST_SUITE_P(Modes, ThreadedSearch, testing::Values(Mode{true, 0}, Mode{true, 2}), ModeName);
 
 // A derived component's own entry test still decides, on the thread that walks, and a record
 // other than the one listed is judged by its own file.

@@ -1,0 +1,278 @@
+#include "findfile/folderahead.h"
+
+#include "findfile/matching.h"
+
+#include <algorithm>
+
+namespace findfile {
+
+namespace {
+
+// A folder counts once in the budget, and once more for every so many entries it holds.
+constexpr std::size_t kEntriesPerFolder = 64;
+
+}  // namespace
+
+void DescribeListedFolder(TFolderListing& Listing, const TStringList* Masks, bool Subfolders,
+                          const std::vector<FolderId>& Above, TListedFolder& Listed)
+{
+    Listed.Identity = Listing.Identity();
+    Listed.Files.clear();
+    Listed.Subfolders.clear();
+    const std::vector<TFolderListing::Entry>& entries = Listing.Entries();
+    if (Masks) {
+        TSearchRec rec;
+        for (auto mask = Masks->rbegin(); mask != Masks->rend(); ++mask) {
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                if (!EnumMaskMatches(entries[i].Name, *mask) || !Listing.Describe(entries[i], rec))
+                    continue;
+                // The name stays with the entry: no copy of it per record.
+                std::string name;
+                name.swap(rec.Name);
+                Listed.Files.push_back({i, rec});
+                name.swap(rec.Name);
+            }
+        }
+    }
+    if (Subfolders)
+        Listed.Subfolders = ListSubfolders(Listing, Above);
+    Listed.Entries = Listing.TakeEntries();
+}
+
+std::vector<std::string> ListSubfolders(const TFolderListing& Listing, const std::vector<FolderId>& Above)
+{
+    std::vector<std::string> names;
+    for (const TFolderListing::Entry& e : Listing.Entries()) {
+        FolderId id;
+        // The folder itself or one above it would lead round in a circle.
+        if (Listing.IsFolder(e, id) && !(id == Listing.Identity()) &&
+            std::find(Above.begin(), Above.end(), id) == Above.end())
+            names.push_back(e.Name);
+    }
+    return names;
+}
+
+struct TFolderAhead::Node : std::enable_shared_from_this<Node> {
+    enum State : std::uint8_t {
+        Known,    // waiting to be listed
+        Helper,   // a helper lists it
+        Listed,   // a helper has listed it
+        Failed,   // a helper could not list it whole: the walk lists it and says why
+        Walker,   // the walk lists it
+    };
+
+    std::weak_ptr<Node> parent;  // none for a top folder
+    std::string name;
+    std::string path;  // absolute, ending with "/"
+    const TTargetFolder* target = nullptr;
+    std::uint16_t level = 1;
+    State state = Known;
+    bool dropped = false;
+    std::size_t weight = 0;  // what it counts in ahead_ while a helper holds it
+    FolderId identity;     // once listed
+    TListedFolder listed;
+    std::vector<NodePtr> subfolders;
+};
+
+TFolderAhead::TFolderAhead(std::size_t Budget, bool DescribeFiles) : budget_(Budget), describeFiles_(DescribeFiles) {}
+
+void TFolderAhead::ListOne()
+{
+    std::unique_lock lock(mutex_);
+    ListNext(lock);
+}
+
+void TFolderAhead::HelperWork()
+{
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        if (!ListNext(lock)) {
+            ++helpersWaiting_;
+            helpersWake_.wait(lock);
+            --helpersWaiting_;
+        }
+    }
+}
+
+bool TFolderAhead::ListNext(std::unique_lock<std::mutex>& lock)
+{
+    NodePtr node;
+    while (!node) {
+        if (toList_.empty() || ahead_ >= budget_ || stopping_)
+            return false;
+        node = std::move(toList_.back());
+        toList_.pop_back();
+        if (node->dropped || node->state != Node::Known)
+            node.reset();
+    }
+    node->state = Node::Helper;
+    node->weight = 1;
+    ++ahead_;
+    std::vector<FolderId> above;
+    for (NodePtr p = node->parent.lock(); p; p = p->parent.lock())
+        above.push_back(p->identity);
+    const TTargetFolder& target = *node->target;
+    const bool files = describeFiles_ && node->level >= target.MinLevel;
+    const bool subfolders = target.Subfolders && (target.MaxLevel == 0 || target.MaxLevel > node->level);
+    lock.unlock();
+
+    TListedFolder listed;
+    bool whole = false;
+    try {
+        // A path too long to open whole, or a folder that cannot be read, is left to the walk,
+        // which reaches it from a folder above and says why it could not.
+        TFolderListing listing;
+        if (listing.Open(node->path) && listing.Error() == 0) {
+            DescribeListedFolder(listing, files ? &target.FileMasks : nullptr, subfolders, above, listed);
+            listed.Folder = listing.TakeFolder();
+            whole = true;
+        }
+    } catch (...) {
+        whole = false;  // the walk tries again, on its own thread
+    }
+
+    lock.lock();
+    if (whole) {
+        // A long listing weighs more: the budget bounds the entries held, not only the folders.
+        if (node->weight != 0) {
+            const std::size_t more = listed.Entries.size() / kEntriesPerFolder;
+            node->weight += more;
+            ahead_ += more;
+        }
+        node->identity = listed.Identity;
+        node->listed = std::move(listed);
+        node->state = Node::Listed;
+        if (!node->dropped && !stopping_)
+            MakeSubfolders(node, node->listed.Subfolders);
+    } else {
+        node->state = Node::Failed;
+    }
+    if (awaited_ == node.get())
+        walkerWake_.notify_one();
+    return true;
+}
+
+void TFolderAhead::Stop()
+{
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    toList_.clear();
+    helpersWake_.notify_all();
+}
+
+TFolderAhead::NodePtr TFolderAhead::Start(const TTargetFolder& Target)
+{
+    auto top = std::make_shared<Node>();
+    top->path = Target.Folder;
+    top->target = &Target;
+    std::lock_guard lock(mutex_);
+    toList_.clear();
+    toList_.push_back(top);
+    WakeHelper();
+    return top;
+}
+
+bool TFolderAhead::Take(Node& Folder, TListedFolder& Listed)
+{
+    std::unique_lock lock(mutex_);
+    // Rather than wait for the helper at it, the walk lists the folders that come next.
+    while (Folder.state == Node::Helper && ListNext(lock)) {
+    }
+    if (Folder.state == Node::Helper) {
+        awaited_ = &Folder;
+        walkerWake_.wait(lock, [&Folder] { return Folder.state != Node::Helper; });
+        awaited_ = nullptr;
+    }
+    Uncount(Folder);
+    if (Folder.state == Node::Listed) {
+        Listed = std::move(Folder.listed);
+        return true;
+    }
+    Folder.state = Node::Walker;
+    return false;
+}
+
+void TFolderAhead::Publish(Node& Folder, const TListedFolder& Listed)
+{
+    std::lock_guard lock(mutex_);
+    for (const NodePtr& sub : Folder.subfolders)
+        if (sub)  // the walk lets go of those it has searched
+            DropLocked(*sub);
+    Folder.subfolders.clear();
+    Folder.identity = Listed.Identity;
+    Folder.state = Node::Walker;
+    MakeSubfolders(Folder.shared_from_this(), Listed.Subfolders);
+}
+
+std::vector<TFolderAhead::NodePtr>& TFolderAhead::Subfolders(Node& Folder)
+{
+    return Folder.subfolders;
+}
+
+const std::string& TFolderAhead::Name(const Node& Folder)
+{
+    return Folder.name;
+}
+
+void TFolderAhead::DropSubfolders(Node& Folder)
+{
+    std::lock_guard lock(mutex_);
+    for (const NodePtr& sub : Folder.subfolders)
+        if (sub)  // the walk lets go of those it has searched
+            DropLocked(*sub);
+    Folder.subfolders.clear();
+}
+
+void TFolderAhead::Drop(Node& Folder)
+{
+    std::lock_guard lock(mutex_);
+    DropLocked(Folder);
+}
+
+void TFolderAhead::DropLocked(Node& Folder)
+{
+    Folder.dropped = true;
+    Uncount(Folder);
+    for (const NodePtr& sub : Folder.subfolders)
+        if (sub)  // the walk lets go of those it has searched
+            DropLocked(*sub);
+    Folder.subfolders.clear();
+}
+
+void TFolderAhead::Uncount(Node& Folder)
+{
+    if (Folder.weight == 0)
+        return;
+    const bool full = ahead_ >= budget_;
+    ahead_ -= Folder.weight;
+    Folder.weight = 0;
+    if (full && ahead_ < budget_)
+        WakeHelper();  // room again for a helper that waits for it
+}
+
+void TFolderAhead::MakeSubfolders(const NodePtr& Folder, const std::vector<std::string>& Names)
+{
+    Folder->subfolders.reserve(Names.size());
+    for (const std::string& name : Names) {
+        auto sub = std::make_shared<Node>();
+        sub->parent = Folder;
+        sub->name = name;
+        sub->path = Folder->path + name + '/';
+        sub->target = Folder->target;
+        sub->level = static_cast<std::uint16_t>(Folder->level + 1);
+        Folder->subfolders.push_back(std::move(sub));
+    }
+    // The first subfolder is walked next: it goes on top.
+    for (auto sub = Folder->subfolders.rbegin(); sub != Folder->subfolders.rend(); ++sub)
+        toList_.push_back(*sub);
+    if (!Names.empty())
+        WakeHelper();
+}
+
+void TFolderAhead::WakeHelper()
+{
+    if (helpersWaiting_ > 0)
+        helpersWake_.notify_all();
+}
+
+}  // namespace findfile

@@ -1,0 +1,103 @@
+// Folders listed ahead of the walk: helper threads open the folders the walk will enter next,
+// nearly in the order it enters them, read their entries, describe the files the masks take
+// and find the subfolders, so that the walking thread mostly reports. The walk stays the one
+// that decides: it takes each folder's listing at its turn, or lists the folder itself when no
+// helper has, and it drops the folders it leaves out together with everything below them.
+#pragma once
+
+#include "findfile/direntry.h"
+#include "findfile/targets.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace findfile {
+
+// What the walk needs of one folder once it is listed.
+struct TListedFolder {
+    // A described file: its record, whose Name is left empty, stands for Entries[Entry].
+    struct File {
+        std::size_t Entry;
+        TSearchRec Rec;
+    };
+
+    FolderId Identity;
+    std::vector<TFolderListing::Entry> Entries;  // in name order
+    std::vector<File> Files;              // in report order: masks last to first, entries in name order
+    std::vector<std::string> Subfolders;  // in name order, without those that lead round in a circle
+    UniqueFd Folder;                      // the folder, still open: its subfolders are reached by name
+};
+
+// Describes the listed folder's files for Masks (none when null) and, when Subfolders, finds
+// its subfolders, leaving out any whose identity is in Above. Takes the listing's entries.
+void DescribeListedFolder(TFolderListing& Listing, const TStringList* Masks, bool Subfolders,
+                          const std::vector<FolderId>& Above, TListedFolder& Listed);
+
+// The listed folder's subfolders in name order, symbolic links followed, but for any that is
+// the folder itself or has an identity in Above.
+std::vector<std::string> ListSubfolders(const TFolderListing& Listing, const std::vector<FolderId>& Above);
+
+class TFolderAhead {
+public:
+    struct Node;
+    using NodePtr = std::shared_ptr<Node>;
+
+    // Budget: how many folders the helpers may hold listed before the walk takes them, a long
+    // folder counting as many.
+    // DescribeFiles: whether the files the masks take are described with the listing, or left
+    // to the walk, which reads them for their text.
+    TFolderAhead(std::size_t Budget, bool DescribeFiles);
+    TFolderAhead(const TFolderAhead&) = delete;
+    TFolderAhead& operator=(const TFolderAhead&) = delete;
+
+    // A helper's part: lists folders ahead until Stop.
+    void HelperWork();
+    // Makes every HelperWork return, now or as soon as it has finished its folder.
+    void Stop();
+    // Lists the folder that comes next, if there is one and the budget allows: a job that can
+    // go beside others, on any thread.
+    void ListOne();
+
+    // The walking thread's part. A new walk from Target's top folder, handed to the helpers.
+    NodePtr Start(const TTargetFolder& Target);
+    // The listing a helper made of the folder, waiting while one is at it: true with Listed
+    // filled, or false, and the folder is the walk's own to list.
+    bool Take(Node& Folder, TListedFolder& Listed);
+    // A folder the walk has listed itself: its subfolders are handed to the helpers, and any a
+    // helper had found are dropped.
+    void Publish(Node& Folder, const TListedFolder& Listed);
+    // The folder's subfolders, once taken or published. Only the walking thread reads them.
+    static std::vector<NodePtr>& Subfolders(Node& Folder);
+    static const std::string& Name(const Node& Folder);
+    // Leaves the folder's subfolders out: nothing more below it is listed.
+    void DropSubfolders(Node& Folder);
+    // Leaves the folder and everything below it out.
+    void Drop(Node& Folder);
+
+private:
+    // Lists the most urgent folder not yet taken up, if the budget allows, unlocking while at
+    // it; false when there is none to list.
+    bool ListNext(std::unique_lock<std::mutex>& lock);
+    void MakeSubfolders(const NodePtr& Folder, const std::vector<std::string>& Names);
+    void DropLocked(Node& Folder);
+    void Uncount(Node& Folder);
+    void WakeHelper();
+
+    const std::size_t budget_;
+    const bool describeFiles_;
+    std::mutex mutex_;
+    std::condition_variable helpersWake_;
+    std::condition_variable walkerWake_;
+    std::vector<NodePtr> toList_;  // the folders known and not yet listed, the most urgent last
+    std::size_t ahead_ = 0;        // the weight of the folders helpers hold, listed or being listed
+    int helpersWaiting_ = 0;
+    const Node* awaited_ = nullptr;  // the folder the walk waits for
+    bool stopping_ = false;
+};
+
+}  // namespace findfile
