@@ -104,9 +104,9 @@ IdSet ShallowBoundary(git_repository* repo)
     return boundary;
 }
 
-// The objects of the walk, read raw from the object database and kept: a folder's tree read as
-// a parent's at the commit that replaced it is read again as the newer one at the commit that
-// made it. Past a budget, only what the last commit read is kept.
+// The objects of the walk, read raw from the object database. Those one commit read stay at
+// hand for the next, whose trees are mostly the parent trees just compared; keeping more costs
+// more than reading again what libgit2's pack reader has just unpacked.
 class Objects {
 public:
     explicit Objects(git_repository* repo)
@@ -120,24 +120,18 @@ public:
     {
         ObjectId key;
         std::memcpy(key.data(), id, key.size());
-        const auto [at, added] = kept_.try_emplace(key);
-        Kept& kept = at->second;
-        kept.commit = commit_;
-        if (added) {
-            git_oid oid;
-            std::memcpy(oid.id, id, key.size());
-            git_odb_object* object = nullptr;
-            if (git_odb_read(&object, odb_.get(), &oid) < 0) {
-                kept_.erase(at);
-                Fail("Cannot read a git object");
-            }
-            kept.object.reset(object);
-            if (git_odb_object_type(object) != type)
-                throw GitDatesError("A git object is not of the expected type");
-            bytes_ += git_odb_object_size(object);
-        }
-        return {static_cast<const char*>(git_odb_object_data(kept.object.get())),
-                git_odb_object_size(kept.object.get())};
+        if (const auto found = current_.find(key); found != current_.end())
+            return DataOf(found->second.get());
+        if (const auto found = previous_.find(key); found != previous_.end())
+            return DataOf(current_.emplace(key, std::move(found->second)).first->second.get());
+        git_oid oid;
+        std::memcpy(oid.id, id, key.size());
+        git_odb_object* object = nullptr;
+        Check(git_odb_read(&object, odb_.get(), &oid), "Cannot read a git object");
+        OdbObject owned(object);
+        if (git_odb_object_type(object) != type)
+            throw GitDatesError("A git object is not of the expected type");
+        return DataOf(current_.emplace(key, std::move(owned)).first->second.get());
     }
 
     git::CommitFacts Commit(const ObjectId& id)
@@ -151,27 +145,20 @@ public:
     // Called between commits, when no data read is in use.
     void NextCommit()
     {
-        if (bytes_ > kBudget) {
-            std::erase_if(kept_, [this](const auto& item) { return item.second.commit != commit_; });
-            bytes_ = 0;
-            for (const auto& item : kept_)
-                bytes_ += git_odb_object_size(item.second.object.get());
-        }
-        ++commit_;
+        previous_.swap(current_);
+        current_.clear();
     }
 
 private:
-    static constexpr std::size_t kBudget = std::size_t{64} << 20;
-
-    struct Kept {
-        OdbObject object;
-        std::uint64_t commit = 0;  // the last commit that read it
-    };
+    static std::string_view DataOf(git_odb_object* object)
+    {
+        return {static_cast<const char*>(git_odb_object_data(object)), git_odb_object_size(object)};
+    }
 
     Odb odb_;
-    std::unordered_map<ObjectId, Kept, ObjectIdHash> kept_;
-    std::size_t bytes_ = 0;
-    std::uint64_t commit_ = 0;
+    // What the commit being compared read, and what the one before it read.
+    std::unordered_map<ObjectId, OdbObject, ObjectIdHash> current_;
+    std::unordered_map<ObjectId, OdbObject, ObjectIdHash> previous_;
 };
 
 // A tree's entries looked up by ascending names: one pass over the tree for all of them.
