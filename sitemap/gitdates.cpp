@@ -5,6 +5,7 @@
 #include <git2.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -195,8 +196,8 @@ struct PageNode {
     // Files: the pages at this path, as positions in PageTree::order.
     std::uint32_t first = 0;
     std::uint32_t end = 0;
-    ObjectId head{};           // files: the blob HEAD holds
     std::uint32_t waiting = 0;  // pages here or below still waiting for their commit
+    std::uint32_t parent = 0;   // the folder holding it (the top: itself)
 };
 
 struct PageTree {
@@ -234,11 +235,16 @@ private:
                 child = siblings.back();
             } else {
                 child = static_cast<std::uint32_t>(nodes.size());
-                nodes.push_back(PageNode{name, folder, {}, at, at, {}, 0});
+                nodes.push_back(PageNode{name, folder, {}, at, at, 0, node});
                 nodes[node].children.push_back(child);
             }
             if (!folder) {
                 nodes[child].end = at + 1;
+                for (std::uint32_t n = child;; n = nodes[n].parent) {
+                    ++nodes[n].waiting;
+                    if (n == 0)
+                        break;
+                }
                 return;
             }
             node = child;
@@ -251,54 +257,85 @@ private:
 // holds the same blob, and the file has the bytes of that blob. The file's size and time against
 // the index's record settle most pages; a file changed in the second the index was written is
 // hashed, as git itself does. Runs beside the history walk, with a repository of its own.
-struct TrackedPage {
-    const std::string* path;
-    ObjectId head;
-    std::vector<std::uint32_t> pages;  // the pages asked at this path
-};
-
-std::vector<char> CommittedAsInHead(const std::string& siteFolder, const std::string& top,
-                                    const std::vector<TrackedPage>& tracked, std::size_t pageCount)
-{
-    const Repository repo = OpenWorkTree(siteFolder);
-    git_index* rawIndex = nullptr;
-    Check(git_repository_index(&rawIndex, repo.get()), "Cannot read the git index");
-    const Index index(rawIndex);
-    struct timespec indexTime {};
-    struct stat st;
-    if (const char* indexPath = git_index_path(rawIndex); indexPath && ::stat(indexPath, &st) == 0)
-        indexTime = st.st_mtim;
-
-    const auto rehashed = [&](const std::string& file, const std::string& path, const git_oid& expected) {
-        git_oid id;
-        return git_repository_hashfile(&id, repo.get(), file.c_str(), GIT_OBJECT_BLOB, path.c_str()) == 0 &&
-               git_oid_equal(&id, &expected);
-    };
-    std::vector<char> committed(pageCount, 0);
-    std::string file = top + "/";
-    const std::size_t base = file.size();
-    for (const TrackedPage& page : tracked) {
-        const std::string& path = *page.path;
-        const git_index_entry* staged = git_index_get_bypath(rawIndex, path.c_str(), 0);
-        if (!staged || std::memcmp(staged->id.id, page.head.data(), page.head.size()) != 0)
-            continue;
-        file.resize(base);
-        file += path;
-        bool same;
-        if (::lstat(file.c_str(), &st) != 0 || static_cast<std::uint32_t>(st.st_size) != staged->file_size ||
-            st.st_mtim.tv_sec != staged->mtime.seconds ||
-            static_cast<std::uint32_t>(st.st_mtim.tv_nsec) != staged->mtime.nanoseconds) {
-            same = rehashed(file, path, staged->id);
-        } else {
-            const bool racy = st.st_mtim.tv_sec > indexTime.tv_sec ||
-                              (st.st_mtim.tv_sec == indexTime.tv_sec && st.st_mtim.tv_nsec >= indexTime.tv_nsec);
-            same = !racy || rehashed(file, path, staged->id);
-        }
-        for (const std::uint32_t i : page.pages)
-            committed[i] = same;
+// Which pages are committed as they are: HEAD holds them, the index holds the same blob, and
+// the file in the work tree has the bytes of that blob. Only the pages asked about are looked
+// at, not the whole work tree. The file's size and time against the index's record settle most
+// pages; a file changed in the second the index was written is hashed, as git itself does.
+// Runs beside the history walk, with a repository of its own; reads of the page tree only.
+class CleanCheck {
+public:
+    CleanCheck(const std::string& siteFolder, const std::string& top, const PageTree& pages)
+        : repo_(OpenWorkTree(siteFolder)), objects_(repo_.get()), pages_(pages), file_(top + "/"),
+          clean_(pages.paths.size(), 0)
+    {
+        git_index* index = nullptr;
+        Check(git_repository_index(&index, repo_.get()), "Cannot read the git index");
+        index_.reset(index);
+        struct stat st;
+        if (const char* indexPath = git_index_path(index); indexPath && ::stat(indexPath, &st) == 0)
+            indexTime_ = st.st_mtim;
     }
-    return committed;
-}
+
+    // Per page: whether it is committed as it is.
+    std::vector<char> Run(const ObjectId& head)
+    {
+        const git::CommitFacts facts = objects_.Commit(head);
+        Visit(pages_.nodes[0], objects_.Read(facts.tree.data(), GIT_OBJECT_TREE));
+        return std::move(clean_);
+    }
+
+private:
+    void Visit(const PageNode& node, std::string_view tree)
+    {
+        EntryCursor entries(tree);
+        for (const std::uint32_t c : node.children) {
+            const PageNode& child = pages_.nodes[c];
+            const TreeEntry* entry = entries.Find(child.name, child.folder);
+            if (!entry)
+                continue;
+            if (child.folder && entry->IsTree()) {
+                Visit(child, objects_.Read(entry->id, GIT_OBJECT_TREE));
+            } else if (!child.folder && entry->IsFile() && Committed(pages_.paths[pages_.order[child.first]], entry->id)) {
+                for (std::uint32_t at = child.first; at < child.end; ++at)
+                    clean_[pages_.order[at]] = 1;
+            }
+        }
+    }
+
+    bool Committed(const std::string& path, const unsigned char* headBlob)
+    {
+        const git_index_entry* staged = git_index_get_bypath(index_.get(), path.c_str(), 0);
+        if (!staged || std::memcmp(staged->id.id, headBlob, sizeof(ObjectId)) != 0)
+            return false;
+        file_.resize(fileBase_);
+        file_ += path;
+        struct stat st;
+        if (::lstat(file_.c_str(), &st) != 0 || static_cast<std::uint32_t>(st.st_size) != staged->file_size ||
+            st.st_mtim.tv_sec != staged->mtime.seconds ||
+            static_cast<std::uint32_t>(st.st_mtim.tv_nsec) != staged->mtime.nanoseconds)
+            return Rehashed(path, staged->id);
+        const bool racy = st.st_mtim.tv_sec > indexTime_.tv_sec ||
+                          (st.st_mtim.tv_sec == indexTime_.tv_sec && st.st_mtim.tv_nsec >= indexTime_.tv_nsec);
+        return !racy || Rehashed(path, staged->id);
+    }
+
+    // The work file's blob id, through the repository's filters, is the committed one.
+    bool Rehashed(const std::string& path, const git_oid& expected)
+    {
+        git_oid id;
+        return git_repository_hashfile(&id, repo_.get(), file_.c_str(), GIT_OBJECT_BLOB, path.c_str()) == 0 &&
+               git_oid_equal(&id, &expected);
+    }
+
+    Repository repo_;
+    Objects objects_;
+    const PageTree& pages_;
+    Index index_;
+    struct timespec indexTime_ {};
+    std::string file_;
+    const std::size_t fileBase_ = file_.size();
+    std::vector<char> clean_;
+};
 
 // The walk over the history, newest commit first, comparing each commit's trees with its
 // parents' only where pages still wait for their date.
@@ -313,35 +350,22 @@ public:
     // Whether the page's date is that of a shallow clone's oldest commit.
     bool CutOff(std::size_t page) const { return cutOff_[page] != 0; }
 
-    // The pages HEAD holds, by path.
-    std::vector<TrackedPage> Tracked() const
-    {
-        std::vector<TrackedPage> tracked;
-        for (const PageNode& node : pages_.nodes) {
-            if (node.folder || node.waiting == 0)
-                continue;
-            TrackedPage& page = tracked.emplace_back(TrackedPage{&pages_.paths[pages_.order[node.first]], node.head, {}});
-            for (std::uint32_t at = node.first; at < node.end; ++at)
-                page.pages.push_back(pages_.order[at]);
-        }
-        return tracked;
-    }
-
-    // Notes the blob HEAD holds for each page below node; a page HEAD lacks is untracked and
-    // waits for no commit.
-    void TakeHead(const ObjectId& head)
-    {
-        const git::CommitFacts facts = objects_.Commit(head);
-        TakeHeadTree(pages_.nodes[0], objects_.Read(facts.tree.data(), GIT_OBJECT_TREE));
-    }
-
-    void Run(const ObjectId& head)
+    // Every page waits until the clean check tells which are dirty or untracked: those wait for
+    // no commit, and once they are set aside the walk stops as soon as the others are dated.
+    void Run(const ObjectId& head, std::future<std::vector<char>>& clean)
     {
         std::priority_queue<Queued> queue;
         IdSet seen{head};
         queue.push({objects_.Commit(head).time, head});
         std::vector<std::string_view> parentTrees;
-        while (pages_.nodes[0].waiting > 0 && !queue.empty()) {
+        bool setAside = false;
+        while (!queue.empty()) {
+            if (!setAside && clean.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+                SetAside(clean.get());
+                setAside = true;
+            }
+            if (pages_.nodes[0].waiting == 0)
+                break;
             const ObjectId id = queue.top().id;
             queue.pop();
             const git::CommitFacts commit = objects_.Commit(id);
@@ -360,6 +384,8 @@ public:
             Compare(pages_.nodes[0], objects_.Read(commit.tree.data(), GIT_OBJECT_TREE), parentTrees);
             objects_.NextCommit();
         }
+        if (!setAside)
+            SetAside(clean.get());
     }
 
 private:
@@ -369,24 +395,22 @@ private:
         bool operator<(const Queued& other) const { return time < other.time; }
     };
 
-    std::uint32_t TakeHeadTree(PageNode& node, std::string_view tree)
+    // Takes the pages that are not committed as they are out of the walk, their dates with them.
+    void SetAside(const std::vector<char>& clean)
     {
-        EntryCursor entries(tree);
-        node.waiting = 0;
-        for (const std::uint32_t c : node.children) {
-            PageNode& child = pages_.nodes[c];
-            const TreeEntry* entry = entries.Find(child.name, child.folder);
-            if (!entry)
+        for (std::uint32_t c = 0; c < pages_.nodes.size(); ++c) {
+            PageNode& page = pages_.nodes[c];
+            if (page.folder || clean[pages_.order[page.first]])
                 continue;
-            if (child.folder && entry->IsTree()) {
-                node.waiting += TakeHeadTree(child, objects_.Read(entry->id, GIT_OBJECT_TREE));
-            } else if (!child.folder && entry->IsFile()) {
-                std::memcpy(child.head.data(), entry->id, child.head.size());
-                child.waiting = child.end - child.first;
-                node.waiting += child.waiting;
-            }
+            for (std::uint32_t at = page.first; at < page.end; ++at)
+                result_.dates[pages_.order[at]].reset();
+            if (const std::uint32_t waiting = page.waiting; waiting > 0)
+                for (std::uint32_t n = c;; n = pages_.nodes[n].parent) {
+                    pages_.nodes[n].waiting -= waiting;
+                    if (n == 0)
+                        break;
+                }
         }
-        return node.waiting;
     }
 
     // Dates the waiting pages below node whose entry in newer differs from their entry in every
@@ -397,6 +421,7 @@ private:
     {
         EntryCursor entries(newer);
         std::vector<EntryCursor> before(parents.begin(), parents.end());
+        std::vector<const unsigned char*> parentIds;
         std::vector<std::string_view> parentFolders;
         std::uint32_t dated = 0;
         for (const std::uint32_t c : node.children) {
@@ -404,15 +429,13 @@ private:
             if (child.waiting == 0)
                 continue;
             const TreeEntry* found = entries.Find(child.name, child.folder);
-            if (!found)
+            if (!found || (!child.folder && !found->IsFile()))
                 continue;
             const TreeEntry entry = *found;
-            if (child.folder != entry.IsTree() || !(child.folder || entry.IsFile()))
-                continue;
             // A parent without this entry, or with a file where a folder is, differs from it
             // in every page below and so leaves the choice to the others.
             bool unchanged = false;
-            std::vector<const unsigned char*> parentIds;
+            parentIds.clear();
             for (EntryCursor& parent : before) {
                 const TreeEntry* old = parent.Find(child.name, child.folder);
                 if (!old)
@@ -432,8 +455,7 @@ private:
             parentFolders.clear();
             for (const unsigned char* parentId : parentIds)
                 parentFolders.push_back(objects_.Read(parentId, GIT_OBJECT_TREE));
-            const std::vector<std::string_view> folders(std::move(parentFolders));
-            dated += Compare(child, objects_.Read(entry.id, GIT_OBJECT_TREE), folders);
+            dated += Compare(child, objects_.Read(entry.id, GIT_OBJECT_TREE), parentFolders);
         }
         node.waiting -= dated;
         return dated;
@@ -482,20 +504,16 @@ GitDates ReadGitDates(const std::string& siteFolder, const std::vector<std::stri
     const ObjectId head = IdOf(headOid);
 
     PageTree pages(prefix, pagePaths);
+    // Which pages are dirty or untracked is asked of HEAD, the index and the files while the
+    // history is read.
+    std::future<std::vector<char>> clean = std::async(std::launch::async, [&] {
+        return CleanCheck(siteFolder, top, pages).Run(head);
+    });
     HistoryWalk walk(repo.get(), pages, result);
-    walk.TakeHead(head);
-    // Whether the pages are dirty is asked of the index and the files while the history is read.
-    const std::vector<TrackedPage> tracked = walk.Tracked();
-    std::future<std::vector<char>> committed = std::async(std::launch::async, CommittedAsInHead, siteFolder, top,
-                                                          std::cref(tracked), pagePaths.size());
-    walk.Run(head);
-    const std::vector<char> clean = committed.get();
-    for (std::size_t i = 0; i < result.dates.size(); ++i) {
-        if (!clean[i])
-            result.dates[i].reset();
-        else if (walk.CutOff(i))
+    walk.Run(head, clean);
+    for (std::size_t i = 0; i < result.dates.size(); ++i)
+        if (result.dates[i] && walk.CutOff(i))
             ++result.cutOff;
-    }
     return result;
 }
 
