@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <deque>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -417,12 +418,19 @@ private:
     // one of the parents' trees: a merge that took one side's version leaves the change to that
     // side's commit. With no parent tree, every page newer holds began here. Returns how many
     // pages were dated.
-    std::uint32_t Compare(PageNode& node, std::string_view newer, std::span<const std::string_view> parents)
+    std::uint32_t Compare(PageNode& node, std::string_view newer, std::span<const std::string_view> parents,
+                          std::size_t depth = 0)
     {
+        if (scratch_.size() <= depth)
+            scratch_.emplace_back();
+        Scratch& scratch = scratch_[depth];
         EntryCursor entries(newer);
-        std::vector<EntryCursor> before(parents.begin(), parents.end());
-        std::vector<const unsigned char*> parentIds;
-        std::vector<std::string_view> parentFolders;
+        std::vector<EntryCursor>& before = scratch.before;
+        before.clear();
+        for (const std::string_view parent : parents)
+            before.emplace_back(parent);
+        std::vector<const unsigned char*>& parentIds = scratch.parentIds;
+        std::vector<std::string_view>& parentFolders = scratch.parentFolders;
         std::uint32_t dated = 0;
         for (const std::uint32_t c : node.children) {
             PageNode& child = pages_.nodes[c];
@@ -455,7 +463,7 @@ private:
             parentFolders.clear();
             for (const unsigned char* parentId : parentIds)
                 parentFolders.push_back(objects_.Read(parentId, GIT_OBJECT_TREE));
-            dated += Compare(child, objects_.Read(entry.id, GIT_OBJECT_TREE), parentFolders);
+            dated += Compare(child, objects_.Read(entry.id, GIT_OBJECT_TREE), parentFolders, depth + 1);
         }
         node.waiting -= dated;
         return dated;
@@ -472,10 +480,18 @@ private:
         return dated;
     }
 
+    // Per depth of the folders compared, room reused from commit to commit.
+    struct Scratch {
+        std::vector<EntryCursor> before;
+        std::vector<const unsigned char*> parentIds;
+        std::vector<std::string_view> parentFolders;
+    };
+
     Objects objects_;
     PageTree& pages_;
     GitDates& result_;
     const IdSet boundary_;
+    std::deque<Scratch> scratch_;
     std::int64_t time_ = 0;
     bool cut_ = false;
     std::vector<char> cutOff_;

@@ -6,19 +6,6 @@ namespace sitemap::git {
 
 namespace {
 
-// Old trees may hold modes like 100664; git reads every plain file as 100644 or 100755.
-std::uint32_t NormalMode(std::uint32_t mode)
-{
-    switch (mode & 0170000) {
-    case 0040000:
-        return kTreeMode;
-    case 0100000:
-        return (mode & 0111) ? 0100755 : 0100644;
-    default:
-        return mode;
-    }
-}
-
 bool ReadHexId(std::string_view hex, ObjectId& id)
 {
     if (hex.size() < 2 * id.size())
@@ -41,39 +28,6 @@ bool ReadHexId(std::string_view hex, ObjectId& id)
 }
 
 }  // namespace
-
-bool TreeReader::Next(TreeEntry& entry)
-{
-    if (rest_.empty())
-        return false;
-    std::uint32_t mode = 0;
-    std::size_t i = 0;
-    while (i < rest_.size() && rest_[i] >= '0' && rest_[i] <= '7')
-        mode = mode << 3 | static_cast<std::uint32_t>(rest_[i++] - '0');
-    const std::size_t nul = rest_.find('\0', i);
-    if (i == 0 || i >= rest_.size() || rest_[i] != ' ' || nul == std::string_view::npos || nul == i + 1 ||
-        rest_.size() - nul - 1 < sizeof(ObjectId)) {
-        broken_ = true;
-        rest_ = {};
-        return false;
-    }
-    entry.mode = NormalMode(mode);
-    entry.name = rest_.substr(i + 1, nul - i - 1);
-    entry.id = reinterpret_cast<const unsigned char*>(rest_.data() + nul + 1);
-    rest_.remove_prefix(nul + 1 + sizeof(ObjectId));
-    return true;
-}
-
-int CompareInTreeOrder(std::string_view a, bool aIsTree, std::string_view b, bool bIsTree)
-{
-    const std::size_t common = std::min(a.size(), b.size());
-    if (const int c = std::memcmp(a.data(), b.data(), common); c != 0)
-        return c;
-    const auto after = [common](std::string_view name, bool isTree) -> unsigned char {
-        return name.size() > common ? static_cast<unsigned char>(name[common]) : (isTree ? '/' : '\0');
-    };
-    return static_cast<int>(after(a, aIsTree)) - static_cast<int>(after(b, bIsTree));
-}
 
 std::optional<CommitFacts> ReadCommit(std::string_view data)
 {

@@ -57,10 +57,6 @@ private:
     bool broken_ = false;
 };
 
-// The order of a tree's entries: by name, bytewise, a folder's name read as if it ended in '/'.
-// A file and a folder of the same name are two different entries.
-int CompareInTreeOrder(std::string_view a, bool aIsTree, std::string_view b, bool bIsTree);
-
 struct CommitFacts {
     ObjectId tree{};
     std::vector<ObjectId> parents;
@@ -69,5 +65,55 @@ struct CommitFacts {
 
 // The tree, parents and committer time of a commit's data; nothing when it is not a commit.
 std::optional<CommitFacts> ReadCommit(std::string_view data);
+
+// Old trees may hold modes like 100664; git reads every plain file as 100644 or 100755.
+inline std::uint32_t NormalMode(std::uint32_t mode)
+{
+    switch (mode & 0170000) {
+    case 0040000:
+        return kTreeMode;
+    case 0100000:
+        return (mode & 0111) ? 0100755 : 0100644;
+    default:
+        return mode;
+    }
+}
+
+inline bool TreeReader::Next(TreeEntry& entry)
+{
+    if (rest_.empty())
+        return false;
+    std::uint32_t mode = 0;
+    std::size_t i = 0;
+    while (i < rest_.size() && rest_[i] >= '0' && rest_[i] <= '7')
+        mode = mode << 3 | static_cast<std::uint32_t>(rest_[i++] - '0');
+    const std::size_t nul = rest_.find('\0', i);
+    if (i == 0 || i >= rest_.size() || rest_[i] != ' ' || nul == std::string_view::npos || nul == i + 1 ||
+        rest_.size() - nul - 1 < sizeof(ObjectId)) {
+        broken_ = true;
+        rest_ = {};
+        return false;
+    }
+    entry.mode = NormalMode(mode);
+    entry.name = rest_.substr(i + 1, nul - i - 1);
+    entry.id = reinterpret_cast<const unsigned char*>(rest_.data() + nul + 1);
+    rest_.remove_prefix(nul + 1 + sizeof(ObjectId));
+    return true;
+}
+
+// The order of a tree's entries: by name, bytewise, a folder's name read as if it ended in '/'.
+// A file and a folder of the same name are two different entries. Names are short: a loop beats
+// a call to memcmp.
+inline int CompareInTreeOrder(std::string_view a, bool aIsTree, std::string_view b, bool bIsTree)
+{
+    const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < common; ++i)
+        if (a[i] != b[i])
+            return static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i]);
+    const auto after = [common](std::string_view name, bool isTree) -> int {
+        return name.size() > common ? static_cast<unsigned char>(name[common]) : (isTree ? '/' : '\0');
+    };
+    return after(a, aIsTree) - after(b, bIsTree);
+}
 
 }  // namespace sitemap::git
