@@ -118,14 +118,17 @@ public:
         odb_.reset(odb);
     }
 
-    std::string_view Read(const unsigned char* id, git_object_t type)
+    std::string_view Read(const unsigned char* id, git_object_t type) { return DataOf(ReadObject(id, type)); }
+
+    // The object itself, for a caller that keeps it longer (git_odb_object_dup).
+    git_odb_object* ReadObject(const unsigned char* id, git_object_t type)
     {
         ObjectId key;
         std::memcpy(key.data(), id, key.size());
         if (const auto found = current_.find(key); found != current_.end())
-            return DataOf(found->second.get());
+            return found->second.get();
         if (const auto found = previous_.find(key); found != previous_.end())
-            return DataOf(current_.emplace(key, std::move(found->second)).first->second.get());
+            return current_.emplace(key, std::move(found->second)).first->second.get();
         git_oid oid;
         std::memcpy(oid.id, id, key.size());
         git_odb_object* object = nullptr;
@@ -133,7 +136,7 @@ public:
         OdbObject owned(object);
         if (git_odb_object_type(object) != type)
             throw GitDatesError("A git object is not of the expected type");
-        return DataOf(current_.emplace(key, std::move(owned)).first->second.get());
+        return current_.emplace(key, std::move(owned)).first->second.get();
     }
 
     git::CommitFacts Commit(const ObjectId& id)
@@ -151,12 +154,12 @@ public:
         current_.clear();
     }
 
-private:
     static std::string_view DataOf(git_odb_object* object)
     {
         return {static_cast<const char*>(git_odb_object_data(object)), git_odb_object_size(object)};
     }
 
+private:
     Odb odb_;
     // What the commit being compared read, and what the one before it read.
     std::unordered_map<ObjectId, OdbObject, ObjectIdHash> current_;
@@ -199,6 +202,9 @@ struct PageNode {
     std::uint32_t end = 0;
     std::uint32_t waiting = 0;  // pages here or below still waiting for their commit
     std::uint32_t parent = 0;   // the folder holding it (the top: itself)
+    // Folders: the parent commit's tree of the folder when it last changed. The commit that
+    // made that tree, further back, compares it again as its own.
+    OdbObject kept;
 };
 
 struct PageTree {
@@ -236,7 +242,7 @@ private:
                 child = siblings.back();
             } else {
                 child = static_cast<std::uint32_t>(nodes.size());
-                nodes.push_back(PageNode{name, folder, {}, at, at, 0, node});
+                nodes.push_back(PageNode{name, folder, {}, at, at, 0, node, {}});
                 nodes[node].children.push_back(child);
             }
             if (!folder) {
@@ -460,10 +466,23 @@ private:
                 dated += Settle(child);
                 continue;
             }
+            // Held here: the folder may keep another tree below.
+            const OdbObject kept = std::move(child.kept);
+            const std::string_view folder =
+                kept && std::memcmp(git_odb_object_id(kept.get())->id, entry.id, sizeof(ObjectId)) == 0
+                    ? Objects::DataOf(kept.get())
+                    : objects_.Read(entry.id, GIT_OBJECT_TREE);
             parentFolders.clear();
-            for (const unsigned char* parentId : parentIds)
-                parentFolders.push_back(objects_.Read(parentId, GIT_OBJECT_TREE));
-            dated += Compare(child, objects_.Read(entry.id, GIT_OBJECT_TREE), parentFolders, depth + 1);
+            for (const unsigned char* parentId : parentIds) {
+                git_odb_object* parentFolder = objects_.ReadObject(parentId, GIT_OBJECT_TREE);
+                parentFolders.push_back(Objects::DataOf(parentFolder));
+                if (parentIds.size() == 1) {
+                    git_odb_object* copy = nullptr;
+                    git_odb_object_dup(&copy, parentFolder);
+                    child.kept.reset(copy);
+                }
+            }
+            dated += Compare(child, folder, parentFolders, depth + 1);
         }
         node.waiting -= dated;
         return dated;
