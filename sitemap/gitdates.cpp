@@ -6,10 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
-#include <deque>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <future>
 #include <memory>
