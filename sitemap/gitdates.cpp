@@ -1,13 +1,20 @@
 #include "sitemap/gitdates.h"
 
+#include "sitemap/gitobjects.h"
+
 #include <git2.h>
 
-#include <climits>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
+#include <future>
 #include <memory>
+#include <numeric>
 #include <queue>
+#include <span>
 #include <sys/stat.h>
 #include <unordered_map>
 #include <unordered_set>
@@ -16,18 +23,30 @@ namespace sitemap {
 
 namespace {
 
+using git::ObjectId;
+using git::ObjectIdHash;
+using git::TreeEntry;
+
 // Owners of libgit2's handles.
 template <typename T, void (*Free)(T*)>
 struct Freer {
     void operator()(T* p) const { Free(p); }
 };
 using Repository = std::unique_ptr<git_repository, Freer<git_repository, git_repository_free>>;
-using Commit = std::unique_ptr<git_commit, Freer<git_commit, git_commit_free>>;
-using Tree = std::unique_ptr<git_tree, Freer<git_tree, git_tree_free>>;
-using TreeEntry = std::unique_ptr<git_tree_entry, Freer<git_tree_entry, git_tree_entry_free>>;
+using Index = std::unique_ptr<git_index, Freer<git_index, git_index_free>>;
+using Odb = std::unique_ptr<git_odb, Freer<git_odb, git_odb_free>>;
+using OdbObject = std::unique_ptr<git_odb_object, Freer<git_odb_object, git_odb_object_free>>;
 
 struct Library {
-    Library() { git_libgit2_init(); }
+    Library()
+    {
+        git_libgit2_init();
+        // Each object is read about once, straight from the object database: libgit2's cache of
+        // parsed objects would only cost its upkeep, and hashing every object read again to
+        // check its id is more than git itself does when it reads a pack.
+        git_libgit2_opts(GIT_OPT_ENABLE_CACHING, 0);
+        git_libgit2_opts(GIT_OPT_ENABLE_STRICT_HASH_VERIFICATION, 0);
+    }
     ~Library() { git_libgit2_shutdown(); }
 };
 
@@ -51,24 +70,30 @@ std::string RealPath(const std::string& path)
     return real.get();
 }
 
-struct OidHash {
-    std::size_t operator()(const git_oid& id) const
-    {
-        std::size_t h;
-        static_assert(sizeof h <= GIT_OID_RAWSZ);
-        std::memcpy(&h, id.id, sizeof h);
-        return h;
-    }
-};
-struct OidEqual {
-    bool operator()(const git_oid& a, const git_oid& b) const { return git_oid_equal(&a, &b); }
-};
-using OidSet = std::unordered_set<git_oid, OidHash, OidEqual>;
+Repository OpenWorkTree(const std::string& siteFolder)
+{
+    git_repository* repo = nullptr;
+    if (git_repository_open_ext(&repo, siteFolder.c_str(), 0, nullptr) != 0)
+        throw GitDatesError("The site folder " + siteFolder + " lies in no git work tree");
+    Repository owned(repo);
+    if (!git_repository_workdir(repo))
+        throw GitDatesError("The site folder " + siteFolder + " lies in no git work tree");
+    return owned;
+}
+
+ObjectId IdOf(const git_oid& oid)
+{
+    ObjectId id;
+    std::memcpy(id.data(), oid.id, id.size());
+    return id;
+}
+
+using IdSet = std::unordered_set<ObjectId, ObjectIdHash>;
 
 // The commits a shallow clone keeps without their parents, listed in its "shallow" file.
-OidSet ShallowBoundary(git_repository* repo)
+IdSet ShallowBoundary(git_repository* repo)
 {
-    OidSet boundary;
+    IdSet boundary;
     if (git_repository_is_shallow(repo) != 1)
         return boundary;
     std::ifstream in(std::string(git_repository_path(repo)) + "shallow");
@@ -76,139 +101,418 @@ OidSet ShallowBoundary(git_repository* repo)
     git_oid id;
     while (std::getline(in, line))
         if (git_oid_fromstrn(&id, line.data(), line.size()) == 0)
-            boundary.insert(id);
+            boundary.insert(IdOf(id));
     return boundary;
 }
 
-using Index = std::unique_ptr<git_index, Freer<git_index, git_index_free>>;
-
-// Whether the page at path (below the work tree's top) is committed as it is: HEAD's tree holds
-// it, the index holds the same blob, and the file in the work tree has the bytes of that blob.
-// Only the pages asked about are looked at, not the whole work tree. The file's size and time
-// against the index's record settle most pages; a file changed in the second the index was
-// written is hashed, as git itself does.
-class CommittedCheck {
+// The objects of the walk, read raw from the object database. Those one commit read stay at
+// hand for the next, whose trees are mostly the parent trees just compared; keeping more costs
+// more than reading again what libgit2's pack reader has just unpacked.
+class Objects {
 public:
-    CommittedCheck(git_repository* repo, git_tree* head, std::string top) : repo_(repo), head_(head), top_(std::move(top))
+    explicit Objects(git_repository* repo)
     {
-        git_index* index = nullptr;
-        Check(git_repository_index(&index, repo), "Cannot read the git index");
-        index_.reset(index);
-        struct stat st;
-        const char* indexPath = git_index_path(index);
-        if (indexPath && ::stat(indexPath, &st) == 0)
-            indexTime_ = st.st_mtim;
+        git_odb* odb = nullptr;
+        Check(git_repository_odb(&odb, repo), "Cannot open the git object database");
+        odb_.reset(odb);
     }
 
-    bool operator()(const std::string& path) const
+    std::string_view Read(const unsigned char* id, git_object_t type) { return DataOf(ReadObject(id, type)); }
+
+    // The object itself, for a caller that keeps it longer (git_odb_object_dup).
+    git_odb_object* ReadObject(const unsigned char* id, git_object_t type)
     {
-        git_tree_entry* raw = nullptr;
-        if (git_tree_entry_bypath(&raw, head_, path.c_str()) != 0)
-            return false;
-        const TreeEntry committed(raw);
-        if (git_tree_entry_type(raw) != GIT_OBJECT_BLOB)
-            return false;
-        const git_index_entry* staged = git_index_get_bypath(index_.get(), path.c_str(), 0);
-        if (!staged || !git_oid_equal(&staged->id, git_tree_entry_id(raw)))
-            return false;
-        struct stat st;
-        const std::string file = top_ + "/" + path;
-        if (::lstat(file.c_str(), &st) != 0 || static_cast<std::uint32_t>(st.st_size) != staged->file_size ||
-            st.st_mtim.tv_sec != staged->mtime.seconds ||
-            static_cast<std::uint32_t>(st.st_mtim.tv_nsec) != staged->mtime.nanoseconds)
-            return Rehash(file, path, staged->id);
-        const bool racy = st.st_mtim.tv_sec > indexTime_.tv_sec ||
-                          (st.st_mtim.tv_sec == indexTime_.tv_sec && st.st_mtim.tv_nsec >= indexTime_.tv_nsec);
-        return !racy || Rehash(file, path, staged->id);
+        ObjectId key;
+        std::memcpy(key.data(), id, key.size());
+        if (const auto found = current_.find(key); found != current_.end())
+            return found->second.get();
+        if (const auto found = previous_.find(key); found != previous_.end())
+            return current_.emplace(key, std::move(found->second)).first->second.get();
+        git_oid oid;
+        std::memcpy(oid.id, id, key.size());
+        git_odb_object* object = nullptr;
+        Check(git_odb_read(&object, odb_.get(), &oid), "Cannot read a git object");
+        OdbObject owned(object);
+        if (git_odb_object_type(object) != type)
+            throw GitDatesError("A git object is not of the expected type");
+        return current_.emplace(key, std::move(owned)).first->second.get();
+    }
+
+    git::CommitFacts Commit(const ObjectId& id)
+    {
+        std::optional<git::CommitFacts> facts = git::ReadCommit(Read(id.data(), GIT_OBJECT_COMMIT));
+        if (!facts)
+            throw GitDatesError("A git commit cannot be read");
+        return std::move(*facts);
+    }
+
+    // Called between commits, when no data read is in use.
+    void NextCommit()
+    {
+        previous_.swap(current_);
+        current_.clear();
+    }
+
+    static std::string_view DataOf(git_odb_object* object)
+    {
+        return {static_cast<const char*>(git_odb_object_data(object)), git_odb_object_size(object)};
     }
 
 private:
+    Odb odb_;
+    // What the commit being compared read, and what the one before it read.
+    std::unordered_map<ObjectId, OdbObject, ObjectIdHash> current_;
+    std::unordered_map<ObjectId, OdbObject, ObjectIdHash> previous_;
+};
+
+// A tree's entries looked up by ascending names: one pass over the tree for all of them.
+class EntryCursor {
+public:
+    explicit EntryCursor(std::string_view data) : reader_(data) { more_ = reader_.Next(entry_); }
+
+    const TreeEntry* Find(std::string_view name, bool folder)
+    {
+        for (; more_; more_ = reader_.Next(entry_)) {
+            const int order = git::CompareInTreeOrder(entry_.name, entry_.IsTree(), name, folder);
+            if (order == 0)
+                return &entry_;
+            if (order > 0)
+                return nullptr;
+        }
+        if (reader_.Broken())
+            throw GitDatesError("A git tree cannot be read");
+        return nullptr;
+    }
+
+private:
+    git::TreeReader reader_;
+    TreeEntry entry_;
+    bool more_ = false;
+};
+
+// The pages by their place in the repository, folder by folder, each folder's entries in the
+// order of git's trees, so that a tree and the pages in its folder are compared in one pass.
+struct PageNode {
+    std::string_view name;
+    bool folder = true;
+    std::vector<std::uint32_t> children;  // folders only
+    // Files: the pages at this path, as positions in PageTree::order.
+    std::uint32_t first = 0;
+    std::uint32_t end = 0;
+    std::uint32_t waiting = 0;  // pages here or below still waiting for their commit
+    std::uint32_t parent = 0;   // the folder holding it (the top: itself)
+    // Folders: the parent commit's tree of the folder when it last changed. The commit that
+    // made that tree, further back, compares it again as its own.
+    OdbObject kept;
+};
+
+struct PageTree {
+    std::vector<std::string> paths;    // per page asked, its path from the repository's top
+    std::vector<std::uint32_t> order;  // the pages by path, which is the trees' order too
+    std::vector<PageNode> nodes;       // nodes[0]: the top
+
+    PageTree(const std::string& prefix, const std::vector<std::string>& pagePaths)
+    {
+        paths.reserve(pagePaths.size());
+        for (const std::string& path : pagePaths)
+            paths.push_back(prefix + path);
+        order.resize(paths.size());
+        std::iota(order.begin(), order.end(), 0u);
+        std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) { return paths[a] < paths[b]; });
+        nodes.emplace_back();
+        for (std::uint32_t at = 0; at < order.size(); ++at)
+            Add(at);
+    }
+
+private:
+    // Pages come in sorted order, so a name already placed is its folder's last child.
+    void Add(std::uint32_t at)
+    {
+        const std::string_view path = paths[order[at]];
+        std::uint32_t node = 0;
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t slash = path.find('/', start);
+            const bool folder = slash != std::string_view::npos;
+            const std::string_view name = path.substr(start, folder ? slash - start : std::string_view::npos);
+            const std::vector<std::uint32_t>& siblings = nodes[node].children;
+            std::uint32_t child;
+            if (!siblings.empty() && nodes[siblings.back()].name == name && nodes[siblings.back()].folder == folder) {
+                child = siblings.back();
+            } else {
+                child = static_cast<std::uint32_t>(nodes.size());
+                nodes.push_back(PageNode{name, folder, {}, at, at, 0, node, {}});
+                nodes[node].children.push_back(child);
+            }
+            if (!folder) {
+                nodes[child].end = at + 1;
+                for (std::uint32_t n = child;; n = nodes[n].parent) {
+                    ++nodes[n].waiting;
+                    if (n == 0)
+                        break;
+                }
+                return;
+            }
+            node = child;
+            start = slash + 1;
+        }
+    }
+};
+
+// Whether each page HEAD holds is also in the index and the work tree as committed: the index
+// holds the same blob, and the file has the bytes of that blob. The file's size and time against
+// the index's record settle most pages; a file changed in the second the index was written is
+// hashed, as git itself does. Runs beside the history walk, with a repository of its own.
+// Which pages are committed as they are: HEAD holds them, the index holds the same blob, and
+// the file in the work tree has the bytes of that blob. Only the pages asked about are looked
+// at, not the whole work tree. The file's size and time against the index's record settle most
+// pages; a file changed in the second the index was written is hashed, as git itself does.
+// Runs beside the history walk, with a repository of its own; reads of the page tree only.
+class CleanCheck {
+public:
+    CleanCheck(const std::string& siteFolder, const std::string& top, const PageTree& pages)
+        : repo_(OpenWorkTree(siteFolder)), objects_(repo_.get()), pages_(pages), file_(top + "/"),
+          clean_(pages.paths.size(), 0)
+    {
+        git_index* index = nullptr;
+        Check(git_repository_index(&index, repo_.get()), "Cannot read the git index");
+        index_.reset(index);
+        struct stat st;
+        if (const char* indexPath = git_index_path(index); indexPath && ::stat(indexPath, &st) == 0)
+            indexTime_ = st.st_mtim;
+    }
+
+    // Per page: whether it is committed as it is.
+    std::vector<char> Run(const ObjectId& head)
+    {
+        const git::CommitFacts facts = objects_.Commit(head);
+        Visit(pages_.nodes[0], objects_.Read(facts.tree.data(), GIT_OBJECT_TREE));
+        return std::move(clean_);
+    }
+
+private:
+    void Visit(const PageNode& node, std::string_view tree)
+    {
+        EntryCursor entries(tree);
+        for (const std::uint32_t c : node.children) {
+            const PageNode& child = pages_.nodes[c];
+            const TreeEntry* entry = entries.Find(child.name, child.folder);
+            if (!entry)
+                continue;
+            if (child.folder && entry->IsTree()) {
+                Visit(child, objects_.Read(entry->id, GIT_OBJECT_TREE));
+            } else if (!child.folder && entry->IsFile() && Committed(pages_.paths[pages_.order[child.first]], entry->id)) {
+                for (std::uint32_t at = child.first; at < child.end; ++at)
+                    clean_[pages_.order[at]] = 1;
+            }
+        }
+    }
+
+    bool Committed(const std::string& path, const unsigned char* headBlob)
+    {
+        const git_index_entry* staged = git_index_get_bypath(index_.get(), path.c_str(), 0);
+        if (!staged || std::memcmp(staged->id.id, headBlob, sizeof(ObjectId)) != 0)
+            return false;
+        file_.resize(fileBase_);
+        file_ += path;
+        struct stat st;
+        if (::lstat(file_.c_str(), &st) != 0 || static_cast<std::uint32_t>(st.st_size) != staged->file_size ||
+            st.st_mtim.tv_sec != staged->mtime.seconds ||
+            static_cast<std::uint32_t>(st.st_mtim.tv_nsec) != staged->mtime.nanoseconds)
+            return Rehashed(path, staged->id);
+        const bool racy = st.st_mtim.tv_sec > indexTime_.tv_sec ||
+                          (st.st_mtim.tv_sec == indexTime_.tv_sec && st.st_mtim.tv_nsec >= indexTime_.tv_nsec);
+        return !racy || Rehashed(path, staged->id);
+    }
+
     // The work file's blob id, through the repository's filters, is the committed one.
-    bool Rehash(const std::string& file, const std::string& path, const git_oid& expected) const
+    bool Rehashed(const std::string& path, const git_oid& expected)
     {
         git_oid id;
-        return git_repository_hashfile(&id, repo_, file.c_str(), GIT_OBJECT_BLOB, path.c_str()) == 0 &&
+        return git_repository_hashfile(&id, repo_.get(), file_.c_str(), GIT_OBJECT_BLOB, path.c_str()) == 0 &&
                git_oid_equal(&id, &expected);
     }
 
-    git_repository* repo_;
-    git_tree* head_;
-    std::string top_;
+    Repository repo_;
+    Objects objects_;
+    const PageTree& pages_;
     Index index_;
     struct timespec indexTime_ {};
+    std::string file_;
+    const std::size_t fileBase_ = file_.size();
+    std::vector<char> clean_;
 };
 
-Tree TreeOf(git_commit* commit)
-{
-    git_tree* tree = nullptr;
-    Check(git_commit_tree(&tree, commit), "Cannot read a commit's tree");
-    return Tree(tree);
-}
+// The walk over the history, newest commit first, comparing each commit's trees with its
+// parents' only where pages still wait for their date.
+class HistoryWalk {
+public:
+    HistoryWalk(git_repository* repo, PageTree& pages, GitDates& result)
+        : objects_(repo), pages_(pages), result_(result), boundary_(ShallowBoundary(repo)),
+          cutOff_(pages.paths.size(), 0)
+    {
+    }
 
-Commit LookUp(git_repository* repo, const git_oid& id)
-{
-    git_commit* commit = nullptr;
-    Check(git_commit_lookup(&commit, repo, &id), "Cannot read a commit");
-    return Commit(commit);
-}
+    // Whether the page's date is that of a shallow clone's oldest commit.
+    bool CutOff(std::size_t page) const { return cutOff_[page] != 0; }
 
-Tree LookUpTree(git_repository* repo, const git_oid* id)
-{
-    git_tree* tree = nullptr;
-    Check(git_tree_lookup(&tree, repo, id), "Cannot read a tree");
-    return Tree(tree);
-}
+    // Every page waits until the clean check tells which are dirty or untracked: those wait for
+    // no commit, and once they are set aside the walk stops as soon as the others are dated.
+    void Run(const ObjectId& head, std::future<std::vector<char>>& clean)
+    {
+        std::priority_queue<Queued> queue;
+        IdSet seen{head};
+        queue.push({objects_.Commit(head).time, head});
+        std::vector<std::string_view> parentTrees;
+        bool setAside = false;
+        while (!queue.empty()) {
+            if (!setAside && clean.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+                SetAside(clean.get());
+                setAside = true;
+            }
+            if (pages_.nodes[0].waiting == 0)
+                break;
+            const ObjectId id = queue.top().id;
+            queue.pop();
+            const git::CommitFacts commit = objects_.Commit(id);
+            // In a shallow clone, here is as far back as the history goes.
+            cut_ = boundary_.contains(id);
+            time_ = commit.time;
+            parentTrees.clear();
+            if (!cut_) {
+                for (const ObjectId& parentId : commit.parents) {
+                    const git::CommitFacts parent = objects_.Commit(parentId);
+                    parentTrees.push_back(objects_.Read(parent.tree.data(), GIT_OBJECT_TREE));
+                    if (seen.insert(parentId).second)
+                        queue.push({parent.time, parentId});
+                }
+            }
+            Compare(pages_.nodes[0], objects_.Read(commit.tree.data(), GIT_OBJECT_TREE), parentTrees);
+            objects_.NextCommit();
+        }
+        if (!setAside)
+            SetAside(clean.get());
+    }
 
-// Adds the paths of the files in newer that older lacks or holds with other bytes or mode,
-// below base. Subtrees with the same id are the same and are skipped whole, so a commit that
-// changed a few pages costs a few tree reads, however large the site. Files only in older do
-// not matter: a page present now was added again later than it was removed.
-void AddChangedPaths(git_repository* repo, git_tree* older, git_tree* newer, const std::string& base,
-                     std::unordered_set<std::string>& paths)
-{
-    const std::size_t count = git_tree_entrycount(newer);
-    for (std::size_t i = 0; i < count; ++i) {
-        const git_tree_entry* entry = git_tree_entry_byindex(newer, i);
-        const char* name = git_tree_entry_name(entry);
-        const git_tree_entry* before = older ? git_tree_entry_byname(older, name) : nullptr;
-        if (before && git_oid_equal(git_tree_entry_id(entry), git_tree_entry_id(before)) &&
-            git_tree_entry_filemode(entry) == git_tree_entry_filemode(before))
-            continue;
-        const std::string path = base + name;
-        const git_object_t type = git_tree_entry_type(entry);
-        if (type == GIT_OBJECT_BLOB) {
-            paths.insert(path);
-        } else if (type == GIT_OBJECT_TREE) {
-            const Tree subtree = LookUpTree(repo, git_tree_entry_id(entry));
-            Tree previous;
-            if (before && git_tree_entry_type(before) == GIT_OBJECT_TREE)
-                previous = LookUpTree(repo, git_tree_entry_id(before));
-            AddChangedPaths(repo, previous.get(), subtree.get(), path + "/", paths);
+private:
+    struct Queued {
+        std::int64_t time;
+        ObjectId id;
+        bool operator<(const Queued& other) const { return time < other.time; }
+    };
+
+    // Takes the pages that are not committed as they are out of the walk, their dates with them.
+    void SetAside(const std::vector<char>& clean)
+    {
+        for (std::uint32_t c = 0; c < pages_.nodes.size(); ++c) {
+            PageNode& page = pages_.nodes[c];
+            if (page.folder || clean[pages_.order[page.first]])
+                continue;
+            for (std::uint32_t at = page.first; at < page.end; ++at)
+                result_.dates[pages_.order[at]].reset();
+            if (const std::uint32_t waiting = page.waiting; waiting > 0)
+                for (std::uint32_t n = c;; n = pages_.nodes[n].parent) {
+                    pages_.nodes[n].waiting -= waiting;
+                    if (n == 0)
+                        break;
+                }
         }
     }
-}
 
-// The paths whose files differ between the two trees or are new in newer.
-std::unordered_set<std::string> ChangedPaths(git_repository* repo, git_tree* older, git_tree* newer)
-{
-    std::unordered_set<std::string> paths;
-    AddChangedPaths(repo, older, newer, std::string(), paths);
-    return paths;
-}
+    // Dates the waiting pages below node whose entry in newer differs from their entry in every
+    // one of the parents' trees: a merge that took one side's version leaves the change to that
+    // side's commit. With no parent tree, every page newer holds began here. Returns how many
+    // pages were dated.
+    std::uint32_t Compare(PageNode& node, std::string_view newer, std::span<const std::string_view> parents,
+                          std::size_t depth = 0)
+    {
+        if (scratch_.size() <= depth)
+            scratch_.emplace_back();
+        Scratch& scratch = scratch_[depth];
+        EntryCursor entries(newer);
+        std::vector<EntryCursor>& before = scratch.before;
+        before.clear();
+        for (const std::string_view parent : parents)
+            before.emplace_back(parent);
+        std::vector<const unsigned char*>& parentIds = scratch.parentIds;
+        std::vector<std::string_view>& parentFolders = scratch.parentFolders;
+        std::uint32_t dated = 0;
+        for (const std::uint32_t c : node.children) {
+            PageNode& child = pages_.nodes[c];
+            if (child.waiting == 0)
+                continue;
+            const TreeEntry* found = entries.Find(child.name, child.folder);
+            if (!found || (!child.folder && !found->IsFile()))
+                continue;
+            const TreeEntry entry = *found;
+            // A parent without this entry, or with a file where a folder is, differs from it
+            // in every page below and so leaves the choice to the others.
+            bool unchanged = false;
+            parentIds.clear();
+            for (EntryCursor& parent : before) {
+                const TreeEntry* old = parent.Find(child.name, child.folder);
+                if (!old)
+                    continue;
+                if (old->SameAs(entry)) {
+                    unchanged = true;
+                    break;
+                }
+                parentIds.push_back(old->id);
+            }
+            if (unchanged)
+                continue;
+            if (!child.folder) {
+                dated += Settle(child);
+                continue;
+            }
+            // Held here: the folder may keep another tree below.
+            const OdbObject kept = std::move(child.kept);
+            const std::string_view folder =
+                kept && std::memcmp(git_odb_object_id(kept.get())->id, entry.id, sizeof(ObjectId)) == 0
+                    ? Objects::DataOf(kept.get())
+                    : objects_.Read(entry.id, GIT_OBJECT_TREE);
+            parentFolders.clear();
+            for (const unsigned char* parentId : parentIds) {
+                git_odb_object* parentFolder = objects_.ReadObject(parentId, GIT_OBJECT_TREE);
+                parentFolders.push_back(Objects::DataOf(parentFolder));
+                if (parentIds.size() == 1) {
+                    git_odb_object* copy = nullptr;
+                    git_odb_object_dup(&copy, parentFolder);
+                    child.kept.reset(copy);
+                }
+            }
+            dated += Compare(child, folder, parentFolders, depth + 1);
+        }
+        node.waiting -= dated;
+        return dated;
+    }
 
-bool InTree(git_tree* tree, const std::string& path)
-{
-    git_tree_entry* entry = nullptr;
-    if (git_tree_entry_bypath(&entry, tree, path.c_str()) != 0)
-        return false;
-    TreeEntry owned(entry);
-    return git_tree_entry_type(entry) == GIT_OBJECT_BLOB;
-}
+    std::uint32_t Settle(PageNode& page)
+    {
+        for (std::uint32_t at = page.first; at < page.end; ++at) {
+            result_.dates[pages_.order[at]] = time_;
+            cutOff_[pages_.order[at]] = cut_;
+        }
+        const std::uint32_t dated = page.waiting;
+        page.waiting = 0;
+        return dated;
+    }
 
-struct Queued {
-    std::int64_t time;
-    git_oid id;
-    bool operator<(const Queued& other) const { return time < other.time; }
+    // Per depth of the folders compared, room reused from commit to commit.
+    struct Scratch {
+        std::vector<EntryCursor> before;
+        std::vector<const unsigned char*> parentIds;
+        std::vector<std::string_view> parentFolders;
+    };
+
+    Objects objects_;
+    PageTree& pages_;
+    GitDates& result_;
+    const IdSet boundary_;
+    std::deque<Scratch> scratch_;
+    std::int64_t time_ = 0;
+    bool cut_ = false;
+    std::vector<char> cutOff_;
 };
 
 }  // namespace
@@ -216,16 +520,10 @@ struct Queued {
 GitDates ReadGitDates(const std::string& siteFolder, const std::vector<std::string>& pagePaths)
 {
     Library library;
-    git_repository* rawRepo = nullptr;
-    if (git_repository_open_ext(&rawRepo, siteFolder.c_str(), 0, nullptr) != 0)
-        throw GitDatesError("The site folder " + siteFolder + " lies in no git work tree");
-    Repository repo(rawRepo);
-    const char* workdir = git_repository_workdir(rawRepo);
-    if (!workdir)
-        throw GitDatesError("The site folder " + siteFolder + " lies in no git work tree");
+    const Repository repo = OpenWorkTree(siteFolder);
 
     // The site folder's place in the work tree: "" at its top, else "docs/site/".
-    const std::string top = RealPath(workdir);
+    const std::string top = RealPath(git_repository_workdir(repo.get()));
     const std::string site = RealPath(siteFolder);
     if (site != top && !site.starts_with(top + "/"))
         throw GitDatesError("The site folder " + siteFolder + " lies in no git work tree");
@@ -234,79 +532,22 @@ GitDates ReadGitDates(const std::string& siteFolder, const std::vector<std::stri
     GitDates result;
     result.dates.resize(pagePaths.size());
 
-    git_oid head;
-    if (git_reference_name_to_id(&head, rawRepo, "HEAD") != 0)
+    git_oid headOid;
+    if (git_reference_name_to_id(&headOid, repo.get(), "HEAD") != 0)
         return result;  // no commit yet: every page is untracked
-    const Commit headCommit = LookUp(rawRepo, head);
-    const Tree headTree = TreeOf(headCommit.get());
-    const CommittedCheck committed(rawRepo, headTree.get(), top);
+    const ObjectId head = IdOf(headOid);
 
-    // The pages still waiting for their commit, by their path in the repository.
-    std::unordered_map<std::string, std::vector<std::size_t>> waiting;
-    for (std::size_t i = 0; i < pagePaths.size(); ++i) {
-        const std::string path = prefix + pagePaths[i];
-        if (committed(path))
-            waiting[path].push_back(i);
-    }
-    const auto settle = [&](const std::string& path, std::int64_t time) -> bool {
-        const auto found = waiting.find(path);
-        if (found == waiting.end())
-            return false;
-        for (const std::size_t i : found->second)
-            result.dates[i] = time;
-        waiting.erase(found);
-        return true;
-    };
-
-    const OidSet boundary = ShallowBoundary(rawRepo);
-    // Newest commit first, by committer time, each commit once.
-    std::priority_queue<Queued> queue;
-    OidSet seen;
-    queue.push({git_commit_time(headCommit.get()), head});
-    seen.insert(head);
-    while (!waiting.empty() && !queue.empty()) {
-        const git_oid id = queue.top().id;
-        queue.pop();
-        const Commit commit = LookUp(rawRepo, id);
-        const std::int64_t time = git_commit_time(commit.get());
-        const Tree tree = TreeOf(commit.get());
-        const bool cut = boundary.contains(id);
-        const unsigned parents = cut ? 0 : git_commit_parentcount(commit.get());
-        if (parents == 0) {
-            // Everything this commit holds began here, or, in a shallow clone, here is as far
-            // back as the history goes.
-            for (auto it = waiting.begin(); it != waiting.end();) {
-                if (!InTree(tree.get(), it->first)) {
-                    ++it;
-                    continue;
-                }
-                for (const std::size_t i : it->second)
-                    result.dates[i] = time;
-                if (cut)
-                    result.cutOff += it->second.size();
-                it = waiting.erase(it);
-            }
-            continue;
-        }
-        // A path changed here when it differs from every parent: a merge that took one side's
-        // version leaves the change to that side's commit.
-        std::unordered_set<std::string> paths;
-        for (unsigned p = 0; p < parents; ++p) {
-            const git_oid* parentId = git_commit_parent_id(commit.get(), p);
-            const Commit parent = LookUp(rawRepo, *parentId);
-            const Tree parentTree = TreeOf(parent.get());
-            std::unordered_set<std::string> differing = ChangedPaths(rawRepo, parentTree.get(), tree.get());
-            if (p == 0) {
-                paths = std::move(differing);
-            } else {
-                std::erase_if(paths, [&differing](const std::string& path) { return !differing.contains(path); });
-            }
-            if (seen.insert(*parentId).second)
-                queue.push({git_commit_time(parent.get()), *parentId});
-        }
-        for (const std::string& path : paths)
-            settle(path, time);
-    }
+    PageTree pages(prefix, pagePaths);
+    // Which pages are dirty or untracked is asked of HEAD, the index and the files while the
+    // history is read.
+    std::future<std::vector<char>> clean = std::async(std::launch::async, [&] {
+        return CleanCheck(siteFolder, top, pages).Run(head);
+    });
+    HistoryWalk walk(repo.get(), pages, result);
+    walk.Run(head, clean);
+    for (std::size_t i = 0; i < result.dates.size(); ++i)
+        if (result.dates[i] && walk.CutOff(i))
+            ++result.cutOff;
     return result;
 }
 

@@ -138,5 +138,46 @@ TEST(GitDates, AMergeDatesAPageByTheSideThatChangedIt)
     EXPECT_EQ(git.dates, expected);
 }
 
+// A rename and a new mode are changes of the page; a page gone from HEAD and made again but not
+// added is untracked, whatever older commits held at its path.
+TEST(GitDates, RenamesModesAndPagesGoneFromHead)
+{
+    testsupport::TestTree repo;
+    const std::string top = repo.Root();
+    Git(top, "init -q -b main");
+    repo.Add("old.html", "o");
+    repo.Add("run.html", "r");
+    repo.Add("gone.html", "g");
+    repo.Add("same.html", "s");
+    repo.Add("deep/a/b/c.html", "c1");
+    repo.Add("deep/a/other.html", "x");
+    repo.Add("style.css", "s1");
+    Git(top, "add -A && git commit -qm first", kFirst);
+    Git(top, "mv old.html moved.html && chmod +x run.html && git add -A && git commit -qm second", kSecond);
+    repo.Add("deep/a/b/c.html", "c2");
+    repo.Add("style.css", "s2");
+    Git(top, "rm -q gone.html && git add -A && git commit -qm third", kThird);
+    SetLastWriteTime(repo.Add("gone.html", "g"), kUntrackedTime);
+
+    struct Case {
+        std::string page;
+        std::optional<std::int64_t> date;
+    };
+    const Case cases[] = {
+        {"moved.html", kSecond},      {"run.html", kSecond},  {"same.html", kFirst},
+        {"deep/a/b/c.html", kThird},  {"deep/a/other.html", kFirst},
+        {"gone.html", std::nullopt},  {"deep/a/none.html", std::nullopt},
+        {"same.html", kFirst},  // asked twice, dated twice
+    };
+    std::vector<std::string> pages;
+    for (const Case& c : cases)
+        pages.push_back(c.page);
+    const GitDates git = ReadGitDates(top, pages);
+    ASSERT_EQ(git.dates.size(), pages.size());
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        EXPECT_EQ(git.dates[i], cases[i].date) << pages[i];
+    EXPECT_EQ(git.cutOff, 0u);
+}
+
 }  // namespace
 }  // namespace sitemap
