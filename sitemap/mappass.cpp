@@ -1,6 +1,7 @@
 #include "sitemap/mappass.h"
 
 #include "sitemap/atomicfile.h"
+#include "sitemap/claimset.h"
 #include "sitemap/googlemap.h"
 #include "sitemap/partnames.h"
 #include "sitemap/splitmap.h"
@@ -59,6 +60,20 @@ bool OwnOutput(const PassedMap& map, const FileError& error)
                                            : error.path() == map.target;
 }
 
+// Whether the maps name a row by one URL and judge it alike, so that one set of URLs serves
+// them all.
+bool SameUrls(const std::vector<PassedMap>& maps)
+{
+    for (const PassedMap& map : maps) {
+        const MapOptions& a = map.job.options;
+        const MapOptions& b = maps.front().job.options;
+        if (a.leftOut || a.cleanUrls != b.cleanUrls || a.dropExtension != b.dropExtension ||
+            a.respectNoindex != b.respectNoindex || a.indexableOnly != b.indexableOnly || a.robotsTxt != b.robotsTxt)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<MapSink> OpenMapSink(const MapJob& job, const std::string& target)
@@ -84,6 +99,12 @@ void MapPass::Fail(std::size_t index, const FileError& error)
 
 void MapPass::Write(RowSource& rows, const WalkHooks& hooks)
 {
+    std::shared_ptr<ClaimSet> claims;
+    if (maps_.size() > 1 && SameUrls(maps_)) {
+        claims = std::make_shared<ClaimSet>(true);
+        for (PassedMap& map : maps_)
+            map.job.options.sharedClaims = claims;
+    }
     sinks_.clear();
     sinks_.resize(maps_.size());
     ended_.assign(maps_.size(), false);
@@ -117,6 +138,8 @@ void MapPass::Write(RowSource& rows, const WalkHooks& hooks)
     walk.stopRequested = [&]() -> bool { return (hooks.stopRequested && hooks.stopRequested()) || !anyLive(); };
     const PageFacts none;
     walk.pageUnread = [&](const Row& row, const std::string& rowPath, std::exception_ptr error) {
+        if (claims)
+            claims->NextRow();
         // The first map that reads the pages fails on it; the maps before it go on.
         for (std::size_t i = 0; i < maps_.size(); ++i) {
             if (!Live(i))
@@ -140,6 +163,8 @@ void MapPass::Write(RowSource& rows, const WalkHooks& hooks)
         }
     };
     WalkRows(rows, walk, pagesFolder, [&](const Row& row, const std::string& rowPath, const PageFacts& facts) {
+        if (claims)
+            claims->NextRow();
         for (std::size_t i = 0; i < maps_.size(); ++i) {
             if (!Live(i))
                 continue;
