@@ -63,6 +63,8 @@ void RowStream::Close()
 
 const Row* RowStream::Next()
 {
+    if (readerStopped_)
+        return nullptr;
     if (reading_ && read_ < reading_->count)
         return &reading_->rows[read_++];
     std::unique_lock lock(mutex_);
@@ -85,6 +87,7 @@ const Row* RowStream::Next()
 
 void RowStream::Stop()
 {
+    readerStopped_ = true;
     std::lock_guard lock(mutex_);
     stopped_ = true;
     changed_.notify_all();

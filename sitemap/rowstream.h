@@ -49,6 +49,7 @@ private:
     bool closed_ = false;
     bool stopped_ = false;
     bool readerWaits_ = false;
+    bool readerStopped_ = false;  // the reading side's own
     bool writerWaits_ = false;
 };
 
