@@ -226,11 +226,12 @@ int StreamMaps(const MapCommandOptions& o, sitemap::MapOptions& options, const s
         cancelled = true;
     if (found.Aborted)
         interrupted = found.Signal;
-    if (!writer.joinable())
-        startWriting();
+    const bool searched = !found.Failed && !found.Aborted;
+    if (!writer.joinable() && searched)
+        startWriting();  // no rows: the maps hold their heads and tails
     if (!quiet && !found.Summary.empty())
         std::fprintf(stderr, "%s\n", found.Summary.c_str());
-    if (lastMod)
+    if (lastMod && searched)
         if (auto warning = sitemap::CopiedTreeWarning(sitemap::DateSource::Mtime, dates))
             std::fprintf(stderr, "brindle-cli map: warning: %s\n", warning->c_str());
     std::vector<std::int64_t>().swap(dates);
@@ -238,9 +239,9 @@ int StreamMaps(const MapCommandOptions& o, sitemap::MapOptions& options, const s
                                         [](const MapTarget& t) { return t.Kind == sitemap::MapKind::Google; });
     // What the XML map held before this run replaced it.
     std::vector<sitemap::MapUrl> urlsBefore;
-    if (!o.Changes.empty() && !found.Failed && !found.Aborted)
+    if (!o.Changes.empty() && searched)
         urlsBefore = sitemap::ReadMapUrls(xmlTarget->File);
-    {
+    if (writer.joinable()) {
         InterruptWatch interrupts([&interrupted](int signal) {
             int none = 0;
             interrupted.compare_exchange_strong(none, signal);
