@@ -5,14 +5,24 @@
 # peak memory of the map runs. The npm
 # tools are installed into a scratch folder: they are measured, never used by the project.
 #
-# usage: bench/compare_map.sh [TREE]   (default /tmp/brindle-site, generated when missing)
+# Then the flat memory at any size: time and peak memory of the Google map with lastmod and of both
+# maps on a small-page tree of 200,000 files and on one of 1,000,000, and the ratio of their times.
+#
+# usage: bench/compare_map.sh [TREE [SMALL_TREE BIG_TREE]]   (default /tmp/brindle-site, generated
+#        when missing; /tmp/brindle-site-200k-small and /tmp/brindle-site-1m, made with
+#        make_site_tree.py --small-pages when missing)
 # env:   BRINDLE_CLI (default build/bench/cli/brindle-cli, built when missing), RUNS (default 5),
-#        PEERS (npm scratch folder, default /tmp/brindle-peers; kept between runs)
+#        PEERS (npm scratch folder, default /tmp/brindle-peers; kept between runs),
+#        SIZE_RUNS (runs on each small-page tree, median taken; default 3; 0 skips them),
+#        SMALL_TREE, BIG_TREE (the small-page trees, when not given as arguments)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(dirname "$here")
 tree=${1:-/tmp/brindle-site}
+small_tree=${2:-${SMALL_TREE:-/tmp/brindle-site-200k-small}}
+big_tree=${3:-${BIG_TREE:-/tmp/brindle-site-1m}}
+size_runs=${SIZE_RUNS:-3}
 cli=${BRINDLE_CLI:-$repo/build/bench/cli/brindle-cli}
 runs=${RUNS:-5}
 peers=${PEERS:-/tmp/brindle-peers}
@@ -35,6 +45,10 @@ if [ ! -x "$cli" ]; then
     (cd "$repo" && cmake --preset bench && cmake --build --preset bench --target brindle-cli)
 fi
 [ -d "$tree" ] || python3 "$here/make_site_tree.py" "$tree"
+if [ "$size_runs" -gt 0 ]; then
+    [ -d "$small_tree" ] || python3 "$here/make_site_tree.py" "$small_tree" --small-pages
+    [ -d "$big_tree" ] || python3 "$here/make_site_tree.py" "$big_tree" --small-pages --files 1000000 --folders 40000
+fi
 
 out=$work/out
 mkdir -p "$out"
@@ -55,9 +69,10 @@ hyperfine --output=pipe --warmup 1 --runs "$runs" --export-json "$work/maps.json
     "$find_run" "$google_run" "$both_run" "$static_run" "$sscli_run" "$plain_run" "$options_run" \
     "$indexable_google_run" "$indexable_both_run" "$content_run" >&2
 
-python3 - "$work" "$cli" "$tree" <<'PY'
-import json, subprocess, sys
-work, cli, tree = sys.argv[1:4]
+python3 - "$work" "$cli" "$tree" "$small_tree" "$big_tree" "$size_runs" <<'PY'
+import json, statistics, subprocess, sys
+work, cli, tree, small_tree, big_tree, size_runs = sys.argv[1:7]
+size_runs = int(size_runs)
 with open(f"{work}/maps.json") as f:
     (find, google, both, static, sscli, plain, options, indexable_google,
      indexable_both, content) = [r["median"] for r in json.load(f)["results"]]
@@ -67,8 +82,8 @@ print(f"find {find:.2f} s; map google+lastmod {google:.2f} s; map both {both:.2f
 def check(label, ratio, goal):
     print(f"  {label}: {ratio:.2f} (goal <= {goal}) {'ok' if ratio <= goal else 'MISSED'}")
 check("google+lastmod / sitemap-static", google / static, 0.3)
-check("google+lastmod / find", google / find, 2.0)
-check("both maps / sitemap-static", both / static, 1.0)
+check("google+lastmod / find", google / find, 1.1)
+check("both maps / sitemap-static", both / static, 0.35)
 print(f"  google+lastmod / static-sitemap-cli: {google / sscli:.2f}; both maps / static-sitemap-cli: {both / sscli:.2f}")
 check("--clean-urls --gzip / plain google map", options / plain, 1.1)
 # The head is read once per page for the title and the judgement alike.
@@ -85,4 +100,27 @@ for label, args in (("map google+lastmod", ["--type", "google", "--lastmod", "--
     peak = int(subprocess.run([sys.executable, "-c", probe, cli, "map", "--url", "https://example.com/"] + args + [tree],
                               capture_output=True, text=True, check=True).stdout)
     print(f"peak memory of brindle-cli {label}: {peak / 1024:.1f} MB (goal < 64 MB)")
+
+# Flat memory at any size: the same maps on 200,000 and 1,000,000 small-page files.
+def timed_peak(args, target):
+    """Seconds and peak memory (MB) of one run, in a fresh parent so that the peak is this run's."""
+    probe = ("import resource, subprocess, sys, time; t = time.monotonic(); "
+             "subprocess.run(sys.argv[1:], stderr=subprocess.DEVNULL, check=True); "
+             "print(time.monotonic() - t, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)")
+    seconds, peak = subprocess.run([sys.executable, "-c", probe, cli, "map", "--url", "https://example.com/"] + args +
+                                   [target], capture_output=True, text=True, check=True).stdout.split()
+    return float(seconds), int(peak) / 1024
+
+if size_runs > 0:
+    for label, args in (("google+lastmod", ["--type", "google", "--lastmod", "--xml", f"{out}/s.xml"]),
+                        ("both", ["--type", "both", "--xml", f"{out}/s.xml", "--html", f"{out}/s.html"])):
+        figures = {}
+        for name, target in (("200k", small_tree), ("1M", big_tree)):
+            runs = [timed_peak(args, target) for _ in range(size_runs)]
+            figures[name] = (statistics.median(r[0] for r in runs), max(r[1] for r in runs))
+            print(f"map {label} on {name} small pages ({target}): {figures[name][0]:.2f} s, "
+                  f"peak {figures[name][1]:.1f} MB")
+        print(f"  peak memory of map {label} on 1M: {figures['1M'][1]:.1f} MB (goal < 64 MB) "
+              f"{'ok' if figures['1M'][1] < 64 else 'MISSED'}")
+        check(f"map {label} time 1M / 200k", figures["1M"][0] / figures["200k"][0], 5.5)
 PY

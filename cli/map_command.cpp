@@ -9,6 +9,8 @@
 #include "sitemap/run.h"
 #include "cli/search_run.h"
 #include "sitemap/mapjob.h"
+#include "sitemap/mappass.h"
+#include "sitemap/rowstream.h"
 #include "sitemap/leftout.h"
 #include "sitemap/robotsfile.h"
 #include "findfile/matching.h"
@@ -22,8 +24,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <optional>
 #include <sys/stat.h>
+#include <thread>
 #include <cstdio>
 #include <vector>
 
@@ -141,6 +145,160 @@ bool NameMapInRobotsTxt(const sitemap::RunValues& values, const std::vector<MapT
     return true;
 }
 
+// Says what the search could not read, which the maps leave out; false when there was any.
+bool TellUnreadable(const SearchRun& found)
+{
+    if (found.UnreadableFolders == 0 && found.UnreadableFiles == 0)
+        return true;
+    std::fprintf(stderr, "brindle-cli map: the maps leave out %d folder(s) and %d file(s) that could not be read\n",
+                 found.UnreadableFolders, found.UnreadableFiles);
+    return false;
+}
+
+// The run without holding its rows: the maps are written as the search reports the rows, on a
+// thread of their own, each row going to every map at once through a few blocks of rows, and
+// put in place when the search has ended well. Only the file times can date the rows this way.
+int StreamMaps(const MapCommandOptions& o, sitemap::MapOptions& options, const std::vector<MapTarget>& targets,
+               const FindOptions& search, const std::string& localFolder, bool lastMod)
+{
+    const bool quiet = o.Search.Quiet;
+    const sitemap::RunValues values = sitemap::MakeRunValues(localFolder, o.Url, o.Zone);
+    if (o.IndexableOnly) {
+        try {
+            options.robotsTxt = sitemap::ReadSiteRobotsTxt(values.siteFolder);
+        } catch (const sitemap::FileError& e) {
+            std::fprintf(stderr, "brindle-cli map: %s\n", e.what());
+            return ToInt(ExitCode::Failure);
+        }
+    }
+    const std::string programFolder = sitemap::ProgramFolder();
+    std::vector<sitemap::PassedMap> maps;
+    for (const MapTarget& target : targets) {
+        sitemap::MapJob job{target.Kind, values, programFolder, {}, options};
+        if (lastMod)
+            job.lastModTicked = [] { return true; };
+        sitemap::PassedMap map;
+        map.job = std::move(job);
+        map.target = target.File;
+        maps.push_back(std::move(map));
+    }
+    sitemap::MapPass pass(std::move(maps));
+    sitemap::RowStream stream;
+    std::atomic<int> interrupted{0};  // the signal that asks to stop
+    std::atomic<bool> cancelled{false};  // the search failed: nothing is put in place
+    sitemap::WalkHooks hooks;
+    hooks.stopRequested = [&]() -> bool {
+        if (interrupted != 0)
+            throw Interrupted{};
+        return cancelled;
+    };
+    bool writerInterrupted = false;
+    std::exception_ptr writerError;
+    std::thread writer;
+    // Started with the first row, once the search has its signals in hand: the writing thread
+    // must not take a Ctrl-C itself.
+    auto startWriting = [&] {
+        writer = std::thread([&] {
+            try {
+                pass.Write(stream, hooks);
+            } catch (const Interrupted&) {
+                writerInterrupted = true;
+            } catch (...) {
+                writerError = std::current_exception();
+            }
+            stream.Stop();
+        });
+    };
+    const std::string base = findfile::AddTrailingBackslash(localFolder);
+    // The file times, for the warning about a copied tree.
+    std::vector<std::int64_t> dates;
+    const SearchRun found = RunSearch(search, "map", [&](const std::string& folder, const findfile::TSearchRec& entry) {
+        if (!writer.joinable())
+            startWriting();
+        sitemap::Row& row = stream.Slot();
+        FillMapRow(row, folder, entry, base);
+        if (lastMod && !row.caption.empty())
+            dates.push_back(*row.lastWriteTime);
+        stream.Push();
+    });
+    stream.Close();
+    if (found.Failed)
+        cancelled = true;
+    if (found.Aborted)
+        interrupted = found.Signal;
+    const bool searched = !found.Failed && !found.Aborted;
+    if (!writer.joinable() && searched)
+        startWriting();  // no rows: the maps hold their heads and tails
+    if (!quiet && !found.Summary.empty())
+        std::fprintf(stderr, "%s\n", found.Summary.c_str());
+    if (lastMod && searched)
+        if (auto warning = sitemap::CopiedTreeWarning(sitemap::DateSource::Mtime, dates))
+            std::fprintf(stderr, "brindle-cli map: warning: %s\n", warning->c_str());
+    std::vector<std::int64_t>().swap(dates);
+    const auto xmlTarget = std::find_if(targets.begin(), targets.end(),
+                                        [](const MapTarget& t) { return t.Kind == sitemap::MapKind::Google; });
+    // What the XML map held before this run replaced it.
+    std::vector<sitemap::MapUrl> urlsBefore;
+    if (!o.Changes.empty() && searched)
+        urlsBefore = sitemap::ReadMapUrls(xmlTarget->File);
+    if (writer.joinable()) {
+        InterruptWatch interrupts([&interrupted](int signal) {
+            int none = 0;
+            interrupted.compare_exchange_strong(none, signal);
+        });
+        writer.join();
+    }
+    if (writerError)
+        std::rethrow_exception(writerError);
+    if (found.Failed)
+        return ToInt(ExitCode::Failure);
+    if (writerInterrupted || found.Aborted) {
+        for (const sitemap::PassedMap& map : pass.Maps())
+            if (!map.error && !map.abandoned)
+                std::fprintf(stderr, "brindle-cli map: interrupted; %s left as it was\n", map.target.c_str());
+        return InterruptedStatus(found.Aborted ? found.Signal : interrupted.load());
+    }
+    pass.Commit();
+    bool failed = false;
+    bool xmlWritten = false;
+    bool xmlFailed = false;  // the XML map is not in place, so robots.txt must not name it
+    for (const sitemap::PassedMap& map : pass.Maps()) {
+        if (map.abandoned)
+            continue;
+        for (const std::string& warning : map.warnings)
+            std::fprintf(stderr, "brindle-cli map: warning: %s\n", warning.c_str());
+        if (map.written) {
+            xmlWritten = xmlWritten || map.job.kind == sitemap::MapKind::Google;
+            if (!quiet)
+                std::fprintf(stderr, "%s written to %s\n", std::string(sitemap::TraitsOf(map.job.kind).name).c_str(),
+                             map.target.c_str());
+            continue;
+        }
+        std::fprintf(stderr, "brindle-cli map: %s\n", map.error->what());
+        // As in the desktop program, a map that cannot be put in place is reported and the next
+        // one still written; a template or a page that cannot be read stops the run here.
+        if (map.stopsRun)
+            return ToInt(ExitCode::Failure);
+        failed = true;
+        xmlFailed = xmlFailed || map.job.kind == sitemap::MapKind::Google;
+    }
+    if (!TellUnreadable(found))
+        failed = true;
+    if (!TellLeftOut(o, options))
+        failed = true;
+    if (o.RobotsTxtSitemap && !xmlFailed && !NameMapInRobotsTxt(values, targets, quiet))
+        failed = true;
+    try {
+        if (xmlWritten && !o.Changes.empty())
+            sysio::ReplaceWholeFile(o.Changes,
+                                    sitemap::ChangesText(urlsBefore, sitemap::ReadMapUrls(xmlTarget->File)));
+    } catch (const sitemap::FileError& e) {
+        std::fprintf(stderr, "brindle-cli map: %s\n", e.what());
+        failed = true;
+    }
+    return ToInt(failed ? ExitCode::Failure : ExitCode::Success);
+}
+
 }  // namespace
 
 CLI::App* AddMapCommand(CLI::App& App, MapCommandOptions& o)
@@ -234,6 +392,9 @@ int RunMap(const MapCommandOptions& o)
     const std::string localFolder = findfile::AbsolutePath(o.Folder);
     FindOptions search = o.Search;
     search.Locations = {localFolder};
+    // The rows are held only where the dates need them all, or a dry run compares the maps.
+    if (!o.Check && (!lastMod || dateSource == sitemap::DateSource::Mtime))
+        return StreamMaps(o, options, targets, search, localFolder, lastMod);
     const std::string base = findfile::AddTrailingBackslash(localFolder);
 
     std::vector<sitemap::Row> rows;
@@ -344,11 +505,8 @@ int RunMap(const MapCommandOptions& o)
             xmlFailed = xmlFailed || target.Kind == sitemap::MapKind::Google;
         }
     }
-    if (found.UnreadableFolders > 0 || found.UnreadableFiles > 0) {
-        std::fprintf(stderr, "brindle-cli map: the maps leave out %d folder(s) and %d file(s) that could not be read\n",
-                     found.UnreadableFolders, found.UnreadableFiles);
+    if (!TellUnreadable(found))
         failed = true;
-    }
     if (dryRun) {
         if (!dated.ledgerPath.empty())
             dryRun->WriteText(dated.ledgerPath, dated.ledgerText);

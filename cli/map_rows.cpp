@@ -52,3 +52,18 @@ sitemap::Row MapRow(const std::string& Folder, const findfile::TSearchRec& Entry
     return sitemap::Row{Entry.Name, RelativeFolder(Folder, LocalFolder),
                         findfile::FileTimeToUnixSeconds(Entry.LastWriteTime)};
 }
+
+void FillMapRow(sitemap::Row& Row, const std::string& Folder, const findfile::TSearchRec& Entry,
+                const std::string& LocalFolder)
+{
+    Row.caption.assign(Entry.Name);
+    if (Folder.compare(0, LocalFolder.size(), LocalFolder) == 0) {
+        std::size_t end = Folder.size();
+        while (end > LocalFolder.size() && Folder[end - 1] == '/')
+            --end;
+        Row.relativeFolder.assign(Folder, LocalFolder.size(), end - LocalFolder.size());
+    } else {
+        Row.relativeFolder = RelativeFolder(Folder, LocalFolder);
+    }
+    Row.lastWriteTime = findfile::FileTimeToUnixSeconds(Entry.LastWriteTime);
+}

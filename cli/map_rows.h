@@ -12,3 +12,7 @@
 // outside it (an --include elsewhere).
 // The row keeps the entry's last write time, so that the XML map need not read it again.
 sitemap::Row MapRow(const std::string& Folder, const findfile::TSearchRec& Entry, const std::string& LocalFolder);
+
+// The same into a row whose strings are used again: no memory is taken while they have room.
+void FillMapRow(sitemap::Row& Row, const std::string& Folder, const findfile::TSearchRec& Entry,
+                const std::string& LocalFolder);

@@ -55,7 +55,8 @@ EntryRules::EntryRules(const MapOptions& options, std::string baseUrl)
       dropExtension_(options.dropExtension),
       robotsTxt_(options.robotsTxt),
       leftOut_(options.leftOut),
-      baseUrl_(std::move(baseUrl))
+      baseUrl_(std::move(baseUrl)),
+      claims_(options.sharedClaims ? options.sharedClaims : std::make_shared<ClaimSet>())
 {
 }
 
@@ -105,6 +106,8 @@ std::optional<std::string> EntryRules::LinkPath(const std::string& rowPath, cons
 
 bool EntryRules::Claim(const std::string& linkPath, std::string_view rowPath)
 {
+    if (!leftOut_)
+        return claims_->Claim(linkPath);
     const auto [taken, fresh] = claimed_.try_emplace(linkPath, leftOut_ ? std::string(rowPath) : std::string());
     if (!fresh)
         Tell(rowPath, linkPath, LeaveOutReason::Duplicate,

@@ -1,6 +1,7 @@
 // Which rows give an entry in the maps and which URL the entry names, under the options.
 #pragma once
 
+#include "sitemap/claimset.h"
 #include "sitemap/leftout.h"
 #include "sitemap/mapoptions.h"
 #include "sitemap/pagereader.h"
@@ -57,8 +58,10 @@ private:
     std::shared_ptr<const RobotsTxt> robotsTxt_;
     std::shared_ptr<LeftOutLog> leftOut_;
     std::string baseUrl_;
-    // Each URL named so far and the row path that took it.
+    // Each URL named so far and the row path that took it, for the left-out log.
     std::unordered_map<std::string, std::string> claimed_;
+    // Each URL named so far, without a log to tell.
+    std::shared_ptr<ClaimSet> claims_;
 };
 
 }  // namespace sitemap

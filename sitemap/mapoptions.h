@@ -8,6 +8,7 @@
 
 namespace sitemap {
 
+class ClaimSet;
 class LeftOutLog;
 class RobotsTxt;
 
@@ -45,6 +46,9 @@ struct MapOptions {
     // With protocol 0.9: every url entry names its page's language versions (xhtml:link).
     bool hreflang = false;
     HtmlLayout htmlLayout = HtmlLayout::Flat;
+    // Given, the maps of one walk take their URLs from this one set (ClaimSet's perRow) rather
+    // than each from its own, so that the URLs are held once.
+    std::shared_ptr<ClaimSet> sharedClaims;
 };
 
 }  // namespace sitemap

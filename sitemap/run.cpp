@@ -13,6 +13,9 @@
 #include <algorithm>
 #include <optional>
 #include <thread>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include <cstdlib>
 
@@ -197,54 +200,121 @@ std::unique_ptr<MapWriter> MakeWriter(MapKind kind, const RunValues& values, con
     return std::make_unique<UrlListWriter>(values, options);
 }
 
+namespace {
+
+const Row& RowOf(const Row* row)
+{
+    return *row;
+}
+
+const Row& RowOf(const Row& row)
+{
+    return row;
+}
+
+// A page's facts, or why they could not be read.
+struct PageRead {
+    PageFacts facts;
+    std::exception_ptr error;
+};
+
+// The walk with each row's page read on helper threads ahead of its turn. Item is a pointer to
+// a row that stays valid, or a copy of one that does not. Returns the rows walked, or nothing
+// when the walk was stopped.
+template <typename Item>
+std::optional<std::size_t> WalkReadingAhead(RowSource& rows, const WalkHooks& hooks, const std::string& pagesFolder,
+                                            const RowEntry& entry, std::vector<PageFacts>* kept)
+{
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
+    ReadAhead<Item, PageRead> pages(
+        [&rows]() -> std::optional<Item> {
+            const Row* row = rows.Next();
+            if (!row)
+                return std::nullopt;
+            if constexpr (std::is_pointer_v<Item>)
+                return row;
+            else
+                return *row;
+        },
+        [&pagesFolder](const Item& item) {
+            PageRead read;
+            const std::string path = RowPath(RowOf(item));
+            try {
+                if (!path.empty())
+                    read.facts = ReadPageFacts(pagesFolder + path);
+            } catch (...) {
+                read.error = std::current_exception();
+            }
+            return read;
+        },
+        threads);
+    const std::size_t total = rows.Total().value_or(0);
+    std::size_t done = 0;
+    for (;;) {
+        if (hooks.stopRequested && hooks.stopRequested())
+            return std::nullopt;
+        auto next = pages.Next();
+        if (!next)
+            return done;
+        const Row& row = RowOf(next->first);
+        const std::string path = RowPath(row);
+        PageRead& read = next->second;
+        if (read.error && !hooks.pageUnread)
+            std::rethrow_exception(read.error);
+        if (read.error)
+            hooks.pageUnread(row, path, read.error);
+        else if (!path.empty())
+            entry(row, path, read.facts);
+        if (kept)
+            kept->push_back(std::move(read.facts));
+        ++done;
+        if (hooks.progress)
+            hooks.progress(done, total);
+    }
+}
+
+}  // namespace
+
+void WalkRows(RowSource& rows, const WalkHooks& hooks, const std::string& pagesFolder, const RowEntry& entry)
+{
+    PageFactsMemo* memo = pagesFolder.empty() ? nullptr : hooks.pageFacts.get();
+    const std::optional<std::size_t> known = rows.Total();
+    const bool recall = memo && memo->complete && memo->folder == pagesFolder && known && memo->facts.size() == *known;
+    if (!pagesFolder.empty() && !recall) {
+        std::vector<PageFacts> kept;
+        const std::optional<std::size_t> walked =
+            rows.Stable() ? WalkReadingAhead<const Row*>(rows, hooks, pagesFolder, entry, memo ? &kept : nullptr)
+                          : WalkReadingAhead<Row>(rows, hooks, pagesFolder, entry, memo ? &kept : nullptr);
+        if (memo && known && walked == known) {
+            memo->folder = pagesFolder;
+            memo->facts = std::move(kept);
+            memo->complete = true;
+        }
+        return;
+    }
+    const PageFacts none;
+    const std::size_t total = known.value_or(0);
+    std::size_t done = 0;
+    for (;;) {
+        if (hooks.stopRequested && hooks.stopRequested())
+            break;
+        const Row* row = rows.Next();
+        if (!row)
+            break;
+        const std::string path = RowPath(*row);
+        if (!path.empty())
+            entry(*row, path, recall ? memo->facts[done] : none);
+        ++done;
+        if (hooks.progress)
+            hooks.progress(done, total);
+    }
+}
+
 void WalkRows(std::span<const Row> rows, const WalkHooks& hooks, const std::string& pagesFolder,
               const RowEntry& entry)
 {
-    // Reading every page is bound by system calls, so a few pages read at once finish well
-    // before one page after the other.
-    PageFactsMemo* memo = pagesFolder.empty() ? nullptr : hooks.pageFacts.get();
-    const bool recall = memo && memo->complete && memo->folder == pagesFolder && memo->facts.size() == rows.size();
-    std::vector<PageFacts> kept;
-    if (memo && !recall)
-        kept.resize(rows.size());
-    std::optional<ReadAhead<const Row*, PageFacts>> pages;
-    if (!pagesFolder.empty() && !recall) {
-        std::vector<const Row*> reading;
-        reading.reserve(rows.size());
-        for (const Row& row : rows)
-            if (!RowPath(row).empty())
-                reading.push_back(&row);
-        const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
-        pages.emplace(std::move(reading),
-                      [&pagesFolder](const Row* row) { return ReadPageFacts(pagesFolder + RowPath(*row)); }, threads);
-    }
-    const PageFacts none;
-    const std::size_t total = rows.size();
-    std::size_t i = 0;
-    for (; i < total; ++i) {
-        if (hooks.stopRequested && hooks.stopRequested())
-            break;
-        const std::string path = RowPath(rows[i]);
-        if (!path.empty()) {
-            if (recall) {
-                entry(rows[i], path, memo->facts[i]);
-            } else if (pages) {
-                PageFacts facts = pages->Take();
-                entry(rows[i], path, facts);
-                if (memo)
-                    kept[i] = std::move(facts);
-            } else {
-                entry(rows[i], path, none);
-            }
-        }
-        if (hooks.progress)
-            hooks.progress(i + 1, total);
-    }
-    if (memo && !recall && i == total) {
-        memo->folder = pagesFolder;
-        memo->facts = std::move(kept);
-        memo->complete = true;
-    }
+    RowList list(rows);
+    WalkRows(list, hooks, pagesFolder, entry);
 }
 
 void WriteMap(MapWriter& writer, LineWriter& out, std::span<const Row> rows, const WalkHooks& hooks)

@@ -13,8 +13,10 @@
 #include "sitemap/mapoptions.h"
 #include "sitemap/mapwriter.h"
 #include "sitemap/pagereader.h"
+#include "sitemap/rowsource.h"
 
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -101,6 +103,9 @@ struct WalkHooks {
     // A fault of the site the map shows but cannot mend (language versions that do not hold
     // together), told once the map is written.
     std::function<void(const std::string& message)> warning;
+    // Given, a page that cannot be read is told here with its row, and the walk goes on with
+    // the next row; empty: the error leaves the walk.
+    std::function<void(const Row& row, const std::string& rowPath, std::exception_ptr error)> pageUnread;
 };
 
 using RowEntry = std::function<void(const Row& row, const std::string& rowPath, const PageFacts& facts)>;
@@ -111,6 +116,9 @@ using RowEntry = std::function<void(const Row& row, const std::string& rowPath, 
 // facts handed on with the row; without, the facts are empty.
 void WalkRows(std::span<const Row> rows, const WalkHooks& hooks, const std::string& pagesFolder,
               const RowEntry& entry);
+// The same over rows as they come; progress has 0 for all rows when their number is not known
+// ahead. Rows that do not stay valid past their turn are copied for the helpers.
+void WalkRows(RowSource& rows, const WalkHooks& hooks, const std::string& pagesFolder, const RowEntry& entry);
 
 // Head, one entry per row with a non-empty row path, tail. Errors travel as FileError.
 void WriteMap(MapWriter& writer, LineWriter& out, std::span<const Row> rows, const WalkHooks& hooks = {});

@@ -94,59 +94,6 @@ private:
     std::optional<LineWriter> current_;
 };
 
-// Files that replace their targets only when all of them are written.
-class AtomicFileSet : public MapFileSet {
-public:
-    AtomicFileSet(std::string target, bool gzip) : target_(std::move(target)), gzip_(gzip) {}
-
-    std::string PathOf(int number) const
-    {
-        return number == 0 ? target_ : FolderOf(target_) + PartFileName(target_, number, gzip_);
-    }
-
-    LineWriter& Open(int number) override
-    {
-        if (files_.size() <= static_cast<std::size_t>(number))
-            files_.resize(static_cast<std::size_t>(number) + 1);
-        auto& file = files_[static_cast<std::size_t>(number)];
-        file = std::make_unique<AtomicFile>(PathOf(number));
-        if (gzip_)
-            file->writer().CompressWithGzip();
-        return file->writer();
-    }
-
-    void MoveMapToFirstPart() override
-    {
-        if (files_.size() < 2)
-            files_.resize(2);
-        files_[0]->Retarget(PathOf(1));
-        files_[1] = std::move(files_[0]);
-    }
-
-    std::string PartUrl(const RunValues& values, int number) const override
-    {
-        return sitemap::PartUrl(values, target_, PartFileName(target_, number, gzip_));
-    }
-
-    void Finish() override
-    {
-        std::vector<std::string> written;
-        for (std::size_t i = 0; i < files_.size(); ++i)
-            written.push_back(PathOf(static_cast<int>(i)));
-        const std::vector<std::string> stale = StaleParts(target_, written);
-        // Parts first, so that the index never names a part that is not there yet.
-        for (std::size_t i = 1; i < files_.size(); ++i)
-            files_[i]->Commit();
-        files_[0]->Commit();
-        RemoveFiles(stale);
-    }
-
-private:
-    std::string target_;
-    bool gzip_;
-    std::vector<std::unique_ptr<AtomicFile>> files_;
-};
-
 void WriteIndex(LineWriter& out, Protocol protocol, const PartStamps& stamps,
                 const std::function<std::string(int)>& partUrl)
 {
@@ -158,54 +105,110 @@ void WriteIndex(LineWriter& out, Protocol protocol, const PartStamps& stamps,
 
 }  // namespace
 
+std::string XmlTargetFiles::PathOf(int number) const
+{
+    return number == 0 ? target_ : FolderOf(target_) + PartFileName(target_, number, gzip_);
+}
+
+LineWriter& XmlTargetFiles::Open(int number)
+{
+    if (files_.size() <= static_cast<std::size_t>(number))
+        files_.resize(static_cast<std::size_t>(number) + 1);
+    auto& file = files_[static_cast<std::size_t>(number)];
+    file = std::make_unique<AtomicFile>(PathOf(number));
+    if (gzip_)
+        file->writer().CompressWithGzip();
+    return file->writer();
+}
+
+void XmlTargetFiles::MoveMapToFirstPart()
+{
+    if (files_.size() < 2)
+        files_.resize(2);
+    files_[0]->Retarget(PathOf(1));
+    files_[1] = std::move(files_[0]);
+}
+
+std::string XmlTargetFiles::PartUrl(const RunValues& values, int number) const
+{
+    return sitemap::PartUrl(values, target_, PartFileName(target_, number, gzip_));
+}
+
+void XmlTargetFiles::Commit()
+{
+    std::vector<std::string> written;
+    for (std::size_t i = 0; i < files_.size(); ++i)
+        written.push_back(PathOf(static_cast<int>(i)));
+    const std::vector<std::string> stale = StaleParts(target_, written);
+    // Parts first, so that the index never names a part that is not there yet.
+    for (std::size_t i = 1; i < files_.size(); ++i)
+        files_[i]->Commit();
+    files_[0]->Commit();
+    RemoveFiles(stale);
+}
+
+XmlMapParts::XmlMapParts(GoogleMapWriter& writer, MapFileSet& files, const MapOptions& options)
+    : writer_(writer), files_(files), limits_(options.limits), out_(&files.Open(0))
+{
+    writer_.Head(*out_);
+}
+
+void XmlMapParts::Entry(const Row& row, const std::string& rowPath, const PageFacts& facts)
+{
+    const auto entry = writer_.Prepare(row, rowPath, facts);
+    if (!entry)
+        return;
+    const bool full = urls_ >= limits_.maxUrls ||
+                      out_->TextBytes() + entry->Bytes() + GoogleMapWriter::kTail.size() > limits_.maxBytes;
+    // A part takes at least one entry, however large.
+    if (full && urls_ > 0) {
+        writer_.Tail(*out_);
+        newestOfParts_.push_back(newest_);
+        newest_.reset();
+        if (part_ == 0) {
+            files_.MoveMapToFirstPart();
+            part_ = 1;
+        }
+        out_ = &files_.Open(++part_);
+        writer_.WriteUrlsetHead(*out_);
+        urls_ = 0;
+    }
+    if (const auto written = writer_.WriteEntry(*out_, *entry))
+        newest_ = std::max(newest_.value_or(*written), *written);
+    ++urls_;
+}
+
+PartStamps XmlMapParts::Finish()
+{
+    writer_.Tail(*out_);
+    PartStamps stamps;
+    if (part_ > 0) {
+        newestOfParts_.push_back(newest_);
+        const RunValues& values = writer_.values();
+        for (const auto& stamp : newestOfParts_)
+            stamps.push_back(stamp ? std::optional(TimeStamp(*stamp, values.zoneHours, values.zoneDesignator))
+                                   : std::nullopt);
+        WriteIndex(files_.Open(0), writer_.protocol(), stamps,
+                   [&](int n) { return files_.PartUrl(values, n); });
+    }
+    files_.Finish();
+    return stamps;
+}
+
+PartStamps WriteXmlMap(GoogleMapWriter& writer, MapFileSet& files, RowSource& rows, const WalkHooks& hooks,
+                       const MapOptions& options)
+{
+    XmlMapParts map(writer, files, options);
+    WalkRows(rows, hooks, writer.PagesToRead(),
+             [&](const Row& row, const std::string& rowPath, const PageFacts& facts) { map.Entry(row, rowPath, facts); });
+    return map.Finish();
+}
+
 PartStamps WriteXmlMap(GoogleMapWriter& writer, MapFileSet& files, std::span<const Row> rows, const WalkHooks& hooks,
                        const MapOptions& options)
 {
-    const SplitLimits& limits = options.limits;
-    LineWriter* out = &files.Open(0);
-    writer.Head(*out);
-    std::size_t urls = 1;  // the root entry
-    int part = 0;          // stays 0 while the map fits in one file
-    std::optional<std::int64_t> newest;
-    std::vector<std::optional<std::int64_t>> newestOfParts;
-
-    WalkRows(rows, hooks, writer.PagesToRead(), [&](const Row& row, const std::string& rowPath, const PageFacts& facts) {
-        const auto entry = writer.Prepare(row, rowPath, facts);
-        if (!entry)
-            return;
-        const bool full = urls >= limits.maxUrls ||
-                          out->TextBytes() + entry->Bytes() + GoogleMapWriter::kTail.size() > limits.maxBytes;
-        // A part takes at least one entry, however large.
-        if (full && urls > 0) {
-            writer.Tail(*out);
-            newestOfParts.push_back(newest);
-            newest.reset();
-            if (part == 0) {
-                files.MoveMapToFirstPart();
-                part = 1;
-            }
-            out = &files.Open(++part);
-            writer.WriteUrlsetHead(*out);
-            urls = 0;
-        }
-        if (const auto written = writer.WriteEntry(*out, *entry))
-            newest = std::max(newest.value_or(*written), *written);
-        ++urls;
-    });
-    writer.Tail(*out);
-
-    PartStamps stamps;
-    if (part > 0) {
-        newestOfParts.push_back(newest);
-        const RunValues& values = writer.values();
-        for (const auto& stamp : newestOfParts)
-            stamps.push_back(stamp ? std::optional(TimeStamp(*stamp, values.zoneHours, values.zoneDesignator))
-                                   : std::nullopt);
-        WriteIndex(files.Open(0), writer.protocol(), stamps,
-                   [&](int n) { return files.PartUrl(values, n); });
-    }
-    files.Finish();
-    return stamps;
+    RowList list(rows);
+    return WriteXmlMap(writer, files, list, hooks, options);
 }
 
 void WriteIndexOfParts(LineWriter& out, const RunValues& values, Protocol protocol, const std::string& mapFile,
@@ -218,8 +221,9 @@ void WriteIndexOfParts(LineWriter& out, const RunValues& values, Protocol protoc
 void WriteXmlMapFiles(GoogleMapWriter& writer, const std::string& target, std::span<const Row> rows,
                       const WalkHooks& hooks, const MapOptions& options)
 {
-    AtomicFileSet files(target, options.gzip);
+    XmlTargetFiles files(target, options.gzip);
     WriteXmlMap(writer, files, rows, hooks, options);
+    files.Commit();
 }
 
 TemporaryXmlMap WriteTemporaryXmlMap(GoogleMapWriter& writer, const std::string& programFolder,

@@ -4,12 +4,16 @@
 // compressed and named ".gz".
 #pragma once
 
+#include "sitemap/atomicfile.h"
 #include "sitemap/googlemap.h"
 #include "sitemap/linewriter.h"
 #include "sitemap/mapoptions.h"
 #include "sitemap/partnames.h"
+#include "sitemap/rowsource.h"
 #include "sitemap/run.h"
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,11 +39,58 @@ public:
     virtual void Finish() = 0;
 };
 
+// The command line's files: nothing replaces its target until Commit, when everything is
+// written; then the parts come first and the map last, and parts that the index replaced there
+// listed and this map does not have are removed.
+class XmlTargetFiles : public MapFileSet {
+public:
+    XmlTargetFiles(std::string target, bool gzip) : target_(std::move(target)), gzip_(gzip) {}
+
+    std::string PathOf(int number) const;
+    LineWriter& Open(int number) override;
+    void MoveMapToFirstPart() override;
+    std::string PartUrl(const RunValues& values, int number) const override;
+    // The files stay where they are written until Commit.
+    void Finish() override {}
+    // Puts every file in place. A failure leaves the old files; FileError names the file.
+    void Commit();
+
+private:
+    std::string target_;
+    bool gzip_;
+    std::vector<std::unique_ptr<AtomicFile>> files_;
+};
+
+// One XML map written entry by entry into its files, split where a file would pass
+// options.limits. The root entry counts as a URL of part 1; each part opens with the map's
+// head; the index names every part, with the time stamp of the part's newest entry when it has
+// lastmod lines.
+class XmlMapParts {
+public:
+    // Opens file 0 and writes the head and the root entry.
+    XmlMapParts(GoogleMapWriter& writer, MapFileSet& files, const MapOptions& options);
+    void Entry(const Row& row, const std::string& rowPath, const PageFacts& facts);
+    // The tail and, for a split map, the index; the files finished. Returns the parts' stamps.
+    PartStamps Finish();
+
+private:
+    GoogleMapWriter& writer_;
+    MapFileSet& files_;
+    SplitLimits limits_;
+    LineWriter* out_;
+    std::size_t urls_ = 1;  // the root entry
+    int part_ = 0;          // stays 0 while the map fits in one file
+    std::optional<std::int64_t> newest_;
+    std::vector<std::optional<std::int64_t>> newestOfParts_;
+};
+
 // Writes the map into the files, splitting it where a file would pass options.limits, and
 // returns the parts' stamps. The root entry counts as a URL of part 1; each part opens with
 // the map's head; the index names every part, with the time stamp of the part's newest entry
 // when it has lastmod lines.
 PartStamps WriteXmlMap(GoogleMapWriter& writer, MapFileSet& files, std::span<const Row> rows, const WalkHooks& hooks,
+                       const MapOptions& options);
+PartStamps WriteXmlMap(GoogleMapWriter& writer, MapFileSet& files, RowSource& rows, const WalkHooks& hooks,
                        const MapOptions& options);
 
 // The index of a split map written to mapFile, naming its parts by their place beside it.
