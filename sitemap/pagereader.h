@@ -26,7 +26,8 @@ struct PageFacts {
 
 // Opens the page once and reads its head (up to "</head" or "<body", at most 256 KB) and as
 // many lines as the title search needs. Empty facts when the file is missing or is no regular
-// file, which is never read; FileError when it exists but cannot be opened or read.
+// file (a FIFO is never read, a device at most one piece); FileError when it exists but cannot
+// be opened or read.
 PageFacts ReadPageFacts(const std::string& path);
 
 }  // namespace sitemap
