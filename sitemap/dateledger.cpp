@@ -2,6 +2,7 @@
 
 #include "sitemap/fileerror.h"
 #include "sysio/fileio.h"
+#include "sysio/filereader.h"
 
 #include <xxhash.h>
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <new>
 
 namespace sitemap {
 
@@ -64,26 +66,36 @@ std::string ContentHash(std::string_view bytes)
     return HexOf(XXH3_128bits(bytes.data(), bytes.size()));
 }
 
+ContentHasher::ContentHasher() : state_(XXH3_createState(), &XXH3_freeState)
+{
+    if (!state_ || XXH3_128bits_reset(state_.get()) != XXH_OK)
+        throw std::bad_alloc();
+}
+
+void ContentHasher::Add(std::string_view piece)
+{
+    XXH3_128bits_update(state_.get(), piece.data(), piece.size());
+}
+
+std::string ContentHasher::Hash() const
+{
+    return HexOf(XXH3_128bits_digest(state_.get()));
+}
+
 std::string FileContentHash(const std::string& path)
 {
-    sysio::RegularFile file = sysio::OpenRegularFile(path, sysio::LookFirst::No);
-    if (!file)
-        throw FileError("Cannot read", path, ENOENT);
-    using State = std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)>;
-    const State state(XXH3_createState(), &XXH3_freeState);
-    if (!state || XXH3_128bits_reset(state.get()) != XXH_OK)
-        throw FileError("Cannot hash", path, ENOMEM);
+    sysio::FileReader file(path);
     // One buffer per reading thread: pages are hashed without holding them whole.
-    thread_local std::unique_ptr<char[]> buffer(new char[kReadPiece]);
+    thread_local const std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kReadPiece);
+    ContentHasher hasher;
     for (;;) {
-        const ssize_t n = sysio::ReadSome(file.fd.get(), buffer.get(), kReadPiece);
-        if (n < 0)
-            throw FileError("Cannot read", path, errno);
-        if (n == 0)
-            break;
-        XXH3_128bits_update(state.get(), buffer.get(), static_cast<std::size_t>(n));
+        const std::optional<std::size_t> n = file.Read(buffer.get(), kReadPiece);
+        if (!n)
+            throw FileError("Cannot read", path, ENOENT);
+        hasher.Add(std::string_view(buffer.get(), *n));
+        if (*n < kReadPiece)
+            return hasher.Hash();
     }
-    return HexOf(XXH3_128bits_digest(state.get()));
 }
 
 std::string LedgerPathFor(const std::string& xmlMapFile)

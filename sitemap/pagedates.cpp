@@ -5,11 +5,13 @@
 #include "sitemap/fileerror.h"
 #include "sitemap/gitdates.h"
 #include "sitemap/googlemap.h"
+#include "sitemap/pagereader.h"
 #include "sitemap/readahead.h"
 #include "sitemap/urlescape.h"
 #include "sysio/replacefile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -63,35 +65,55 @@ void DateFromGit(const RunValues& values, const std::vector<Entry>& entries, Dat
                                  " page(s) whose history is cut off carry the date of the oldest commit present");
 }
 
-void DateFromContent(const RunValues& values, const std::vector<Entry>& entries, const std::string& ledgerPath,
-                     DatedRows& dated)
+void DateFromContent(const RunValues& values, std::span<const Row> rows, const std::vector<Entry>& entries,
+                     const std::string& ledgerPath, DatedRows& dated)
 {
     const Ledger old = ReadLedger(ledgerPath);
     if (old.corruptLines > 0)
         dated.warnings.push_back("skipped " + std::to_string(old.corruptLines) + " corrupt line(s) of the ledger " +
                                  ledgerPath);
-    // Hashing is bound by reading the pages: a few helpers read ahead of the loop.
-    std::vector<std::string> paths;
-    paths.reserve(entries.size());
-    for (const Entry& entry : entries)
-        paths.push_back(values.siteFolder + entry.rowPath);
+    // Every page is read once, whole, for its hash and for the facts the maps show, by a few
+    // helpers ahead of the loop: reading is bound by system calls.
+    std::vector<std::size_t> reading;
+    reading.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (!RowPath(rows[i]).empty())
+            reading.push_back(i);
     const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
-    ReadAhead<std::string, std::string> hashes(
-        std::move(paths),
-        [](const std::string& path) { return FileContentHash(path); },
-        threads);
+    ReadAhead<std::size_t, std::optional<WholePage>> pages(
+        std::move(reading),
+        [&values, rows](std::size_t i) { return ReadWholePage(values.siteFolder + RowPath(rows[i])); }, threads);
+    auto memo = std::make_shared<PageFactsMemo>();
+    memo->folder = values.siteFolder;
+    memo->facts.resize(rows.size());
     std::vector<LedgerLine> lines;
     lines.reserve(entries.size());
-    for (const Entry& entry : entries) {
-        Row& row = dated.rows[entry.row];
-        LedgerLine line{entry.url, hashes.Take(), 0};
-        const auto known = old.byUrl.find(entry.url);
+    auto entry = entries.begin();
+    while (pages.Taken() < pages.Size()) {
+        const std::size_t i = pages.NextItem();
+        std::optional<WholePage> page = pages.Take();
+        const bool isEntry = entry != entries.end() && entry->row == i;
+        if (!isEntry) {
+            // Another row of an entry's URL: the maps still show its page's facts.
+            if (page)
+                memo->facts[i] = std::move(page->facts);
+            continue;
+        }
+        if (!page)
+            throw FileError("Cannot read", values.siteFolder + entry->rowPath, ENOENT);
+        Row& row = dated.rows[i];
+        LedgerLine line{entry->url, std::move(page->contentHash), 0};
+        const auto known = old.byUrl.find(entry->url);
         line.date = known != old.byUrl.end() && known->second.hash == line.hash
                         ? known->second.date
-                        : FileTime(values, row, entry.rowPath);
+                        : FileTime(values, row, entry->rowPath);
         row.lastWriteTime = line.date;
         lines.push_back(std::move(line));
+        memo->facts[i] = std::move(page->facts);
+        ++entry;
     }
+    memo->complete = true;
+    dated.pageFacts = std::move(memo);
     dated.ledgerPath = ledgerPath;
     dated.ledgerText = LedgerText(lines);
 }
@@ -155,7 +177,7 @@ DatedRows DateRows(DateSource source, const RunValues& values, const MapOptions&
     if (source == DateSource::Git)
         DateFromGit(values, entries, dated);
     else if (source == DateSource::Content)
-        DateFromContent(values, entries, ledgerPath, dated);
+        DateFromContent(values, rows, entries, ledgerPath, dated);
 
     std::vector<std::int64_t> dates;
     dates.reserve(entries.size());

@@ -1,5 +1,6 @@
 #include "sitemap/pagereader.h"
 
+#include "sitemap/dateledger.h"
 #include "sitemap/pagescan.h"
 #include "sysio/filereader.h"
 
@@ -11,11 +12,13 @@ namespace {
 
 // Most pages come whole in the first piece, read with one call.
 constexpr std::size_t kPiece = 64 * 1024;
+// Whole pages are read in larger pieces: fewer calls for the few large pages.
+constexpr std::size_t kWholePiece = 256 * 1024;
 
 // One buffer per reading thread, never cleared: no page costs an allocation or a fill.
 char* PieceBuffer()
 {
-    thread_local const std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kPiece);
+    thread_local const std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kWholePiece);
     return buffer.get();
 }
 
@@ -37,6 +40,33 @@ PageFacts ReadPageFacts(const std::string& path)
             break;
     }
     return scan.Facts(path);
+}
+
+std::optional<WholePage> ReadWholePage(const std::string& path)
+{
+    sysio::FileReader file(path);
+    if (!file)
+        return std::nullopt;
+    char* const buffer = PieceBuffer();
+    PageScan scan;
+    bool scanning = true;
+    std::optional<ContentHasher> hasher;  // only for a page of more than one piece
+    for (;;) {
+        const std::optional<std::size_t> got = file.Read(buffer, kWholePiece);
+        if (!got)
+            return std::nullopt;
+        const std::string_view piece(buffer, *got);
+        const bool last = *got < kWholePiece;
+        if (scanning)
+            scanning = scan.Feed(piece, last);
+        if (last && !hasher)
+            return WholePage{scan.Facts(path), ContentHash(piece)};
+        if (!hasher)
+            hasher.emplace();
+        hasher->Add(piece);
+        if (last)
+            return WholePage{scan.Facts(path), hasher->Hash()};
+    }
 }
 
 }  // namespace sitemap
