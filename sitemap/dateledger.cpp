@@ -6,7 +6,9 @@
 
 #include <xxhash.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -109,6 +111,7 @@ Ledger ReadLedger(const std::string& path)
     const std::optional<std::string> text = sysio::ReadWholeFile(path);
     if (!text)
         return ledger;
+    ledger.byUrl.reserve(static_cast<std::size_t>(std::count(text->begin(), text->end(), '\n')) + 1);
     std::string_view rest = *text;
     while (!rest.empty()) {
         const std::size_t end = rest.find('\n');
@@ -128,6 +131,10 @@ Ledger ReadLedger(const std::string& path)
 std::string LedgerText(const std::vector<LedgerLine>& lines)
 {
     std::string text;
+    std::size_t size = 0;
+    for (const LedgerLine& line : lines)
+        size += line.url.size() + line.hash.size() + 23;  // two tabs, the stamp, the line end
+    text.reserve(size);
     for (const LedgerLine& line : lines) {
         text += line.url;
         text += '\t';
@@ -152,7 +159,7 @@ std::string UtcStamp(std::int64_t unixSeconds)
 
 bool ParseUtcStamp(std::string_view text, std::int64_t& unixSeconds)
 {
-    // Exactly "YYYY-MM-DDTHH:MM:SSZ", and a moment that prints back the same.
+    // Exactly "YYYY-MM-DDTHH:MM:SSZ" naming a moment that exists, so that it prints back the same.
     if (text.size() != 20)
         return false;
     static constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:ddZ";
@@ -165,17 +172,13 @@ bool ParseUtcStamp(std::string_view text, std::int64_t& unixSeconds)
             value = value * 10 + (text[i] - '0');
         return value;
     };
-    std::tm fields{};
-    fields.tm_year = number(0, 4) - 1900;
-    fields.tm_mon = number(5, 2) - 1;
-    fields.tm_mday = number(8, 2);
-    fields.tm_hour = number(11, 2);
-    fields.tm_min = number(14, 2);
-    fields.tm_sec = number(17, 2);
-    const std::int64_t seconds = ::timegm(&fields);
-    if (UtcStamp(seconds) != text)
+    using namespace std::chrono;
+    const year_month_day date{year(number(0, 4)), month(static_cast<unsigned>(number(5, 2))),
+                              day(static_cast<unsigned>(number(8, 2)))};
+    if (!date.ok() || number(11, 2) > 23 || number(14, 2) > 59 || number(17, 2) > 59)
         return false;
-    unixSeconds = seconds;
+    unixSeconds = static_cast<std::int64_t>(sys_days(date).time_since_epoch().count()) * 86400 +
+                  number(11, 2) * 3600 + number(14, 2) * 60 + number(17, 2);
     return true;
 }
 

@@ -30,9 +30,10 @@ bool WriteAll(int fd, std::string_view bytes, std::size_t* written)
     return true;
 }
 
-std::string ReadToEnd(int fd, const std::string& path)
+std::string ReadToEnd(int fd, const std::string& path, std::size_t expectedSize)
 {
     std::string contents;
+    contents.reserve(expectedSize);
     char buffer[64 * 1024];
     for (;;) {
         const ssize_t n = ReadSome(fd, buffer, sizeof buffer);
@@ -81,7 +82,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path)
         throw IoError("Cannot read", path, errno);
     if (!S_ISREG(st.st_mode))
         throw IoError("Cannot read", path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-    return ReadToEnd(fd.get(), path);
+    return ReadToEnd(fd.get(), path, static_cast<std::size_t>(st.st_size));
 }
 
 }  // namespace sysio
