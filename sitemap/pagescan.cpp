@@ -31,16 +31,30 @@ void PageScan::Line(std::string_view text)
     title_.Feed(text);
     if (headDone_)
         return;
-    if (head_.empty())
-        head_.reserve(std::min(kMaxHeadBytes, 2 * text.size() + 64));
+    const bool tag = std::memchr(text.data(), '<', text.size()) != nullptr;
+    headSize_ += text.size() + 1;
+    if (!headHasTag_ && !tag) {
+        // Text before the head's first "<" holds no tag and no head mark: beyond the window of
+        // a declared encoding only its size counts, so the bytes of most pages are not copied.
+        const std::size_t room = kDeclarationWindow - std::min(head_.size(), kDeclarationWindow);
+        head_.append(text.substr(0, room));
+        if (text.size() < room)
+            head_ += '\n';
+        headDone_ = headSize_ >= kMaxHeadBytes;
+        return;
+    }
+    if (!headHasTag_) {
+        // The text dropped before the first "<" stands back as blanks: no tag lies in it.
+        headHasTag_ = true;
+        head_.reserve(std::min(kMaxHeadBytes, headSize_ + text.size() + 64));
+        head_.append(headSize_ - text.size() - 1 - head_.size(), ' ');
+    }
     head_.append(text);
     head_ += '\n';
     // A head mark holds no line end, so it lies in one line, and only a line with a "<" holds one.
-    if (std::memchr(text.data(), '<', text.size())) {
-        headHasTag_ = true;
+    if (tag)
         headDone_ = HeadEnd(text) != std::string_view::npos;
-    }
-    headDone_ = headDone_ || head_.size() >= kMaxHeadBytes;
+    headDone_ = headDone_ || headSize_ >= kMaxHeadBytes;
 }
 
 bool PageScan::Feed(std::string_view piece, bool last)

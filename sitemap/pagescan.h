@@ -25,8 +25,10 @@ private:
     void Line(std::string_view text);
 
     TitleSearch title_;
-    // The lines up to "</head" or "<body" (or some 256 KB), each with an LF after it.
+    // The lines up to "</head" or "<body" (or some 256 KB), each with an LF after it. Until the
+    // first "<" only their start is kept, as far as a declared encoding counts, and their size.
     std::string head_;
+    std::size_t headSize_ = 0;
     bool headDone_ = false;
     bool headHasTag_ = false;  // only a head that holds a "<" is taken apart
     std::string carry_;        // the start of a line whose end is in a later piece

@@ -82,6 +82,11 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"CutJustPastTheOpeningTag", std::string((1 << 20) - 7, 'x') + "<title>Cut\nline</title>", "line",
                  "line", false, "", ""},
         ScanCase{"TitleAfterAnEndlessLine", std::string(3 << 20, 'x') + "\n<title>Next</title>", "Next", "Next", false, "", ""},
+        // Text before the head's first "<" moves a later declaration out of its window.
+        ScanCase{"DeclarationAfterShortText", "text\n<meta charset=koi8-r><meta name=robots content=noindex>"
+                 "<title>Caf\xe9</title>", "Caf\xe9", "Caf\xd0\x98", true, "", ""},
+        ScanCase{"DeclarationAfterLongText", std::string(1500, 'x') + "\n<meta charset=koi8-r>"
+                 "<meta name=robots content=noindex><title>Caf\xe9</title>", "Caf\xe9", "Caf\xc3\xa9", true, "", ""},
         ScanCase{"DeclaredEncoding", "<meta charset=iso-8859-1><title>Caf\xe9</title>", "Caf\xe9", "Caf\xc3\xa9", false, "",
                  ""}),
     [](const auto& info) { return std::string(info.param.name); });
