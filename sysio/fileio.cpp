@@ -1,5 +1,6 @@
 #include "sysio/fileio.h"
 
+#include "sysio/filereader.h"
 #include "sysio/ioerror.h"
 
 #include <fcntl.h>
@@ -53,16 +54,9 @@ RegularFile OpenRegularFile(const std::string& path, LookFirst look)
     // Looking first keeps a device from being opened at all: its open can have effects.
     if (look == LookFirst::Yes && (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)))
         return {};
-    // O_NONBLOCK: a FIFO that took the file's place must not keep the open waiting for a writer.
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!fd) {
-        const int error = errno;
-        if (error == ENOENT || error == ENOTDIR || error == ELOOP)
-            return {};
-        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-            return {};  // not a regular file after all: nothing to read
-        throw IoError("Cannot open", path, error);
-    }
+    UniqueFd fd = OpenForReading(path);
+    if (!fd)
+        return {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return {};
     return {std::move(fd), static_cast<std::uint64_t>(st.st_size)};

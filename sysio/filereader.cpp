@@ -10,21 +10,24 @@
 
 namespace sysio {
 
-FileReader::FileReader(const std::string& path) : path_(path)
+UniqueFd OpenForReading(const std::string& path)
 {
     if (path.empty())
-        return;
+        return {};
     // O_NONBLOCK: a FIFO that took the file's place must not keep the open waiting for a writer.
-    fd_ = UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (fd_)
-        return;
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd)
+        return fd;
     const int error = errno;
     if (error == ENOENT || error == ENOTDIR || error == ELOOP)
-        return;
+        return {};
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
         throw IoError("Cannot open", path, error);
+    return {};  // not a regular file after all: nothing to read
 }
+
+FileReader::FileReader(const std::string& path) : fd_(OpenForReading(path)), path_(path) {}
 
 bool FileReader::IsRegular() const
 {

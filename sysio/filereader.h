@@ -11,11 +11,15 @@
 
 namespace sysio {
 
+// Opens path for reading without a look first, without waiting on a FIFO (O_NONBLOCK) and
+// without taking a terminal. No descriptor when path is missing; IoError("Cannot open", path)
+// when an existing regular file cannot be opened (anything else that cannot be opened counts
+// as missing).
+UniqueFd OpenForReading(const std::string& path);
+
 class FileReader {
 public:
-    // Opens path without a look first and without waiting on a FIFO or taking a terminal.
-    // Not open when path is missing; IoError("Cannot open", path) when an existing regular file
-    // cannot be opened (anything else that cannot be opened counts as missing).
+    // OpenForReading(path): not open when path is missing.
     explicit FileReader(const std::string& path);
 
     explicit operator bool() const { return static_cast<bool>(fd_); }
