@@ -142,7 +142,7 @@ TWrittenMaps WriteSelectedMaps(TRunHost& host, const sitemap::RunValues& values,
         if (!dated.rows.empty())
             rows = dated.rows;
     }
-    TWrittenMaps written = WriteMapsOfRows(host, values, rows, programFolder);
+    TWrittenMaps written = WriteMapsOfRows(host, values, rows, programFolder, dated.pageFacts);
     // Only after a run that saved the XML map and was not stopped: otherwise the old dates stay.
     if (!dated.ledgerPath.empty() && !written.xml.empty() && !host.StopRequested()) {
         dated.ledgerPath = sitemap::LedgerPathFor(written.xml.back());
@@ -152,13 +152,13 @@ TWrittenMaps WriteSelectedMaps(TRunHost& host, const sitemap::RunValues& values,
 }
 
 TWrittenMaps WriteMapsOfRows(TRunHost& host, const sitemap::RunValues& values, std::span<const sitemap::Row> rows,
-                             const std::string& programFolder)
+                             const std::string& programFolder, std::shared_ptr<sitemap::PageFactsMemo> pageFacts)
 {
     TWrittenMaps written;
     const auto leftOut = std::make_shared<sitemap::LeftOutLog>();
     // With only indexable pages every map reads the pages: the first reads them for all.
-    const auto pageFacts =
-        host.ChosenMapOptions().indexableOnly ? std::make_shared<sitemap::PageFactsMemo>() : nullptr;
+    if (!pageFacts && host.ChosenMapOptions().indexableOnly)
+        pageFacts = std::make_shared<sitemap::PageFactsMemo>();
     using sitemap::MapKind;
     // The choice is read again before each map: it may have changed while the one before was written.
     for (const MapKind kind : {MapKind::Google, MapKind::Common, MapKind::UrlList}) {

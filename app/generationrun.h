@@ -64,9 +64,11 @@ struct TWrittenMaps {
 TWrittenMaps WriteSelectedMaps(TRunHost& host, const sitemap::RunValues& values, std::span<const sitemap::Row> rows,
                                const std::string& programFolder);
 
-// WriteSelectedMaps with the rows' dates as they are.
+// WriteSelectedMaps with the rows' dates as they are. pageFacts, given, holds the rows' page
+// facts read already (with the content dates), so that no map reads the pages again.
 TWrittenMaps WriteMapsOfRows(TRunHost& host, const sitemap::RunValues& values, std::span<const sitemap::Row> rows,
-                             const std::string& programFolder);
+                             const std::string& programFolder,
+                             std::shared_ptr<sitemap::PageFactsMemo> pageFacts = {});
 
 // Writes one map and offers it for saving. An XML map split into parts is copied with its
 // parts beside the chosen file, and a message names them. Returns the files saved, the

@@ -470,7 +470,7 @@ int RunMap(const MapCommandOptions& o)
         hooks.progress = [&](std::size_t done, std::size_t total) {
             progress.Show(sitemap::ProgressText(target.Kind, done, total), done == total);
         };
-        hooks.pageFacts = pageFacts;
+        hooks.pageFacts = dated.pageFacts ? dated.pageFacts : pageFacts;
         hooks.warning = [&progress](const std::string& message) {
             progress.Clear();
             std::fprintf(stderr, "brindle-cli map: warning: %s\n", message.c_str());

@@ -2,13 +2,17 @@
 
 #include "sitemap/fileerror.h"
 #include "sysio/fileio.h"
+#include "sysio/filereader.h"
 
 #include <xxhash.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <new>
 
 namespace sitemap {
 
@@ -64,26 +68,36 @@ std::string ContentHash(std::string_view bytes)
     return HexOf(XXH3_128bits(bytes.data(), bytes.size()));
 }
 
+ContentHasher::ContentHasher() : state_(XXH3_createState(), &XXH3_freeState)
+{
+    if (!state_ || XXH3_128bits_reset(state_.get()) != XXH_OK)
+        throw std::bad_alloc();
+}
+
+void ContentHasher::Add(std::string_view piece)
+{
+    XXH3_128bits_update(state_.get(), piece.data(), piece.size());
+}
+
+std::string ContentHasher::Hash() const
+{
+    return HexOf(XXH3_128bits_digest(state_.get()));
+}
+
 std::string FileContentHash(const std::string& path)
 {
-    sysio::RegularFile file = sysio::OpenRegularFile(path, sysio::LookFirst::No);
-    if (!file)
-        throw FileError("Cannot read", path, ENOENT);
-    using State = std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)>;
-    const State state(XXH3_createState(), &XXH3_freeState);
-    if (!state || XXH3_128bits_reset(state.get()) != XXH_OK)
-        throw FileError("Cannot hash", path, ENOMEM);
+    sysio::FileReader file(path);
     // One buffer per reading thread: pages are hashed without holding them whole.
-    thread_local std::unique_ptr<char[]> buffer(new char[kReadPiece]);
+    thread_local const std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kReadPiece);
+    ContentHasher hasher;
     for (;;) {
-        const ssize_t n = sysio::ReadSome(file.fd.get(), buffer.get(), kReadPiece);
-        if (n < 0)
-            throw FileError("Cannot read", path, errno);
-        if (n == 0)
-            break;
-        XXH3_128bits_update(state.get(), buffer.get(), static_cast<std::size_t>(n));
+        const std::optional<std::size_t> n = file.Read(buffer.get(), kReadPiece);
+        if (!n)
+            throw FileError("Cannot read", path, ENOENT);
+        hasher.Add(std::string_view(buffer.get(), *n));
+        if (*n < kReadPiece)
+            return hasher.Hash();
     }
-    return HexOf(XXH3_128bits_digest(state.get()));
 }
 
 std::string LedgerPathFor(const std::string& xmlMapFile)
@@ -97,6 +111,7 @@ Ledger ReadLedger(const std::string& path)
     const std::optional<std::string> text = sysio::ReadWholeFile(path);
     if (!text)
         return ledger;
+    ledger.byUrl.reserve(static_cast<std::size_t>(std::count(text->begin(), text->end(), '\n')) + 1);
     std::string_view rest = *text;
     while (!rest.empty()) {
         const std::size_t end = rest.find('\n');
@@ -116,6 +131,10 @@ Ledger ReadLedger(const std::string& path)
 std::string LedgerText(const std::vector<LedgerLine>& lines)
 {
     std::string text;
+    std::size_t size = 0;
+    for (const LedgerLine& line : lines)
+        size += line.url.size() + line.hash.size() + 23;  // two tabs, the stamp, the line end
+    text.reserve(size);
     for (const LedgerLine& line : lines) {
         text += line.url;
         text += '\t';
@@ -140,7 +159,7 @@ std::string UtcStamp(std::int64_t unixSeconds)
 
 bool ParseUtcStamp(std::string_view text, std::int64_t& unixSeconds)
 {
-    // Exactly "YYYY-MM-DDTHH:MM:SSZ", and a moment that prints back the same.
+    // Exactly "YYYY-MM-DDTHH:MM:SSZ" naming a moment that exists, so that it prints back the same.
     if (text.size() != 20)
         return false;
     static constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:ddZ";
@@ -153,17 +172,13 @@ bool ParseUtcStamp(std::string_view text, std::int64_t& unixSeconds)
             value = value * 10 + (text[i] - '0');
         return value;
     };
-    std::tm fields{};
-    fields.tm_year = number(0, 4) - 1900;
-    fields.tm_mon = number(5, 2) - 1;
-    fields.tm_mday = number(8, 2);
-    fields.tm_hour = number(11, 2);
-    fields.tm_min = number(14, 2);
-    fields.tm_sec = number(17, 2);
-    const std::int64_t seconds = ::timegm(&fields);
-    if (UtcStamp(seconds) != text)
+    using namespace std::chrono;
+    const year_month_day date{year(number(0, 4)), month(static_cast<unsigned>(number(5, 2))),
+                              day(static_cast<unsigned>(number(8, 2)))};
+    if (!date.ok() || number(11, 2) > 23 || number(14, 2) > 59 || number(17, 2) > 59)
         return false;
-    unixSeconds = seconds;
+    unixSeconds = static_cast<std::int64_t>(sys_days(date).time_since_epoch().count()) * 86400 +
+                  number(11, 2) * 3600 + number(14, 2) * 60 + number(17, 2);
     return true;
 }
 

@@ -3,7 +3,10 @@
 // unchanged keeps its date whatever its file time says, so a copied site keeps its dates.
 #pragma once
 
+#include <xxhash.h>
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,6 +16,19 @@ namespace sitemap {
 
 // XXH3-128 of the bytes as 32 lower-case hex digits.
 std::string ContentHash(std::string_view bytes);
+
+// ContentHash of bytes handed over piece by piece, so that no page is held whole.
+class ContentHasher {
+public:
+    ContentHasher();
+    void Add(std::string_view piece);
+    // The hash of all pieces added so far.
+    std::string Hash() const;
+
+private:
+    std::unique_ptr<XXH3_state_t, XXH_errorcode (*)(XXH3_state_t*)> state_;
+};
+
 // ContentHash of the file's bytes, read in pieces. FileError when it is missing, is no regular
 // file or cannot be read.
 std::string FileContentHash(const std::string& path);

@@ -5,11 +5,13 @@
 #include "sitemap/fileerror.h"
 #include "sitemap/gitdates.h"
 #include "sitemap/googlemap.h"
+#include "sitemap/pagereader.h"
 #include "sitemap/readahead.h"
 #include "sitemap/urlescape.h"
 #include "sysio/replacefile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -19,6 +21,9 @@ namespace sitemap {
 namespace {
 
 constexpr std::size_t kCopyWarningMinimum = 20;
+// Pages whose hash and facts may wait to be taken: enough for the helpers to read on while
+// the ledger is read, a few MB.
+constexpr std::size_t kContentReadAhead = 16 * 1024;
 
 // The rows that give an entry, the first of each URL: those whose dates the map shows.
 struct Entry {
@@ -63,37 +68,66 @@ void DateFromGit(const RunValues& values, const std::vector<Entry>& entries, Dat
                                  " page(s) whose history is cut off carry the date of the oldest commit present");
 }
 
-void DateFromContent(const RunValues& values, const std::vector<Entry>& entries, const std::string& ledgerPath,
-                     DatedRows& dated)
+// Dates every entry from the ledger's and the pages' contents; gives the entries' dates.
+std::vector<std::int64_t> DateFromContent(const RunValues& values, const MapOptions& options,
+                                          std::span<const Row> rows, const std::string& ledgerPath,
+                                          DatedRows& dated)
 {
+    // Every page is read once, whole, for its hash and for the facts the maps show, by a few
+    // helpers that start at once: reading is bound by system calls, and they read on while the
+    // ledger is read and the URLs are made.
+    std::vector<std::size_t> reading;
+    reading.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (!RowPath(rows[i]).empty())
+            reading.push_back(i);
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
+    ReadAhead<std::size_t, std::optional<WholePage>> pages(
+        std::move(reading),
+        [&values, rows](std::size_t i) { return ReadWholePage(values.siteFolder + RowPath(rows[i])); }, threads,
+        kContentReadAhead);
     const Ledger old = ReadLedger(ledgerPath);
     if (old.corruptLines > 0)
         dated.warnings.push_back("skipped " + std::to_string(old.corruptLines) + " corrupt line(s) of the ledger " +
                                  ledgerPath);
-    // Hashing is bound by reading the pages: a few helpers read ahead of the loop.
-    std::vector<std::string> paths;
-    paths.reserve(entries.size());
-    for (const Entry& entry : entries)
-        paths.push_back(values.siteFolder + entry.rowPath);
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
-    ReadAhead<std::string, std::string> hashes(
-        std::move(paths),
-        [](const std::string& path) { return FileContentHash(path); },
-        threads);
+    auto memo = std::make_shared<PageFactsMemo>();
+    memo->folder = values.siteFolder;
+    memo->facts.resize(rows.size());
+    // The ledger's lines never move, so the set of URLs seen looks at their URLs.
     std::vector<LedgerLine> lines;
-    lines.reserve(entries.size());
-    for (const Entry& entry : entries) {
-        Row& row = dated.rows[entry.row];
-        LedgerLine line{entry.url, hashes.Take(), 0};
-        const auto known = old.byUrl.find(entry.url);
-        line.date = known != old.byUrl.end() && known->second.hash == line.hash
-                        ? known->second.date
-                        : FileTime(values, row, entry.rowPath);
+    lines.reserve(pages.Size());
+    std::unordered_set<std::string_view> urls;
+    urls.reserve(pages.Size());
+    std::vector<std::int64_t> dates;
+    dates.reserve(pages.Size());
+    while (pages.Taken() < pages.Size()) {
+        const std::size_t i = pages.NextItem();
+        std::optional<WholePage> page = pages.Take();
+        const std::string rowPath = RowPath(rows[i]);
+        std::string url = EntryUrl(values, options, rowPath);
+        // Only the first row of a URL gives its entry; the maps still show the others' pages.
+        if (urls.contains(url)) {
+            if (page)
+                memo->facts[i] = std::move(page->facts);
+            continue;
+        }
+        if (!page)
+            throw FileError("Cannot read", values.siteFolder + rowPath, ENOENT);
+        Row& row = dated.rows[i];
+        LedgerLine& line = lines.emplace_back(LedgerLine{std::move(url), std::move(page->contentHash), 0});
+        urls.insert(line.url);
+        const auto known = old.byUrl.find(line.url);
+        line.date = known != old.byUrl.end() && known->second.hash == line.hash ? known->second.date
+                                                                                 : FileTime(values, row, rowPath);
         row.lastWriteTime = line.date;
-        lines.push_back(std::move(line));
+        dates.push_back(line.date);
+        memo->facts[i] = std::move(page->facts);
     }
+    memo->complete = true;
+    dated.pageFacts = std::move(memo);
     dated.ledgerPath = ledgerPath;
     dated.ledgerText = LedgerText(lines);
+    return dates;
 }
 
 }  // namespace
@@ -151,24 +185,24 @@ DatedRows DateRows(DateSource source, const RunValues& values, const MapOptions&
         return dated;
     }
     dated.rows.assign(rows.begin(), rows.end());
-    const std::vector<Entry> entries = Entries(values, options, rows);
-    if (source == DateSource::Git)
-        DateFromGit(values, entries, dated);
-    else if (source == DateSource::Content)
-        DateFromContent(values, entries, ledgerPath, dated);
-
     std::vector<std::int64_t> dates;
-    dates.reserve(entries.size());
-    for (const Entry& entry : entries) {
-        const Row& row = dated.rows[entry.row];
-        if (row.lastWriteTime) {
-            dates.push_back(*row.lastWriteTime);
-            continue;
-        }
-        // The file times of rows that do not carry them; a page gone by now is the map's to report.
-        try {
-            dates.push_back(LastWriteTime(values.siteFolder + entry.rowPath));
-        } catch (const FileError&) {
+    if (source == DateSource::Content) {
+        dates = DateFromContent(values, options, rows, ledgerPath, dated);
+    } else {
+        const std::vector<Entry> entries = Entries(values, options, rows);
+        DateFromGit(values, entries, dated);
+        dates.reserve(entries.size());
+        for (const Entry& entry : entries) {
+            const Row& row = dated.rows[entry.row];
+            if (row.lastWriteTime) {
+                dates.push_back(*row.lastWriteTime);
+                continue;
+            }
+            // The file times of rows that do not carry them; a page gone by now is the map's to report.
+            try {
+                dates.push_back(LastWriteTime(values.siteFolder + entry.rowPath));
+            } catch (const FileError&) {
+            }
         }
     }
     if (auto warning = CopiedTreeWarning(source, dates))

@@ -3,11 +3,13 @@
 // so every writer reads them as it reads a file time.
 #pragma once
 
+#include "sitemap/factsmemo.h"
 #include "sitemap/mapoptions.h"
 #include "sitemap/mapwriter.h"
 #include "sitemap/run.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,6 +32,9 @@ struct DatedRows {
     // Content: the ledger to write at ledgerPath once the maps are in place; empty otherwise.
     std::string ledgerPath;
     std::string ledgerText;
+    // Content: the facts of every row's page, read in the same reading as its hash, for the
+    // maps to recall (WalkHooks::pageFacts) instead of opening every page again.
+    std::shared_ptr<PageFactsMemo> pageFacts;
 };
 
 // The URL a row's entry names, as the ledger keys it: the base URL and the percent-encoded

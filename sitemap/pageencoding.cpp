@@ -485,7 +485,7 @@ std::string_view DeclaredEncoding(std::string_view pageStart)
     if (pageStart.starts_with("\xFF\xFE"))
         return "UTF-16LE";
     std::string_view found;
-    ForEachTag(pageStart.substr(0, 1024), [&found](const HeadTag& tag) {
+    ForEachTag(pageStart.substr(0, kDeclarationWindow), [&found](const HeadTag& tag) {
         if (tag.name != "meta")
             return true;
         std::string_view encoding;

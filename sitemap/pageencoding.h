@@ -12,6 +12,9 @@ namespace sitemap {
 // count. Empty for a label that names none.
 std::string_view EncodingForLabel(std::string_view label);
 
+// How far into a page a declaration of its encoding counts.
+constexpr std::size_t kDeclarationWindow = 1024;
+
 // What the start of a page declares: a byte-order mark, else the first <meta charset> or
 // <meta http-equiv="Content-Type" content="...; charset=..."> within its first 1,024 bytes that
 // names a known encoding (a declared UTF-16 is read as UTF-8, x-user-defined as

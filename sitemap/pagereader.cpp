@@ -1,54 +1,72 @@
 #include "sitemap/pagereader.h"
 
-#include "sitemap/headfacts.h"
-#include "sitemap/linereader.h"
-#include "sitemap/pageencoding.h"
-#include "sitemap/pagetitle.h"
-#include "sitemap/robotsmeta.h"
-#include "sitemap/textutil.h"
-#include "sysio/fileio.h"
+#include "sitemap/dateledger.h"
+#include "sitemap/pagescan.h"
+#include "sysio/filereader.h"
+
+#include <memory>
 
 namespace sitemap {
 
 namespace {
 
-// A head never needs more; a file without any head mark is not read to its end for it.
-constexpr std::size_t kMaxHeadBytes = 256 * 1024;
+// Most pages come whole in the first piece, read with one call.
+constexpr std::size_t kPiece = 64 * 1024;
+// Whole pages are read in larger pieces: fewer calls for the few large pages.
+constexpr std::size_t kWholePiece = 256 * 1024;
+
+// One buffer per reading thread, never cleared: no page costs an allocation or a fill.
+char* PieceBuffer()
+{
+    thread_local const std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kWholePiece);
+    return buffer.get();
+}
 
 }  // namespace
 
 PageFacts ReadPageFacts(const std::string& path)
 {
     // One path lookup: the page is a file the search listed, so no look before opening it.
-    sysio::RegularFile file = sysio::OpenRegularFile(path, sysio::LookFirst::No);
+    sysio::FileReader file(path);
     if (!file)
         return {};
-    LineReader reader(file.fd.release(), path, TitleSearch::kMaxLine);
-    TitleSearch title;
-    std::string head;
-    bool headDone = false;
-    std::string line;
-    while ((!title.Found() || !headDone) && reader.ReadLine(line)) {
-        title.Feed(line);
-        if (!headDone) {
-            // A head mark may straddle two lines' ends: look again from a little before.
-            const std::size_t from = head.size() < 8 ? 0 : head.size() - 8;
-            head += line;
-            head += '\n';
-            headDone = HeadEnd(std::string_view(head).substr(from)) != std::string_view::npos ||
-                       head.size() >= kMaxHeadBytes;
-        }
+    char* const buffer = PieceBuffer();
+    PageScan scan;
+    for (;;) {
+        const std::optional<std::size_t> got = file.Read(buffer, kPiece);
+        if (!got)
+            return {};
+        if (!scan.Feed(std::string_view(buffer, *got), *got < kPiece))
+            break;
     }
-    PageFacts facts;
-    facts.title = title.Title();
-    HeadFacts read = ReadHeadFacts(head);
-    facts.robotsNoindex = read.noindex;
-    facts.canonical = std::move(read.canonical);
-    facts.refreshUrl = std::move(read.refreshUrl);
-    if (!(facts.title.find("<?") != std::string::npos && AsciiLower(path).ends_with(".php")))
-        facts.mapTitle = TitleInUtf8(facts.title, head);
-    facts.languageLinks = ReadLanguageLinks(head);
-    return facts;
+    return scan.Facts(path);
+}
+
+std::optional<WholePage> ReadWholePage(const std::string& path)
+{
+    sysio::FileReader file(path);
+    if (!file)
+        return std::nullopt;
+    char* const buffer = PieceBuffer();
+    PageScan scan;
+    bool scanning = true;
+    std::optional<ContentHasher> hasher;  // only for a page of more than one piece
+    for (;;) {
+        const std::optional<std::size_t> got = file.Read(buffer, kWholePiece);
+        if (!got)
+            return std::nullopt;
+        const std::string_view piece(buffer, *got);
+        const bool last = *got < kWholePiece;
+        if (scanning)
+            scanning = scan.Feed(piece, last);
+        if (last && !hasher)
+            return WholePage{scan.Facts(path), ContentHash(piece)};
+        if (!hasher)
+            hasher.emplace();
+        hasher->Add(piece);
+        if (last)
+            return WholePage{scan.Facts(path), hasher->Hash()};
+    }
 }
 
 }  // namespace sitemap

@@ -4,6 +4,7 @@
 
 #include "sitemap/languagelinks.h"
 
+#include <optional>
 #include <string>
 
 namespace sitemap {
@@ -26,7 +27,17 @@ struct PageFacts {
 
 // Opens the page once and reads its head (up to "</head" or "<body", at most 256 KB) and as
 // many lines as the title search needs. Empty facts when the file is missing or is no regular
-// file, which is never read; FileError when it exists but cannot be opened or read.
+// file (a FIFO is never read, a device at most one piece); FileError when it exists but cannot
+// be opened or read.
 PageFacts ReadPageFacts(const std::string& path);
+
+struct WholePage {
+    PageFacts facts;          // as ReadPageFacts gives them
+    std::string contentHash;  // ContentHash of all the page's bytes
+};
+
+// Reads the whole page once, in large pieces, for its facts and its content hash together.
+// Nothing when the file is missing or is no regular file; FileError when it cannot be read.
+std::optional<WholePage> ReadWholePage(const std::string& path);
 
 }  // namespace sitemap

@@ -1,5 +1,6 @@
 #include "sysio/fileio.h"
 
+#include "sysio/filereader.h"
 #include "sysio/ioerror.h"
 
 #include <fcntl.h>
@@ -30,9 +31,10 @@ bool WriteAll(int fd, std::string_view bytes, std::size_t* written)
     return true;
 }
 
-std::string ReadToEnd(int fd, const std::string& path)
+std::string ReadToEnd(int fd, const std::string& path, std::size_t expectedSize)
 {
     std::string contents;
+    contents.reserve(expectedSize);
     char buffer[64 * 1024];
     for (;;) {
         const ssize_t n = ReadSome(fd, buffer, sizeof buffer);
@@ -52,16 +54,9 @@ RegularFile OpenRegularFile(const std::string& path, LookFirst look)
     // Looking first keeps a device from being opened at all: its open can have effects.
     if (look == LookFirst::Yes && (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)))
         return {};
-    // O_NONBLOCK: a FIFO that took the file's place must not keep the open waiting for a writer.
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!fd) {
-        const int error = errno;
-        if (error == ENOENT || error == ENOTDIR || error == ELOOP)
-            return {};
-        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-            return {};  // not a regular file after all: nothing to read
-        throw IoError("Cannot open", path, error);
-    }
+    UniqueFd fd = OpenForReading(path);
+    if (!fd)
+        return {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return {};
     return {std::move(fd), static_cast<std::uint64_t>(st.st_size)};
@@ -81,7 +76,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path)
         throw IoError("Cannot read", path, errno);
     if (!S_ISREG(st.st_mode))
         throw IoError("Cannot read", path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-    return ReadToEnd(fd.get(), path);
+    return ReadToEnd(fd.get(), path, static_cast<std::size_t>(st.st_size));
 }
 
 }  // namespace sysio

@@ -31,8 +31,9 @@ ssize_t ReadSome(int fd, void* buffer, std::size_t size);
 // Writes all of bytes; false with errno on failure, when written (if asked) says how many went.
 bool WriteAll(int fd, std::string_view bytes, std::size_t* written = nullptr);
 
-// The whole content of an open file; throws IoError("Cannot read", path).
-std::string ReadToEnd(int fd, const std::string& path);
+// The whole content of an open file; throws IoError("Cannot read", path). expectedSize, when
+// known, spares growing the text on the way.
+std::string ReadToEnd(int fd, const std::string& path, std::size_t expectedSize = 0);
 
 // A regular file open for reading, and its size when it was opened.
 struct RegularFile {

@@ -113,6 +113,29 @@ TEST(ContentDates, CorruptLedgerLinesAreSkippedWithOneWarning)
     EXPECT_EQ(ReadLedger(LedgerPathFor(map)).corruptLines, 0u);
 }
 
+TEST(ContentDates, TheMapsRecallTheFactsReadWithTheHashes)
+{
+    testsupport::TestTree site, out;
+    MakeSite(site.Root(), kOld);
+    std::vector<Row> rows = SiteRows();
+    rows.push_back({"", ""});   // no page
+    rows.push_back(rows[1]);    // a second row of one URL: no entry of its own, its page still shown
+    const RunValues values = MakeRunValues(site.Root(), "https://example.com", 0);
+    const DatedRows dated = DateRows(DateSource::Content, values, {}, rows, LedgerPathFor(out / "sitemap.xml"));
+    ASSERT_TRUE(dated.pageFacts);
+    EXPECT_EQ(Lines(dated.ledgerText).size(), 4u);
+    // A page changed after the dating: the maps show what the one reading saw, with its hash.
+    WriteFile(site / "a.html", "<title>Changed</title>");
+    WalkHooks hooks;
+    hooks.pageFacts = dated.pageFacts;
+    std::vector<std::string> titles;
+    WalkRows(dated.rows, hooks, values.siteFolder,
+             [&](const Row&, const std::string&, const PageFacts& facts) { titles.push_back(facts.mapTitle); });
+    EXPECT_EQ(titles, (std::vector<std::string>{"index.html", "a.html", "b.html", "c d.html", "a.html"}));
+    // The other sources read no page.
+    EXPECT_FALSE(DateRows(DateSource::Mtime, values, {}, rows).pageFacts);
+}
+
 TEST(ContentDates, HashAndStampsHaveOneForm)
 {
     EXPECT_EQ(ContentHash(""), "99aa06d3014798d86001c324468d497f");

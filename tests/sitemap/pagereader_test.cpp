@@ -1,6 +1,7 @@
 // One reading of a page for its title and its head's word to search engines.
 #include "sitemap/pagereader.h"
 
+#include "sitemap/dateledger.h"
 #include "sitemap/fileerror.h"
 #include "tests/sitemap/sitemaptestsupport.h"
 #include "tests/support/testtree.h"
@@ -40,6 +41,28 @@ TEST(PageReader, ReadUpToTheEndOfTheHead)
     WriteFile(site / "body.html", "<head>" + filler + "</head><body><meta name=\"robots\" content=\"noindex\">");
     EXPECT_TRUE(ReadPageFacts(site / "late.html").robotsNoindex);
     EXPECT_FALSE(ReadPageFacts(site / "body.html").robotsNoindex);
+}
+
+TEST(PageReader, AWholePageGivesItsHashAndTheFactsOfTheHeadReading)
+{
+    TestTree site;
+    // One piece, exactly one full piece (the end is found by a further read), many pieces.
+    for (const std::size_t size : {std::size_t{0}, std::size_t{256 * 1024}, std::size_t{700 * 1024}}) {
+        std::string page = "<head><title>T</title><meta name=robots content=noindex></head>\n";
+        page.resize(std::max(size, page.size()), 'x');
+        page.back() = 'y';
+        WriteFile(site / "page.html", page);
+        const std::optional<WholePage> whole = ReadWholePage(site / "page.html");
+        ASSERT_TRUE(whole) << size;
+        EXPECT_EQ(whole->contentHash, ContentHash(page)) << size;
+        const PageFacts head = ReadPageFacts(site / "page.html");
+        EXPECT_EQ(whole->facts.title, head.title);
+        EXPECT_EQ(whole->facts.robotsNoindex, head.robotsNoindex);
+        EXPECT_TRUE(head.robotsNoindex);
+    }
+    std::filesystem::create_directory(site / "folder.html");
+    EXPECT_FALSE(ReadWholePage(site / "absent.html"));
+    EXPECT_FALSE(ReadWholePage(site / "folder.html"));
 }
 
 TEST(PageReader, MissingOrNoFileIsNoMark)

@@ -1,0 +1,130 @@
+#include "sitemap/pagescan.h"
+
+#include "sitemap/headfacts.h"
+#include "sitemap/languagelinks.h"
+#include "sitemap/pageencoding.h"
+#include "sitemap/robotsmeta.h"
+#include "sitemap/textutil.h"
+
+#include <cstring>
+
+namespace sitemap {
+
+namespace {
+
+// A head never needs more; a file without any head mark is not read to its end for it.
+constexpr std::size_t kMaxHeadBytes = 256 * 1024;
+constexpr std::size_t kMaxLine = TitleSearch::kMaxLine;
+
+std::string_view WithoutCr(std::string_view text)
+{
+    if (!text.empty() && text.back() == '\r')
+        text.remove_suffix(1);
+    return text;
+}
+
+}  // namespace
+
+void PageScan::Line(std::string_view text)
+{
+    text = text.substr(0, kMaxLine);
+    title_.Feed(text);
+    if (headDone_)
+        return;
+    const bool tag = std::memchr(text.data(), '<', text.size()) != nullptr;
+    headSize_ += text.size() + 1;
+    if (!headHasTag_ && !tag) {
+        // Text before the head's first "<" holds no tag and no head mark: beyond the window of
+        // a declared encoding only its size counts, so the bytes of most pages are not copied.
+        const std::size_t room = kDeclarationWindow - std::min(head_.size(), kDeclarationWindow);
+        head_.append(text.substr(0, room));
+        if (text.size() < room)
+            head_ += '\n';
+        headDone_ = headSize_ >= kMaxHeadBytes;
+        return;
+    }
+    if (!headHasTag_) {
+        // The text dropped before the first "<" stands back as blanks: no tag lies in it.
+        headHasTag_ = true;
+        head_.reserve(std::min(kMaxHeadBytes, headSize_ + text.size() + 64));
+        head_.append(headSize_ - text.size() - 1 - head_.size(), ' ');
+    }
+    head_.append(text);
+    head_ += '\n';
+    // A head mark holds no line end, so it lies in one line, and only a line with a "<" holds one.
+    if (tag)
+        headDone_ = HeadEnd(text) != std::string_view::npos;
+    headDone_ = headDone_ || headSize_ >= kMaxHeadBytes;
+}
+
+bool PageScan::Feed(std::string_view piece, bool last)
+{
+    if (Done())
+        return false;
+    std::size_t at = 0;
+    if (skipping_) {
+        const void* lf = std::memchr(piece.data(), '\n', piece.size());
+        if (!lf)
+            return !last;
+        at = static_cast<std::size_t>(static_cast<const char*>(lf) - piece.data()) + 1;
+        skipping_ = false;
+    }
+    while (!Done() && at < piece.size()) {
+        const void* lf = std::memchr(piece.data() + at, '\n', piece.size() - at);
+        if (!lf)
+            break;
+        const auto end = static_cast<std::size_t>(static_cast<const char*>(lf) - piece.data());
+        const std::string_view text = piece.substr(at, end - at);
+        at = end + 1;
+        if (carry_.empty()) {
+            Line(WithoutCr(text));
+        } else {
+            carry_.append(text);
+            Line(WithoutCr(carry_));
+            carry_.clear();
+        }
+    }
+    if (Done())
+        return false;
+    const std::string_view rest = piece.substr(at);
+    if (last) {
+        // The last line needs no line end; an empty rest after the last line end is no line.
+        if (!carry_.empty()) {
+            carry_.append(rest);
+            Line(WithoutCr(carry_));
+            carry_.clear();
+        } else if (!rest.empty()) {
+            Line(WithoutCr(rest));
+        }
+        return false;
+    }
+    if (carry_.size() + rest.size() > kMaxLine) {
+        // Longer than any line end could make it: its first part counts, the rest is skipped.
+        carry_.append(rest.substr(0, kMaxLine - carry_.size()));
+        Line(carry_);
+        carry_.clear();
+        skipping_ = true;
+    } else {
+        carry_.append(rest);
+    }
+    return !Done();
+}
+
+PageFacts PageScan::Facts(const std::string& path) const
+{
+    PageFacts facts;
+    facts.title = title_.Title();
+    if (headHasTag_) {
+        HeadFacts read = ReadHeadFacts(head_);
+        facts.robotsNoindex = read.noindex;
+        facts.canonical = std::move(read.canonical);
+        facts.refreshUrl = std::move(read.refreshUrl);
+        facts.languageLinks = ReadLanguageLinks(head_);
+    }
+    if (!facts.title.empty() &&
+        !(facts.title.find("<?") != std::string::npos && AsciiLower(path).ends_with(".php")))
+        facts.mapTitle = TitleInUtf8(facts.title, head_);
+    return facts;
+}
+
+}  // namespace sitemap

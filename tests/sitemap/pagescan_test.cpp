@@ -1,0 +1,95 @@
+// A page's facts come out the same however its bytes are cut into the pieces read: lines, line
+// ends, cut lines and the head's limit do not depend on where one read ends and the next begins.
+#include "sitemap/pagescan.h"
+
+#include "tests/sitemap/sitemaptestsupport.h"
+#include "tests/support/testtree.h"
+
+#include <gtest/gtest.h>
+
+namespace sitemap {
+namespace {
+
+using testsupport::TestTree;
+using testing::WriteFile;
+
+struct ScanCase {
+    const char* name;
+    std::string page;
+    std::string title;
+    std::string mapTitle;
+    bool noindex = false;
+    std::string canonical;
+    std::string language;
+};
+
+void PrintTo(const ScanCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+PageFacts ScanInPieces(std::string_view page, std::size_t piece)
+{
+    PageScan scan;
+    std::size_t at = 0;
+    for (;;) {
+        const std::string_view part = page.substr(at, piece);
+        at += part.size();
+        if (!scan.Feed(part, at == page.size()))
+            break;
+    }
+    return scan.Facts("page.html");
+}
+
+class PageScanPieces : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(PageScanPieces, FactsDoNotDependOnThePieces)
+{
+    const ScanCase& c = GetParam();
+    TestTree site;
+    WriteFile(site / "page.html", c.page);
+    const PageFacts read = ReadPageFacts(site / "page.html");
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, c.page.size() + 1}) {
+        SCOPED_TRACE("pieces of " + std::to_string(piece));
+        const PageFacts facts = ScanInPieces(c.page, piece);
+        EXPECT_EQ(facts.title, c.title);
+        EXPECT_EQ(facts.mapTitle, c.mapTitle);
+        EXPECT_EQ(facts.robotsNoindex, c.noindex);
+        EXPECT_EQ(facts.canonical, c.canonical);
+        EXPECT_EQ(facts.languageLinks.language, c.language);
+        EXPECT_EQ(facts.languageLinks.alternates, read.languageLinks.alternates);
+        EXPECT_EQ(facts.title, read.title) << "a file is read as the pieces are";
+        EXPECT_EQ(facts.robotsNoindex, read.robotsNoindex);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, PageScanPieces,
+    ::testing::Values(
+        ScanCase{"WholeHead",
+                 "<html lang=de><head>\r\n<title>Haus</title>\r\n<meta name=robots content=\"noindex\">\r\n"
+                 "<link rel=canonical href=\"/a\">\r\n<link rel=alternate hreflang=en href=\"/en\">\r\n"
+                 "</head><body>x</body>",
+                 "Haus", "Haus", true, "/a", "de"},
+        ScanCase{"TitleOverTwoLines", "<title>First\r\nsecond</title>\r\n", "First second", "First second", false, "", ""},
+        ScanCase{"LoneCrAtTheEnd", "<title>Tail\r", "", "", false, "", ""},
+        ScanCase{"CrLfEndsOnlyTheLine", "<title>A\rB</title>\r\n", "A\rB", "A\rB", false, "", ""},
+        ScanCase{"NoTagAtAll", "lorem ipsum\ndolor", "", "", false, "", ""},
+        ScanCase{"TagsAfterTheHeadLimit",
+                 "<head>\n" + std::string(300 * 1024, 'x') + "\n<meta name=robots content=noindex><title>T</title>",
+                 "T", "T", false, "", ""},
+        ScanCase{"HeadMarkEndsTheHead", "<head></head>\n<meta name=robots content=noindex>", "", "", false, "", ""},
+        ScanCase{"CutJustPastTheOpeningTag", std::string((1 << 20) - 7, 'x') + "<title>Cut\nline</title>", "line",
+                 "line", false, "", ""},
+        ScanCase{"TitleAfterAnEndlessLine", std::string(3 << 20, 'x') + "\n<title>Next</title>", "Next", "Next", false, "", ""},
+        // Text before the head's first "<" moves a later declaration out of its window.
+        ScanCase{"DeclarationAfterShortText", "text\n<meta charset=koi8-r><meta name=robots content=noindex>"
+                 "<title>Caf\xe9</title>", "Caf\xe9", "Caf\xd0\x98", true, "", ""},
+        ScanCase{"DeclarationAfterLongText", std::string(1500, 'x') + "\n<meta charset=koi8-r>"
+                 "<meta name=robots content=noindex><title>Caf\xe9</title>", "Caf\xe9", "Caf\xc3\xa9", true, "", ""},
+        ScanCase{"DeclaredEncoding", "<meta charset=iso-8859-1><title>Caf\xe9</title>", "Caf\xe9", "Caf\xc3\xa9", false, "",
+                 ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace sitemap
