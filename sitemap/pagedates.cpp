@@ -81,6 +81,7 @@ std::vector<std::int64_t> DateFromContent(const RunValues& values, const MapOpti
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (!RowPath(rows[i]).empty())
             reading.push_back(i);
+    const std::size_t pageCount = reading.size();
     const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
     ReadAhead<std::size_t, std::optional<WholePage>> pages(
         std::move(reading),
@@ -95,14 +96,14 @@ std::vector<std::int64_t> DateFromContent(const RunValues& values, const MapOpti
     memo->facts.resize(rows.size());
     // The ledger's lines never move, so the set of URLs seen looks at their URLs.
     std::vector<LedgerLine> lines;
-    lines.reserve(pages.Size());
+    lines.reserve(pageCount);
     std::unordered_set<std::string_view> urls;
-    urls.reserve(pages.Size());
+    urls.reserve(pageCount);
     std::vector<std::int64_t> dates;
-    dates.reserve(pages.Size());
-    while (pages.Taken() < pages.Size()) {
-        const std::size_t i = pages.NextItem();
-        std::optional<WholePage> page = pages.Take();
+    dates.reserve(pageCount);
+    while (auto next = pages.Next()) {
+        const std::size_t i = next->first;
+        std::optional<WholePage> page = std::move(next->second);
         const std::string rowPath = RowPath(rows[i]);
         std::string url = EntryUrl(values, options, rowPath);
         // Only the first row of a URL gives its entry; the maps still show the others' pages.
