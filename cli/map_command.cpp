@@ -155,6 +155,21 @@ bool TellUnreadable(const SearchRun& found)
     return false;
 }
 
+// With --indexable-only, the site's robots.txt goes into the options; false after saying why
+// it could not be read.
+bool ReadRobotsTxt(const MapCommandOptions& o, const sitemap::RunValues& values, sitemap::MapOptions& options)
+{
+    if (!o.IndexableOnly)
+        return true;
+    try {
+        options.robotsTxt = sitemap::ReadSiteRobotsTxt(values.siteFolder);
+    } catch (const sitemap::FileError& e) {
+        std::fprintf(stderr, "brindle-cli map: %s\n", e.what());
+        return false;
+    }
+    return true;
+}
+
 // The run without holding its rows: the maps are written as the search reports the rows, on a
 // thread of their own, each row going to every map at once through a few blocks of rows, and
 // put in place when the search has ended well. Only the file times can date the rows this way.
@@ -163,14 +178,8 @@ int StreamMaps(const MapCommandOptions& o, sitemap::MapOptions& options, const s
 {
     const bool quiet = o.Search.Quiet;
     const sitemap::RunValues values = sitemap::MakeRunValues(localFolder, o.Url, o.Zone);
-    if (o.IndexableOnly) {
-        try {
-            options.robotsTxt = sitemap::ReadSiteRobotsTxt(values.siteFolder);
-        } catch (const sitemap::FileError& e) {
-            std::fprintf(stderr, "brindle-cli map: %s\n", e.what());
-            return ToInt(ExitCode::Failure);
-        }
-    }
+    if (!ReadRobotsTxt(o, values, options))
+        return ToInt(ExitCode::Failure);
     const std::string programFolder = sitemap::ProgramFolder();
     std::vector<sitemap::PassedMap> maps;
     for (const MapTarget& target : targets) {
@@ -410,14 +419,8 @@ int RunMap(const MapCommandOptions& o)
         return InterruptedStatus(found.Signal);
 
     const sitemap::RunValues values = sitemap::MakeRunValues(localFolder, o.Url, o.Zone);
-    if (o.IndexableOnly) {
-        try {
-            options.robotsTxt = sitemap::ReadSiteRobotsTxt(values.siteFolder);
-        } catch (const sitemap::FileError& e) {
-            std::fprintf(stderr, "brindle-cli map: %s\n", e.what());
-            return ToInt(ExitCode::Failure);
-        }
-    }
+    if (!ReadRobotsTxt(o, values, options))
+        return ToInt(ExitCode::Failure);
     const std::string programFolder = sitemap::ProgramFolder();
     sitemap::DatedRows dated;
     if (lastMod) {

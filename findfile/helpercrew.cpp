@@ -79,6 +79,27 @@ void THelperCrew::HelperLoop()
     }
 }
 
+void THelperCrew::Open(Batch& batch)
+{
+    {
+        std::lock_guard lock(mutex_);
+        batch_ = &batch;
+        ++generation_;
+    }
+    wake_.notify_all();
+}
+
+void THelperCrew::Close(Batch& batch)
+{
+    {
+        std::lock_guard lock(mutex_);
+        batch_ = nullptr;
+    }
+    batch.next.store(batch.count);  // jobs not started stay undone; a helper not yet in stays out
+    for (int w; (w = working_.load()) != 0;)
+        working_.wait(w);
+}
+
 void THelperCrew::Run(std::size_t Count, const std::function<void(std::size_t)>& Job,
                       const std::function<bool(std::size_t)>& Take)
 {
@@ -95,23 +116,10 @@ void THelperCrew::Run(std::size_t Count, const std::function<void(std::size_t)>&
     batch.count = Count;
     batch.job = &Job;
     batch.slots = std::make_unique<JobSlot[]>(Count);
-    {
-        std::lock_guard lock(mutex_);
-        batch_ = &batch;
-        ++generation_;
-    }
-    wake_.notify_all();
+    Open(batch);
 
     // Whatever way Run is left, the batch must outlive every helper still inside it.
-    const ScopeExit closeBatch([this, &batch] {
-        {
-            std::lock_guard lock(mutex_);
-            batch_ = nullptr;
-        }
-        batch.next.store(batch.count);  // jobs not started stay undone
-        for (int w; (w = working_.load()) != 0;)
-            working_.wait(w);
-    });
+    const ScopeExit closeBatch([this, &batch] { Close(batch); });
 
     for (std::size_t i = 0; i < Count; ++i) {
         JobSlot& slot = batch.slots[i];
@@ -140,22 +148,9 @@ void THelperCrew::RunBeside(const std::function<void()>& Work, const std::functi
     batch.count = threads_.size();
     batch.job = &job;
     batch.slots = std::make_unique<JobSlot[]>(batch.count);
+    Open(batch);
     {
-        std::lock_guard lock(mutex_);
-        batch_ = &batch;
-        ++generation_;
-    }
-    wake_.notify_all();
-    {
-        const ScopeExit closeBatch([this, &batch] {
-            {
-                std::lock_guard lock(mutex_);
-                batch_ = nullptr;
-            }
-            batch.next.store(batch.count);  // a helper that has not joined yet stays out
-            for (int w; (w = working_.load()) != 0;)
-                working_.wait(w);
-        });
+        const ScopeExit closeBatch([this, &batch] { Close(batch); });
         Lead();
     }
     for (std::size_t i = 0; i < batch.count; ++i)

@@ -48,6 +48,9 @@ private:
     struct Batch;
 
     void HelperLoop();
+    // Opens the batch to the helpers, and closes it once no helper is inside it any more.
+    void Open(Batch& batch);
+    void Close(Batch& batch);
     static void RunJob(Batch& batch, std::size_t index);
 
     std::vector<std::thread> threads_;
