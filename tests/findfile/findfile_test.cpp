@@ -34,6 +34,17 @@ std::size_t OpenDescriptors()
     return static_cast<std::size_t>(std::distance(begin(fds), end(fds)));
 }
 
+// The open descriptors once they are back to `count`, or after two seconds: a search on the
+// worker is reported finished from the main thread while its thread may still be ending, so
+// a count taken at once can catch the process in between. A descriptor left open for good
+// still shows.
+std::size_t OpenDescriptorsSettledAt(std::size_t count)
+{
+    for (int i = 0; i < 200 && OpenDescriptors() != count; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return OpenDescriptors();
+}
+
 // How a search runs: on a worker or on the caller's thread, and with how many helpers listing
 // folders and reading files ahead of the walk.
 struct Mode {
@@ -237,7 +248,7 @@ TEST_P(Search, FoldersDeeperThanAnyPathAreSearched)
         ASSERT_EQ(log.size(), kLevels + 2u);
         EXPECT_EQ(log[kLevels], expectedLast);
         EXPECT_GT(tree.Root().size() + expectedLast.size(), 4096u);
-        EXPECT_EQ(OpenDescriptors(), openBefore);
+        EXPECT_EQ(OpenDescriptorsSettledAt(openBefore), openBefore);
     }
 }
 
@@ -278,7 +289,7 @@ TEST_P(Search, SpecialEntriesNeitherBlockNorLoop)
     Run();
     EXPECT_EQ(log, (Log{"begin", "folder a/ L1", "a/page.htm", "folder a/deep/ L2", "a/deep/x.php",
                         "folder b/ L1", "b/link.htm", "finish"}));
-    EXPECT_EQ(OpenDescriptors(), openBefore);
+    EXPECT_EQ(OpenDescriptorsSettledAt(openBefore), openBefore);
 }
 
 TEST_P(Search, AbortFromAHandlerStopsTheWalk)
@@ -458,7 +469,7 @@ TEST_P(Search, HelpersListABoundedStretchAhead)
     Run();
     EXPECT_EQ(matches, 600);
     EXPECT_LT(mostOpen, openBefore + 200);
-    EXPECT_EQ(OpenDescriptors(), openBefore);
+    EXPECT_EQ(OpenDescriptorsSettledAt(openBefore), openBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Search,
