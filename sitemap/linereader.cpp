@@ -4,9 +4,7 @@
 #include "sysio/fileio.h"
 
 #include <cerrno>
-#include <algorithm>
 #include <cstring>
-#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,11 +21,6 @@ LineReader::LineReader(const std::string& path) : fd_(::open(path.c_str(), O_RDO
 {
     if (!fd_)
         throw FileError("Cannot open", path, errno);
-}
-
-LineReader::LineReader(int fd, std::string path, std::size_t maxLine)
-    : fd_(fd), path_(std::move(path)), maxLine_(maxLine)
-{
 }
 
 LineReader::~LineReader() = default;
@@ -52,25 +45,8 @@ bool LineReader::Fill()
     return n > 0;
 }
 
-bool LineReader::SkipRestOfLine()
-{
-    for (;;) {
-        const void* lf = std::memchr(buffer_.data() + pos_, '\n', buffer_.size() - pos_);
-        if (lf) {
-            pos_ = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_.data()) + 1;
-            skipping_ = false;
-            return true;
-        }
-        pos_ = buffer_.size();
-        if (!Fill())
-            return false;
-    }
-}
-
 bool LineReader::ReadLine(std::string& line)
 {
-    if (skipping_ && !SkipRestOfLine())
-        return false;
     std::size_t searchFrom = pos_;
     for (;;) {
         const void* lf = std::memchr(buffer_.data() + searchFrom, '\n', buffer_.size() - searchFrom);
@@ -79,17 +55,11 @@ bool LineReader::ReadLine(std::string& line)
             std::size_t textEnd = end;
             if (textEnd > pos_ && buffer_[textEnd - 1] == '\r')
                 --textEnd;
-            line.assign(buffer_, pos_, std::min(textEnd - pos_, maxLine_));
+            line.assign(buffer_, pos_, textEnd - pos_);
             pos_ = end + 1;
             return true;
         }
         const std::size_t scanned = buffer_.size() - pos_;
-        if (scanned >= maxLine_) {
-            line.assign(buffer_, pos_, maxLine_);
-            pos_ += maxLine_;
-            skipping_ = true;
-            return true;
-        }
         if (!Fill()) {
             if (pos_ >= buffer_.size())
                 return false;
