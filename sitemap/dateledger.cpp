@@ -2,12 +2,10 @@
 
 #include "sitemap/fileerror.h"
 #include "sysio/fileio.h"
-#include "sysio/filereader.h"
 
 #include <xxhash.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -17,8 +15,6 @@
 namespace sitemap {
 
 namespace {
-
-constexpr std::size_t kReadPiece = 256 * 1024;
 
 bool IsLowerHex(std::string_view text)
 {
@@ -82,22 +78,6 @@ void ContentHasher::Add(std::string_view piece)
 std::string ContentHasher::Hash() const
 {
     return HexOf(XXH3_128bits_digest(state_.get()));
-}
-
-std::string FileContentHash(const std::string& path)
-{
-    sysio::FileReader file(path);
-    // One buffer per reading thread: pages are hashed without holding them whole.
-    thread_local const std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kReadPiece);
-    ContentHasher hasher;
-    for (;;) {
-        const std::optional<std::size_t> n = file.Read(buffer.get(), kReadPiece);
-        if (!n)
-            throw FileError("Cannot read", path, ENOENT);
-        hasher.Add(std::string_view(buffer.get(), *n));
-        if (*n < kReadPiece)
-            return hasher.Hash();
-    }
 }
 
 std::string LedgerPathFor(const std::string& xmlMapFile)

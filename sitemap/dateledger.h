@@ -29,10 +29,6 @@ private:
     std::unique_ptr<XXH3_state_t, XXH_errorcode (*)(XXH3_state_t*)> state_;
 };
 
-// ContentHash of the file's bytes, read in pieces. FileError when it is missing, is no regular
-// file or cannot be read.
-std::string FileContentHash(const std::string& path);
-
 struct LedgerLine {
     std::string url;
     std::string hash;

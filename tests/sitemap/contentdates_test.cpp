@@ -141,13 +141,13 @@ TEST(ContentDates, HashAndStampsHaveOneForm)
     EXPECT_EQ(ContentHash(""), "99aa06d3014798d86001c324468d497f");
     EXPECT_EQ(ContentHash("a").size(), 32u);
     EXPECT_NE(ContentHash("a"), ContentHash("b"));
-    // A file is hashed in pieces to the same value as its bytes at once.
-    testsupport::TestTree files;
+    // Pieces hash to the same value as the bytes at once.
     std::string large(700 * 1024, 'x');
     large[123456] = 'y';
-    WriteFile(files / "large", large);
-    EXPECT_EQ(FileContentHash(files / "large"), ContentHash(large));
-    EXPECT_THROW(FileContentHash(files / "missing"), FileError);
+    ContentHasher pieces;
+    for (std::size_t at = 0; at < large.size(); at += 256 * 1024)
+        pieces.Add(std::string_view(large).substr(at, 256 * 1024));
+    EXPECT_EQ(pieces.Hash(), ContentHash(large));
     std::int64_t seconds = 0;
     EXPECT_TRUE(ParseUtcStamp(UtcStamp(kOld), seconds));
     EXPECT_EQ(seconds, kOld);
