@@ -170,11 +170,32 @@ bool ReadRobotsTxt(const MapCommandOptions& o, const sitemap::RunValues& values,
     return true;
 }
 
+// The reports that follow the maps: the left-out list, the robots.txt line and the list of
+// changes against urlsBefore (what xmlFile held before); false after saying why any could not
+// be written.
+bool WriteReports(const MapCommandOptions& o, const sitemap::MapOptions& options, const sitemap::RunValues& values,
+                  const std::vector<MapTarget>& targets, const std::string& xmlFile, bool xmlWritten, bool xmlFailed,
+                  const std::vector<sitemap::MapUrl>& urlsBefore)
+{
+    bool written = TellLeftOut(o, options);
+    if (o.RobotsTxtSitemap && !xmlFailed && !NameMapInRobotsTxt(values, targets, o.Search.Quiet))
+        written = false;
+    if (!xmlWritten || o.Changes.empty())
+        return written;
+    try {
+        sysio::ReplaceWholeFile(o.Changes, sitemap::ChangesText(urlsBefore, sitemap::ReadMapUrls(xmlFile)));
+    } catch (const sitemap::FileError& e) {
+        std::fprintf(stderr, "brindle-cli map: %s\n", e.what());
+        return false;
+    }
+    return written;
+}
+
 // The run without holding its rows: the maps are written as the search reports the rows, on a
 // thread of their own, each row going to every map at once through a few blocks of rows, and
 // put in place when the search has ended well. Only the file times can date the rows this way.
 int StreamMaps(const MapCommandOptions& o, sitemap::MapOptions& options, const std::vector<MapTarget>& targets,
-               const FindOptions& search, const std::string& localFolder, bool lastMod)
+               const std::string& xmlFile, const FindOptions& search, const std::string& localFolder, bool lastMod)
 {
     const bool quiet = o.Search.Quiet;
     const sitemap::RunValues values = sitemap::MakeRunValues(localFolder, o.Url, o.Zone);
@@ -244,12 +265,10 @@ int StreamMaps(const MapCommandOptions& o, sitemap::MapOptions& options, const s
         if (auto warning = sitemap::CopiedTreeWarning(sitemap::DateSource::Mtime, dates))
             std::fprintf(stderr, "brindle-cli map: warning: %s\n", warning->c_str());
     std::vector<std::int64_t>().swap(dates);
-    const auto xmlTarget = std::find_if(targets.begin(), targets.end(),
-                                        [](const MapTarget& t) { return t.Kind == sitemap::MapKind::Google; });
     // What the XML map held before this run replaced it.
     std::vector<sitemap::MapUrl> urlsBefore;
     if (!o.Changes.empty() && searched)
-        urlsBefore = sitemap::ReadMapUrls(xmlTarget->File);
+        urlsBefore = sitemap::ReadMapUrls(xmlFile);
     if (writer.joinable()) {
         InterruptWatch interrupts([&interrupted](int signal) {
             int none = 0;
@@ -293,18 +312,8 @@ int StreamMaps(const MapCommandOptions& o, sitemap::MapOptions& options, const s
     }
     if (!TellUnreadable(found))
         failed = true;
-    if (!TellLeftOut(o, options))
+    if (!WriteReports(o, options, values, targets, xmlFile, xmlWritten, xmlFailed, urlsBefore))
         failed = true;
-    if (o.RobotsTxtSitemap && !xmlFailed && !NameMapInRobotsTxt(values, targets, quiet))
-        failed = true;
-    try {
-        if (xmlWritten && !o.Changes.empty())
-            sysio::ReplaceWholeFile(o.Changes,
-                                    sitemap::ChangesText(urlsBefore, sitemap::ReadMapUrls(xmlTarget->File)));
-    } catch (const sitemap::FileError& e) {
-        std::fprintf(stderr, "brindle-cli map: %s\n", e.what());
-        failed = true;
-    }
     return ToInt(failed ? ExitCode::Failure : ExitCode::Success);
 }
 
@@ -403,7 +412,8 @@ int RunMap(const MapCommandOptions& o)
     search.Locations = {localFolder};
     // The rows are held only where the dates need them all, or a dry run compares the maps.
     if (!o.Check && (!lastMod || dateSource == sitemap::DateSource::Mtime))
-        return StreamMaps(o, options, targets, search, localFolder, lastMod);
+        return StreamMaps(o, options, targets, xmlTarget == targets.end() ? std::string() : xmlTarget->File, search,
+                          localFolder, lastMod);
     const std::string base = findfile::AddTrailingBackslash(localFolder);
 
     std::vector<sitemap::Row> rows;
@@ -520,15 +530,11 @@ int RunMap(const MapCommandOptions& o)
             return ToInt(ExitCode::Failure);
         return ToInt(changed.empty() ? ExitCode::Success : ExitCode::Failure);
     }
-    if (!TellLeftOut(o, options))
+    if (!WriteReports(o, options, values, targets, xmlTarget == targets.end() ? std::string() : xmlTarget->File,
+                      xmlWritten, xmlFailed, urlsBefore))
         failed = true;
-    if (o.RobotsTxtSitemap && !xmlFailed && !NameMapInRobotsTxt(values, targets, quiet))
-        failed = true;
+    // The ledger only after a run that wrote everything: a failed one keeps the old dates.
     try {
-        if (xmlWritten && !o.Changes.empty())
-            sysio::ReplaceWholeFile(o.Changes,
-                                    sitemap::ChangesText(urlsBefore, sitemap::ReadMapUrls(xmlTarget->File)));
-        // The ledger only after a run that wrote everything: a failed one keeps the old dates.
         if (!failed)
             sitemap::WriteLedger(dated);
     } catch (const sitemap::FileError& e) {
