@@ -21,20 +21,23 @@ std::vector<std::string_view> Pieces(std::string_view path)
     return pieces;
 }
 
-std::string RelativeFolder(const std::string& Folder, const std::string& LocalFolder)
+// Sets relative to Folder below LocalFolder; the common case, a folder inside it, takes no
+// memory while relative has room.
+void AssignRelativeFolder(std::string& relative, const std::string& Folder, const std::string& LocalFolder)
 {
     if (Folder.compare(0, LocalFolder.size(), LocalFolder) == 0) {
-        std::string relative = Folder.substr(LocalFolder.size());
-        while (!relative.empty() && relative.back() == '/')
-            relative.pop_back();
-        return relative;
+        std::size_t end = Folder.size();
+        while (end > LocalFolder.size() && Folder[end - 1] == '/')
+            --end;
+        relative.assign(Folder, LocalFolder.size(), end - LocalFolder.size());
+        return;
     }
     const auto target = Pieces(Folder);
     const auto base = Pieces(LocalFolder);
     std::size_t common = 0;
     while (common < target.size() && common < base.size() && target[common] == base[common])
         ++common;
-    std::string relative;
+    relative.clear();
     for (std::size_t i = common; i < base.size(); ++i)
         relative += relative.empty() ? ".." : "/..";
     for (std::size_t i = common; i < target.size(); ++i) {
@@ -42,28 +45,21 @@ std::string RelativeFolder(const std::string& Folder, const std::string& LocalFo
             relative += '/';
         relative += target[i];
     }
-    return relative;
 }
 
 }  // namespace
 
 sitemap::Row MapRow(const std::string& Folder, const findfile::TSearchRec& Entry, const std::string& LocalFolder)
 {
-    return sitemap::Row{Entry.Name, RelativeFolder(Folder, LocalFolder),
-                        findfile::FileTimeToUnixSeconds(Entry.LastWriteTime)};
+    sitemap::Row row;
+    FillMapRow(row, Folder, Entry, LocalFolder);
+    return row;
 }
 
 void FillMapRow(sitemap::Row& Row, const std::string& Folder, const findfile::TSearchRec& Entry,
                 const std::string& LocalFolder)
 {
     Row.caption.assign(Entry.Name);
-    if (Folder.compare(0, LocalFolder.size(), LocalFolder) == 0) {
-        std::size_t end = Folder.size();
-        while (end > LocalFolder.size() && Folder[end - 1] == '/')
-            --end;
-        Row.relativeFolder.assign(Folder, LocalFolder.size(), end - LocalFolder.size());
-    } else {
-        Row.relativeFolder = RelativeFolder(Folder, LocalFolder);
-    }
+    AssignRelativeFolder(Row.relativeFolder, Folder, LocalFolder);
     Row.lastWriteTime = findfile::FileTimeToUnixSeconds(Entry.LastWriteTime);
 }
