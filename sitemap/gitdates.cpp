@@ -13,7 +13,6 @@
 #include <future>
 #include <memory>
 #include <numeric>
-#include <queue>
 #include <span>
 #include <sys/stat.h>
 #include <unordered_map>
@@ -127,7 +126,7 @@ public:
         if (const auto found = current_.find(key); found != current_.end())
             return found->second.get();
         if (const auto found = previous_.find(key); found != previous_.end())
-            return current_.emplace(key, std::move(found->second)).first->second.get();
+            return current_.insert(previous_.extract(found)).position->second.get();
         git_oid oid;
         std::memcpy(oid.id, id, key.size());
         git_odb_object* object = nullptr;
@@ -259,10 +258,6 @@ private:
     }
 };
 
-// Whether each page HEAD holds is also in the index and the work tree as committed: the index
-// holds the same blob, and the file has the bytes of that blob. The file's size and time against
-// the index's record settle most pages; a file changed in the second the index was written is
-// hashed, as git itself does. Runs beside the history walk, with a repository of its own.
 // Which pages are committed as they are: HEAD holds them, the index holds the same blob, and
 // the file in the work tree has the bytes of that blob. Only the pages asked about are looked
 // at, not the whole work tree. The file's size and time against the index's record settle most
@@ -360,9 +355,12 @@ public:
     // no commit, and once they are set aside the walk stops as soon as the others are dated.
     void Run(const ObjectId& head, std::future<std::vector<char>>& clean)
     {
-        std::priority_queue<Queued> queue;
+        // A heap of the commits to come, newest on top, each with what its reading gave, so
+        // that no commit is read twice.
+        std::vector<Queued> queue;
         IdSet seen{head};
-        queue.push({objects_.Commit(head).time, head});
+        git::CommitFacts headFacts = objects_.Commit(head);
+        queue.push_back({headFacts.time, head, std::move(headFacts)});
         std::vector<std::string_view> parentTrees;
         bool setAside = false;
         while (!queue.empty()) {
@@ -372,19 +370,22 @@ public:
             }
             if (pages_.nodes[0].waiting == 0)
                 break;
-            const ObjectId id = queue.top().id;
-            queue.pop();
-            const git::CommitFacts commit = objects_.Commit(id);
+            std::pop_heap(queue.begin(), queue.end());
+            const ObjectId id = queue.back().id;
+            const git::CommitFacts commit = std::move(queue.back().facts);
+            queue.pop_back();
             // In a shallow clone, here is as far back as the history goes.
             cut_ = boundary_.contains(id);
             time_ = commit.time;
             parentTrees.clear();
             if (!cut_) {
                 for (const ObjectId& parentId : commit.parents) {
-                    const git::CommitFacts parent = objects_.Commit(parentId);
+                    git::CommitFacts parent = objects_.Commit(parentId);
                     parentTrees.push_back(objects_.Read(parent.tree.data(), GIT_OBJECT_TREE));
-                    if (seen.insert(parentId).second)
-                        queue.push({parent.time, parentId});
+                    if (seen.insert(parentId).second) {
+                        queue.push_back({parent.time, parentId, std::move(parent)});
+                        std::push_heap(queue.begin(), queue.end());
+                    }
                 }
             }
             Compare(pages_.nodes[0], objects_.Read(commit.tree.data(), GIT_OBJECT_TREE), parentTrees);
@@ -398,6 +399,7 @@ private:
     struct Queued {
         std::int64_t time;
         ObjectId id;
+        git::CommitFacts facts;
         bool operator<(const Queued& other) const { return time < other.time; }
     };
 

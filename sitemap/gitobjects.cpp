@@ -1,5 +1,7 @@
 #include "sitemap/gitobjects.h"
 
+#include "sitemap/textutil.h"
+
 #include <algorithm>
 
 namespace sitemap::git {
@@ -10,16 +12,9 @@ bool ReadHexId(std::string_view hex, ObjectId& id)
 {
     if (hex.size() < 2 * id.size())
         return false;
-    const auto digit = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        return -1;
-    };
     for (std::size_t i = 0; i < id.size(); ++i) {
-        const int high = digit(hex[2 * i]);
-        const int low = digit(hex[2 * i + 1]);
+        const int high = HexDigitValue(hex[2 * i]);
+        const int low = HexDigitValue(hex[2 * i + 1]);
         if (high < 0 || low < 0)
             return false;
         id[i] = static_cast<unsigned char>(high << 4 | low);
