@@ -220,31 +220,24 @@ void TFindFile::SearchTargets()
         }
     };
 
-    // Reading files for text is most of a content search: helpers read ahead of the walk,
-    // and list the folders that come next beside.
-    if (targetSearch_->Content.PhraseLength() > 0) {
-        THelperCrew crew(helpers);
-        crew_ = &crew;
-        ScopeExit noCrew([this] { crew_ = nullptr; });
-        if (helpers == 0) {
-            walkTargets(nullptr);
-            return;
-        }
-        TFolderAhead ahead(kFoldersAhead, false);
-        ahead_ = &ahead;
-        ScopeExit noAhead([this] { ahead_ = nullptr; });
-        walkTargets(&ahead);
-        return;
-    }
+    // A content search reads its files through the crew (on this thread when it has no
+    // helpers); with helpers, they list the folders ahead of the walk besides, and describe
+    // their files too when no file is read for text.
+    const bool content = targetSearch_->Content.PhraseLength() > 0;
+    THelperCrew crew(helpers);
+    crew_ = content ? &crew : nullptr;
+    ScopeExit noCrew([this] { crew_ = nullptr; });
     if (helpers == 0) {
         walkTargets(nullptr);
         return;
     }
-    // Otherwise listing and describing folders is: helpers list them ahead of the walk.
-    THelperCrew crew(helpers);
-    TFolderAhead ahead(kFoldersAhead, true);
+    TFolderAhead ahead(kFoldersAhead, !content);
     ahead_ = &ahead;
     ScopeExit noAhead([this] { ahead_ = nullptr; });
+    if (content) {
+        walkTargets(&ahead);
+        return;
+    }
     crew.RunBeside([&ahead] { ahead.HelperWork(); },
                    [&] {
                        ScopeExit stop([&ahead] { ahead.Stop(); });
@@ -275,13 +268,19 @@ std::pair<int, std::string> TFindFile::PathFromKept(const std::string& Name) con
     return {openFolders_[kept].Fd.get(), std::move(path)};
 }
 
-bool TFindFile::OpenFolder(TFolderListing& Listing, const std::string& Folder, const std::string& Name) const
+bool TFindFile::OpenFolder(TFolderListing& Listing, const std::string& Folder, const std::string& Name)
 {
-    if (openFolders_.empty())
-        return Listing.Open(Folder);
-    // Open by name from the nearest folder above that is still open.
-    const auto [fd, path] = PathFromKept(Name);
-    return Listing.OpenAt(fd, path);
+    bool opened = false;
+    if (openFolders_.empty()) {
+        opened = Listing.Open(Folder);
+    } else {
+        // Open by name from the nearest folder above that is still open.
+        const auto [fd, path] = PathFromKept(Name);
+        opened = Listing.OpenAt(fd, path);
+    }
+    if (Listing.Error() != 0)
+        DoReadError(Folder, Listing.Error());
+    return opened;
 }
 
 bool TFindFile::FolderStillThere(const std::string& Folder, const std::string& Name, const FolderId& Id) const
@@ -334,10 +333,7 @@ void TFindFile::SearchFolder(const std::string& Folder, const std::string& Name,
     }
 
     TFolderListing listing;
-    const bool opened = OpenFolder(listing, Folder, Name);
-    if (listing.Error() != 0)
-        DoReadError(Folder, listing.Error());
-    if (!opened)
+    if (!OpenFolder(listing, Folder, Name))
         return;
 
     EnterFolder(listing.Identity(), Name);
@@ -366,10 +362,7 @@ void TFindFile::SearchListedFolder(const std::string& Folder, const std::string&
     // opened again, and so found as the walk on one thread finds it.
     if (!ahead_->Take(Ahead, listed) || !FolderStillThere(Folder, Name, listed.Identity)) {
         TFolderListing listing;
-        const bool opened = OpenFolder(listing, Folder, Name);
-        if (listing.Error() != 0)
-            DoReadError(Folder, listing.Error());
-        if (!opened)
+        if (!OpenFolder(listing, Folder, Name))
             return;
         DescribeListedFolder(listing, SearchFiles && !crew_ ? &currentTarget_->FileMasks : nullptr, EnterSubfolders,
                              FoldersAbove(), listed);

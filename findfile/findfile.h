@@ -109,7 +109,8 @@ private:
                             bool SearchFiles, bool EnterSubfolders);
     // The nearest folder above that is still open, and the path from it to Name.
     std::pair<int, std::string> PathFromKept(const std::string& Name) const;
-    bool OpenFolder(TFolderListing& Listing, const std::string& Folder, const std::string& Name) const;
+    // Opens the folder for listing; a folder that cannot be read is reported.
+    bool OpenFolder(TFolderListing& Listing, const std::string& Folder, const std::string& Name);
     // Whether the folder Folder, Name in the folder above, is still the one of identity Id.
     bool FolderStillThere(const std::string& Folder, const std::string& Name, const FolderId& Id) const;
     // Puts the folder on the stack of open folders, its descriptor to follow.
