@@ -15,6 +15,7 @@
 #include "sitemap/robotsfile.h"
 #include "findfile/matching.h"
 #include "findfile/targets.h"
+#include "sitemap/contentdating.h"
 #include "sitemap/dateledger.h"
 #include "sitemap/dryrun.h"
 #include "sitemap/gitdates.h"
@@ -193,14 +194,25 @@ bool WriteReports(const MapCommandOptions& o, const sitemap::MapOptions& options
 
 // The run without holding its rows: the maps are written as the search reports the rows, on a
 // thread of their own, each row going to every map at once through a few blocks of rows, and
-// put in place when the search has ended well. Only the file times can date the rows this way.
+// put in place when the search has ended well. The file times and the content ledger date the
+// rows this way; the git history needs them all first.
 int StreamMaps(const MapCommandOptions& o, sitemap::MapOptions& options, const std::vector<MapTarget>& targets,
-               const std::string& xmlFile, const FindOptions& search, const std::string& localFolder, bool lastMod)
+               const std::string& xmlFile, const FindOptions& search, const std::string& localFolder, bool lastMod,
+               sitemap::DateSource dateSource)
 {
     const bool quiet = o.Search.Quiet;
     const sitemap::RunValues values = sitemap::MakeRunValues(localFolder, o.Url, o.Zone);
     if (!ReadRobotsTxt(o, values, options))
         return ToInt(ExitCode::Failure);
+    std::shared_ptr<sitemap::ContentDating> contentDates;
+    if (lastMod && dateSource == sitemap::DateSource::Content) {
+        try {
+            contentDates = std::make_shared<sitemap::ContentDating>(values, options, sitemap::LedgerPathFor(xmlFile));
+        } catch (const sitemap::FileError& e) {
+            std::fprintf(stderr, "brindle-cli map: %s\n", e.what());
+            return ToInt(ExitCode::Failure);
+        }
+    }
     const std::string programFolder = sitemap::ProgramFolder();
     std::vector<sitemap::PassedMap> maps;
     for (const MapTarget& target : targets) {
@@ -222,6 +234,7 @@ int StreamMaps(const MapCommandOptions& o, sitemap::MapOptions& options, const s
             throw Interrupted{};
         return cancelled;
     };
+    hooks.contentDates = contentDates;
     bool writerInterrupted = false;
     std::exception_ptr writerError;
     std::thread writer;
@@ -247,7 +260,7 @@ int StreamMaps(const MapCommandOptions& o, sitemap::MapOptions& options, const s
             startWriting();
         sitemap::Row& row = stream.Slot();
         FillMapRow(row, folder, entry, base);
-        if (lastMod && !row.caption.empty())
+        if (lastMod && !contentDates && !row.caption.empty())
             dates.push_back(*row.lastWriteTime);
         stream.Push();
     });
@@ -261,7 +274,10 @@ int StreamMaps(const MapCommandOptions& o, sitemap::MapOptions& options, const s
         startWriting();  // no rows: the maps hold their heads and tails
     if (!quiet && !found.Summary.empty())
         std::fprintf(stderr, "%s\n", found.Summary.c_str());
-    if (lastMod && searched)
+    if (contentDates && searched && contentDates->CorruptLines() > 0)
+        std::fprintf(stderr, "brindle-cli map: warning: skipped %zu corrupt line(s) of the ledger %s\n",
+                     contentDates->CorruptLines(), contentDates->LedgerPath().c_str());
+    if (lastMod && !contentDates && searched)
         if (auto warning = sitemap::CopiedTreeWarning(sitemap::DateSource::Mtime, dates))
             std::fprintf(stderr, "brindle-cli map: warning: %s\n", warning->c_str());
     std::vector<std::int64_t>().swap(dates);
@@ -286,6 +302,10 @@ int StreamMaps(const MapCommandOptions& o, sitemap::MapOptions& options, const s
                 std::fprintf(stderr, "brindle-cli map: interrupted; %s left as it was\n", map.target.c_str());
         return InterruptedStatus(found.Aborted ? found.Signal : interrupted.load());
     }
+    // The content dates are known once every page was read.
+    if (contentDates)
+        if (auto warning = sitemap::CopiedTreeWarning(sitemap::DateSource::Content, contentDates->Dates()))
+            std::fprintf(stderr, "brindle-cli map: warning: %s\n", warning->c_str());
     pass.Commit();
     bool failed = false;
     bool xmlWritten = false;
@@ -314,6 +334,14 @@ int StreamMaps(const MapCommandOptions& o, sitemap::MapOptions& options, const s
         failed = true;
     if (!WriteReports(o, options, values, targets, xmlFile, xmlWritten, xmlFailed, urlsBefore))
         failed = true;
+    // The ledger only after a run that wrote everything: a failed one keeps the old dates.
+    try {
+        if (contentDates && !failed)
+            contentDates->Commit();
+    } catch (const sitemap::FileError& e) {
+        std::fprintf(stderr, "brindle-cli map: %s\n", e.what());
+        failed = true;
+    }
     return ToInt(failed ? ExitCode::Failure : ExitCode::Success);
 }
 
@@ -411,9 +439,9 @@ int RunMap(const MapCommandOptions& o)
     FindOptions search = o.Search;
     search.Locations = {localFolder};
     // The rows are held only where the dates need them all, or a dry run compares the maps.
-    if (!o.Check && (!lastMod || dateSource == sitemap::DateSource::Mtime))
+    if (!o.Check && (!lastMod || dateSource != sitemap::DateSource::Git))
         return StreamMaps(o, options, targets, xmlTarget == targets.end() ? std::string() : xmlTarget->File, search,
-                          localFolder, lastMod);
+                          localFolder, lastMod, dateSource);
     const std::string base = findfile::AddTrailingBackslash(localFolder);
 
     std::vector<sitemap::Row> rows;

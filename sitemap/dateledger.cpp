@@ -108,6 +108,16 @@ Ledger ReadLedger(const std::string& path)
     return ledger;
 }
 
+void AppendLedgerLine(std::string& text, std::string_view url, std::string_view hash, std::int64_t date)
+{
+    text += url;
+    text += '\t';
+    text += hash;
+    text += '\t';
+    text += UtcStamp(date);
+    text += '\n';
+}
+
 std::string LedgerText(const std::vector<LedgerLine>& lines)
 {
     std::string text;
@@ -115,14 +125,8 @@ std::string LedgerText(const std::vector<LedgerLine>& lines)
     for (const LedgerLine& line : lines)
         size += line.url.size() + line.hash.size() + 23;  // two tabs, the stamp, the line end
     text.reserve(size);
-    for (const LedgerLine& line : lines) {
-        text += line.url;
-        text += '\t';
-        text += line.hash;
-        text += '\t';
-        text += UtcStamp(line.date);
-        text += '\n';
-    }
+    for (const LedgerLine& line : lines)
+        AppendLedgerLine(text, line.url, line.hash, line.date);
     return text;
 }
 

@@ -48,6 +48,9 @@ std::string LedgerPathFor(const std::string& xmlMapFile);
 // cannot be read raises FileError.
 Ledger ReadLedger(const std::string& path);
 
+// One line of the ledger, appended to text.
+void AppendLedgerLine(std::string& text, std::string_view url, std::string_view hash, std::int64_t date);
+
 // The ledger's text, one line per entry in the order given.
 std::string LedgerText(const std::vector<LedgerLine>& lines);
 

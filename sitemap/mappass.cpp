@@ -128,6 +128,9 @@ void MapPass::Write(RowSource& rows, const WalkHooks& hooks)
         if (readsPages[i])
             pagesFolder = folder;
     }
+    // Content dates need every page whole, whichever maps show the pages' facts.
+    if (hooks.contentDates && pagesFolder.empty() && !maps_.empty())
+        pagesFolder = maps_.front().job.values.siteFolder;
     auto anyLive = [&] {
         for (std::size_t i = 0; i < maps_.size(); ++i)
             if (Live(i))
@@ -140,11 +143,12 @@ void MapPass::Write(RowSource& rows, const WalkHooks& hooks)
     walk.pageUnread = [&](const Row& row, const std::string& rowPath, std::exception_ptr error) {
         if (claims)
             claims->NextRow();
-        // The first map that reads the pages fails on it; the maps before it go on.
+        // The first map that reads the pages fails on it; the maps before it go on. A page that
+        // cannot be dated stops every map: none may be written with a wrong date.
         for (std::size_t i = 0; i < maps_.size(); ++i) {
             if (!Live(i))
                 continue;
-            if (!readsPages[i]) {
+            if (!readsPages[i] && !hooks.contentDates) {
                 if (!rowPath.empty()) {
                     try {
                         sinks_[i]->Entry(row, rowPath, none);

@@ -2,6 +2,8 @@
 
 #include "sitemap/atomicfile.h"
 #include "sitemap/commonmap.h"
+#include "sitemap/contentdating.h"
+#include "sitemap/fileerror.h"
 #include "sitemap/idnahost.h"
 #include "sitemap/googlemap.h"
 #include "sitemap/readahead.h"
@@ -11,6 +13,7 @@
 #include "sitemap/urllist.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <thread>
 #include <type_traits>
@@ -215,8 +218,29 @@ const Row& RowOf(const Row& row)
 // A page's facts, or why they could not be read.
 struct PageRead {
     PageFacts facts;
+    std::string contentHash;  // when the page was read whole
     std::exception_ptr error;
 };
+
+PageRead ReadPage(const std::string& file, bool whole)
+{
+    PageRead read;
+    try {
+        if (!whole) {
+            read.facts = ReadPageFacts(file);
+            return read;
+        }
+        std::optional<WholePage> page = ReadWholePage(file);
+        // A page with no bytes to hash cannot be dated: it went between the search and now.
+        if (!page)
+            throw FileError("Cannot read", file, ENOENT);
+        read.facts = std::move(page->facts);
+        read.contentHash = std::move(page->contentHash);
+    } catch (...) {
+        read.error = std::current_exception();
+    }
+    return read;
+}
 
 // The walk with each row's page read on helper threads ahead of its turn. Item is a pointer to
 // a row that stays valid, or a copy of one that does not. Returns the rows walked, or nothing
@@ -236,16 +260,9 @@ std::optional<std::size_t> WalkReadingAhead(RowSource& rows, const WalkHooks& ho
             else
                 return *row;
         },
-        [&pagesFolder](const Item& item) {
-            PageRead read;
+        [&pagesFolder, whole = hooks.contentDates != nullptr](const Item& item) {
             const std::string path = RowPath(RowOf(item));
-            try {
-                if (!path.empty())
-                    read.facts = ReadPageFacts(pagesFolder + path);
-            } catch (...) {
-                read.error = std::current_exception();
-            }
-            return read;
+            return path.empty() ? PageRead{} : ReadPage(pagesFolder + path, whole);
         },
         threads);
     const std::size_t total = rows.Total().value_or(0);
@@ -261,10 +278,21 @@ std::optional<std::size_t> WalkReadingAhead(RowSource& rows, const WalkHooks& ho
         PageRead& read = next->second;
         if (read.error && !hooks.pageUnread)
             std::rethrow_exception(read.error);
-        if (read.error)
+        if (read.error) {
             hooks.pageUnread(row, path, read.error);
-        else if (!path.empty())
+        } else if (!path.empty() && hooks.contentDates) {
+            const std::int64_t date = hooks.contentDates->Date(row, path, read.contentHash);
+            if constexpr (std::is_pointer_v<Item>) {
+                Row dated = row;
+                dated.lastWriteTime = date;
+                entry(dated, path, read.facts);
+            } else {
+                next->first.lastWriteTime = date;
+                entry(next->first, path, read.facts);
+            }
+        } else if (!path.empty()) {
             entry(row, path, read.facts);
+        }
         if (kept)
             kept->push_back(std::move(read.facts));
         ++done;
@@ -279,7 +307,7 @@ void WalkRows(RowSource& rows, const WalkHooks& hooks, const std::string& pagesF
 {
     PageFactsMemo* memo = pagesFolder.empty() ? nullptr : hooks.pageFacts.get();
     const std::optional<std::size_t> known = rows.Total();
-    const bool recall = memo && memo->complete && memo->folder == pagesFolder && known && memo->facts.size() == *known;
+    const bool recall = !hooks.contentDates && memo && memo->complete && memo->folder == pagesFolder && known && memo->facts.size() == *known;
     if (!pagesFolder.empty() && !recall) {
         std::vector<PageFacts> kept;
         const std::optional<std::size_t> walked =

@@ -27,6 +27,8 @@
 
 namespace sitemap {
 
+class ContentDating;
+
 // The message for the first missing input ("...!"), or nothing when both are given.
 // Texts of blanks count as given.
 std::optional<std::string> MissingInputMessage(std::string_view folderText, std::string_view urlText);
@@ -106,6 +108,9 @@ struct WalkHooks {
     // Given, a page that cannot be read is told here with its row, and the walk goes on with
     // the next row; empty: the error leaves the walk.
     std::function<void(const Row& row, const std::string& rowPath, std::exception_ptr error)> pageUnread;
+    // Given, every page is read whole, never recalled, and its row dated by its content before
+    // its entry is written; the walk must read the pages (a pages folder).
+    std::shared_ptr<ContentDating> contentDates;
 };
 
 using RowEntry = std::function<void(const Row& row, const std::string& rowPath, const PageFacts& facts)>;

@@ -4,6 +4,8 @@
 #include "sitemap/mappass.h"
 
 #include "sitemap/claimset.h"
+#include "sitemap/contentdating.h"
+#include "sitemap/pagedates.h"
 #include "sitemap/rowstream.h"
 #include "tests/sitemap/sitemaptestsupport.h"
 #include "tests/support/testtree.h"
@@ -76,7 +78,7 @@ protected:
     }
 
     // The rows fed from a thread of their own through a stream of small blocks into one pass.
-    MapPass Streamed(const MapOptions& options, const std::string& folder)
+    MapPass Streamed(const MapOptions& options, const std::string& folder, const WalkHooks& hooks = {})
     {
         std::vector<PassedMap> maps;
         for (std::size_t i = 0; i < std::size(kKinds); ++i) {
@@ -94,7 +96,7 @@ protected:
             }
             stream.Close();
         });
-        pass.Write(stream, {});
+        pass.Write(stream, hooks);
         stream.Stop();
         finder.join();
         pass.Commit();
@@ -142,6 +144,69 @@ TEST_F(MapPassTest, StreamedMapsEqualTheMapsWrittenOneByOneFromTheHeldRows)
         EXPECT_EQ(Count(html, ">Docs second<"), c.cleanUrls ? 0u : 1u);
         EXPECT_EQ(expected.count("sitemap-1.xml"), c.maxUrls < rows.size() ? 1u : 0u);
     }
+}
+
+TEST_F(MapPassTest, StreamedContentDatesEqualTheDatesOfTheHeldRows)
+{
+    MapOptions options;
+    options.cleanUrls = true;
+    options.limits.maxUrls = 5;
+    // Held: every row dated first, then the maps one by one and the ledger.
+    auto writeHeld = [&] {
+        const DatedRows dated = DateRows(DateSource::Content, Job(MapKind::Google, options).values, options, rows,
+                                         LedgerPathFor(held / kTargets[0]));
+        for (std::size_t i = 0; i < std::size(kKinds); ++i)
+            WriteMapTo(Job(kKinds[i], options), dated.rows, {}, held / kTargets[i]);
+        WriteLedger(dated);
+        return dated.warnings;
+    };
+    auto writeStreamed = [&] {
+        WalkHooks hooks;
+        hooks.contentDates = std::make_shared<ContentDating>(Job(MapKind::Google, options).values, options,
+                                                             LedgerPathFor(streamed / kTargets[0]));
+        const MapPass pass = Streamed(options, streamed.Root(), hooks);
+        for (const PassedMap& map : pass.Maps())
+            EXPECT_TRUE(map.written) << map.target << (map.error ? map.error->what() : "");
+        hooks.contentDates->Commit();
+        return hooks.contentDates;
+    };
+    for (const char* round : {"no ledger yet", "a copy with one page edited"}) {
+        SCOPED_TRACE(round);
+        writeHeld();
+        const auto dating = writeStreamed();
+        const auto expected = FilesIn(held.Root());
+        EXPECT_EQ(FilesIn(streamed.Root()), expected);
+        ASSERT_EQ(expected.count("sitemap.xml.dates"), 1u);
+        // One ledger line and one date per URL: the page reached twice and the second docs index
+        // page give none.
+        EXPECT_EQ(Count(expected.at("sitemap.xml.dates"), "\n"), 11u);
+        EXPECT_EQ(dating->Dates().size(), 11u);
+        // Every file new, one page with new bytes: only it may take its new time.
+        for (const Row& row : rows)
+            SetLastWriteTime(site / RowPath(row), UtcSeconds(2024, 1, 1, 0, 0, 0));
+        WriteFile(site / "p4.html", "<title>Page 4, edited</title>");
+        SetLastWriteTime(site / "p4.html", UtcSeconds(2024, 1, 2, 0, 0, 0));
+    }
+    std::string xml;
+    for (const auto& [name, bytes] : FilesIn(streamed.Root()))
+        if (name.starts_with("sitemap-"))
+            xml += bytes;
+    EXPECT_EQ(Count(xml, "<lastmod>2024-"), 1u) << xml;
+    EXPECT_EQ(Count(xml, "<lastmod>2021-03-"), 10u) << xml;
+
+    // A page gone before it could be hashed: no map is written with a wrong date.
+    ASSERT_TRUE(fs::remove(site / "docs/p7.html"));
+    fs::remove_all(streamed.Root());
+    fs::create_directories(streamed.Root());
+    WalkHooks hooks;
+    hooks.contentDates = std::make_shared<ContentDating>(Job(MapKind::Google, options).values, options,
+                                                         LedgerPathFor(streamed / kTargets[0]));
+    const MapPass pass = Streamed(options, streamed.Root(), hooks);
+    EXPECT_TRUE(pass.Maps()[0].stopsRun);
+    for (const PassedMap& map : pass.Maps())
+        EXPECT_FALSE(map.written) << map.target;
+    hooks.contentDates.reset();  // never committed: the new ledger goes with it
+    EXPECT_TRUE(fs::is_empty(streamed.Root()));
 }
 
 TEST_F(MapPassTest, AFailureStopsTheMapsItWouldHaveStoppedOneByOne)

@@ -1,0 +1,48 @@
+#include "sitemap/contentdating.h"
+
+#include "sitemap/googlemap.h"
+#include "sitemap/pagedates.h"
+
+namespace sitemap {
+
+ContentDating::ContentDating(const RunValues& values, const MapOptions& options, std::string ledgerPath)
+    : values_(values), options_(options), ledgerPath_(std::move(ledgerPath)), old_(ReadLedger(ledgerPath_))
+{
+}
+
+std::int64_t ContentDating::Date(const Row& row, const std::string& rowPath, const std::string& contentHash)
+{
+    const std::int64_t fileTime =
+        row.lastWriteTime ? *row.lastWriteTime : LastWriteTime(values_.siteFolder + rowPath);
+    const std::string url = EntryUrl(values_, options_, rowPath);
+    if (!urls_.Claim(url))
+        return fileTime;
+    const auto known = old_.byUrl.find(url);
+    const std::int64_t date = known != old_.byUrl.end() && known->second.hash == contentHash ? known->second.date
+                                                                                            : fileTime;
+    dates_.push_back(date);
+    if (ledgerError_)
+        return date;
+    try {
+        if (!ledger_)
+            ledger_.emplace(ledgerPath_);
+        line_.clear();
+        AppendLedgerLine(line_, url, contentHash, date);
+        ledger_->writer().Write(line_);
+    } catch (const FileError& e) {
+        ledgerError_ = e;
+        ledger_.reset();
+    }
+    return date;
+}
+
+void ContentDating::Commit()
+{
+    if (ledgerError_)
+        throw *ledgerError_;
+    if (!ledger_)
+        ledger_.emplace(ledgerPath_);  // no entries: an empty ledger, as the maps are empty
+    ledger_->Commit();
+}
+
+}  // namespace sitemap

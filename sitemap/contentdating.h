@@ -1,0 +1,53 @@
+// Content dates for rows as they come, with no row held: each page, read whole by the walk,
+// keeps the date the old ledger gives its URL while its bytes hash the same, and takes its
+// file time when it is new or changed. The new ledger is written as the entries come and put
+// in place only on Commit, so a run that fails keeps the old one.
+#pragma once
+
+#include "sitemap/atomicfile.h"
+#include "sitemap/claimset.h"
+#include "sitemap/dateledger.h"
+#include "sitemap/fileerror.h"
+#include "sitemap/mapoptions.h"
+#include "sitemap/mapwriter.h"
+#include "sitemap/run.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sitemap {
+
+class ContentDating {
+public:
+    // Reads the old ledger at ledgerPath: FileError when it exists but cannot be read.
+    ContentDating(const RunValues& values, const MapOptions& options, std::string ledgerPath);
+
+    const std::string& LedgerPath() const { return ledgerPath_; }
+    std::size_t CorruptLines() const { return old_.corruptLines; }
+
+    // The date of row's entry, its page's bytes hashing to contentHash. The first row of a URL
+    // dates that URL's entry and gives its ledger line; a later one keeps its file time.
+    std::int64_t Date(const Row& row, const std::string& rowPath, const std::string& contentHash);
+
+    // The entries' dates so far, for the warning about a copied tree.
+    const std::vector<std::int64_t>& Dates() const { return dates_; }
+
+    // Puts the new ledger in place. FileError when it could not be written.
+    void Commit();
+
+private:
+    RunValues values_;
+    MapOptions options_;
+    std::string ledgerPath_;
+    Ledger old_;
+    ClaimSet urls_;
+    std::vector<std::int64_t> dates_;
+    // Opened with the first line; a failure is kept for Commit, which the maps do not wait for.
+    std::optional<AtomicFile> ledger_;
+    std::optional<FileError> ledgerError_;
+    std::string line_;
+};
+
+}  // namespace sitemap
