@@ -10,16 +10,15 @@ ContentDating::ContentDating(const RunValues& values, const MapOptions& options,
 {
 }
 
-std::int64_t ContentDating::Date(const Row& row, const std::string& rowPath, const std::string& contentHash)
+std::optional<std::int64_t> ContentDating::Date(const Row& row, const std::string& rowPath,
+                                               const std::string& contentHash)
 {
-    const std::int64_t fileTime =
-        row.lastWriteTime ? *row.lastWriteTime : LastWriteTime(values_.siteFolder + rowPath);
     const std::string url = EntryUrl(values_, options_, rowPath);
     if (!urls_.Claim(url))
-        return fileTime;
-    const auto known = old_.byUrl.find(url);
-    const std::int64_t date = known != old_.byUrl.end() && known->second.hash == contentHash ? known->second.date
-                                                                                            : fileTime;
+        return row.lastWriteTime;
+    const std::optional<std::int64_t> kept = old_.KeptDate(url, contentHash);
+    const std::int64_t date =
+        kept ? *kept : row.lastWriteTime ? *row.lastWriteTime : LastWriteTime(values_.siteFolder + rowPath);
     dates_.push_back(date);
     if (ledgerError_)
         return date;

@@ -28,8 +28,9 @@ public:
     std::size_t CorruptLines() const { return old_.corruptLines; }
 
     // The date of row's entry, its page's bytes hashing to contentHash. The first row of a URL
-    // dates that URL's entry and gives its ledger line; a later one keeps its file time.
-    std::int64_t Date(const Row& row, const std::string& rowPath, const std::string& contentHash);
+    // dates that URL's entry and gives its ledger line; a later one gives no entry and keeps
+    // its time. FileError when a new page's file time cannot be read.
+    std::optional<std::int64_t> Date(const Row& row, const std::string& rowPath, const std::string& contentHash);
 
     // The entries' dates so far, for the warning about a copied tree.
     const std::vector<std::int64_t>& Dates() const { return dates_; }

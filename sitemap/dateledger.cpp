@@ -80,6 +80,28 @@ std::string ContentHasher::Hash() const
     return HexOf(XXH3_128bits_digest(state_.get()));
 }
 
+Ledger::UrlKey Ledger::KeyOf(std::string_view url)
+{
+    const XXH128_hash_t digest = XXH3_128bits(url.data(), url.size());
+    return {digest.low64, digest.high64};
+}
+
+void Ledger::Keep(const LedgerLine& line)
+{
+    Known known{{}, line.date};
+    std::copy_n(line.hash.begin(), std::min(line.hash.size(), known.contentHash.size()), known.contentHash.begin());
+    byUrl_.insert_or_assign(KeyOf(line.url), known);
+}
+
+std::optional<std::int64_t> Ledger::KeptDate(std::string_view url, std::string_view contentHash) const
+{
+    const auto found = byUrl_.find(KeyOf(url));
+    if (found == byUrl_.end() ||
+        std::string_view(found->second.contentHash.data(), found->second.contentHash.size()) != contentHash)
+        return std::nullopt;
+    return found->second.date;
+}
+
 std::string LedgerPathFor(const std::string& xmlMapFile)
 {
     return xmlMapFile + ".dates";
@@ -91,7 +113,7 @@ Ledger ReadLedger(const std::string& path)
     const std::optional<std::string> text = sysio::ReadWholeFile(path);
     if (!text)
         return ledger;
-    ledger.byUrl.reserve(static_cast<std::size_t>(std::count(text->begin(), text->end(), '\n')) + 1);
+
     std::string_view rest = *text;
     while (!rest.empty()) {
         const std::size_t end = rest.find('\n');
@@ -99,8 +121,7 @@ Ledger ReadLedger(const std::string& path)
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
         LedgerLine parsed;
         if (ParseLine(line, parsed)) {
-            std::string url = parsed.url;
-            ledger.byUrl.insert_or_assign(std::move(url), std::move(parsed));
+            ledger.Keep(parsed);
         } else {
             ++ledger.corruptLines;
         }

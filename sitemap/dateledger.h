@@ -5,8 +5,10 @@
 
 #include <xxhash.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,9 +37,34 @@ struct LedgerLine {
     std::int64_t date = 0;  // seconds since 1970, UTC
 };
 
-struct Ledger {
-    std::unordered_map<std::string, LedgerLine> byUrl;
+// The old ledger as the dating asks it: per URL (by its 128-bit hash, so that a long URL costs
+// no more than a short one) the content hash and the date.
+class Ledger {
+public:
+    // The date the ledger gives url while the page's bytes still hash to contentHash.
+    std::optional<std::int64_t> KeptDate(std::string_view url, std::string_view contentHash) const;
+    // A later line of a URL replaces an earlier one.
+    void Keep(const LedgerLine& line);
+    std::size_t Size() const { return byUrl_.size(); }
+
     std::size_t corruptLines = 0;
+
+private:
+    struct UrlKey {
+        std::uint64_t low = 0;
+        std::uint64_t high = 0;
+        bool operator==(const UrlKey&) const = default;
+    };
+    struct UrlKeyHash {
+        std::size_t operator()(const UrlKey& key) const { return static_cast<std::size_t>(key.low); }
+    };
+    struct Known {
+        std::array<char, 32> contentHash;
+        std::int64_t date;
+    };
+    static UrlKey KeyOf(std::string_view url);
+
+    std::unordered_map<UrlKey, Known, UrlKeyHash> byUrl_;
 };
 
 // The ledger's file: the XML map's file name with ".dates" appended.

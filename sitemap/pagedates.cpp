@@ -117,9 +117,8 @@ std::vector<std::int64_t> DateFromContent(const RunValues& values, const MapOpti
         Row& row = dated.rows[i];
         LedgerLine& line = lines.emplace_back(LedgerLine{std::move(url), std::move(page->contentHash), 0});
         urls.insert(line.url);
-        const auto known = old.byUrl.find(line.url);
-        line.date = known != old.byUrl.end() && known->second.hash == line.hash ? known->second.date
-                                                                                 : FileTime(values, row, rowPath);
+        const std::optional<std::int64_t> kept = old.KeptDate(line.url, line.hash);
+        line.date = kept ? *kept : FileTime(values, row, rowPath);
         row.lastWriteTime = line.date;
         dates.push_back(line.date);
         memo->facts[i] = std::move(page->facts);

@@ -276,12 +276,19 @@ std::optional<std::size_t> WalkReadingAhead(RowSource& rows, const WalkHooks& ho
         const Row& row = RowOf(next->first);
         const std::string path = RowPath(row);
         PageRead& read = next->second;
+        std::optional<std::int64_t> date;
+        if (hooks.contentDates && !read.error && !path.empty()) {
+            try {
+                date = hooks.contentDates->Date(row, path, read.contentHash);
+            } catch (...) {
+                read.error = std::current_exception();
+            }
+        }
         if (read.error && !hooks.pageUnread)
             std::rethrow_exception(read.error);
         if (read.error) {
             hooks.pageUnread(row, path, read.error);
         } else if (!path.empty() && hooks.contentDates) {
-            const std::int64_t date = hooks.contentDates->Date(row, path, read.contentHash);
             if constexpr (std::is_pointer_v<Item>) {
                 Row dated = row;
                 dated.lastWriteTime = date;
