@@ -5,8 +5,13 @@
 
 namespace sitemap {
 
-ContentDating::ContentDating(const RunValues& values, const MapOptions& options, std::string ledgerPath)
-    : values_(values), options_(options), ledgerPath_(std::move(ledgerPath)), old_(ReadLedger(ledgerPath_))
+ContentDating::ContentDating(const RunValues& values, const MapOptions& options, std::string ledgerPath,
+                             NewLedger newLedger)
+    : values_(values),
+      options_(options),
+      ledgerPath_(std::move(ledgerPath)),
+      old_(ReadLedger(ledgerPath_)),
+      newLedger_(newLedger)
 {
 }
 
@@ -20,14 +25,18 @@ std::optional<std::int64_t> ContentDating::Date(const Row& row, const std::strin
     const std::int64_t date =
         kept ? *kept : row.lastWriteTime ? *row.lastWriteTime : LastWriteTime(values_.siteFolder + rowPath);
     dates_.push_back(date);
+    if (newLedger_ == NewLedger::Text) {
+        AppendLedgerLine(ledgerText_, url, contentHash, date);
+        return date;
+    }
     if (ledgerError_)
         return date;
     try {
         if (!ledger_)
             ledger_.emplace(ledgerPath_);
-        line_.clear();
-        AppendLedgerLine(line_, url, contentHash, date);
-        ledger_->writer().Write(line_);
+        ledgerText_.clear();
+        AppendLedgerLine(ledgerText_, url, contentHash, date);
+        ledger_->writer().Write(ledgerText_);
     } catch (const FileError& e) {
         ledgerError_ = e;
         ledger_.reset();

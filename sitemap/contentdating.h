@@ -21,8 +21,13 @@ namespace sitemap {
 
 class ContentDating {
 public:
+    // Where the new ledger goes: a file beside the old one, or a text kept for the caller (a
+    // dry run compares it with the file).
+    enum class NewLedger { File, Text };
+
     // Reads the old ledger at ledgerPath: FileError when it exists but cannot be read.
-    ContentDating(const RunValues& values, const MapOptions& options, std::string ledgerPath);
+    ContentDating(const RunValues& values, const MapOptions& options, std::string ledgerPath,
+                  NewLedger newLedger = NewLedger::File);
 
     const std::string& LedgerPath() const { return ledgerPath_; }
     std::size_t CorruptLines() const { return old_.corruptLines; }
@@ -37,6 +42,8 @@ public:
 
     // Puts the new ledger in place. FileError when it could not be written.
     void Commit();
+    // NewLedger::Text: the new ledger's text so far.
+    const std::string& LedgerText() const { return ledgerText_; }
 
 private:
     RunValues values_;
@@ -48,7 +55,8 @@ private:
     // Opened with the first line; a failure is kept for Commit, which the maps do not wait for.
     std::optional<AtomicFile> ledger_;
     std::optional<FileError> ledgerError_;
-    std::string line_;
+    NewLedger newLedger_;
+    std::string ledgerText_;  // NewLedger::Text: all of it; File: the line being written
 };
 
 }  // namespace sitemap

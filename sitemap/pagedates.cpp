@@ -1,5 +1,6 @@
 #include "sitemap/pagedates.h"
 
+#include "sitemap/contentdating.h"
 #include "sitemap/dateledger.h"
 #include "sitemap/entryrules.h"
 #include "sitemap/fileerror.h"
@@ -81,53 +82,33 @@ std::vector<std::int64_t> DateFromContent(const RunValues& values, const MapOpti
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (!RowPath(rows[i]).empty())
             reading.push_back(i);
-    const std::size_t pageCount = reading.size();
     const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
     ReadAhead<std::size_t, std::optional<WholePage>> pages(
         std::move(reading),
         [&values, rows](std::size_t i) { return ReadWholePage(values.siteFolder + RowPath(rows[i])); }, threads,
         kContentReadAhead);
-    const Ledger old = ReadLedger(ledgerPath);
-    if (old.corruptLines > 0)
-        dated.warnings.push_back("skipped " + std::to_string(old.corruptLines) + " corrupt line(s) of the ledger " +
-                                 ledgerPath);
+    ContentDating dating(values, options, ledgerPath, ContentDating::NewLedger::Text);
+    if (dating.CorruptLines() > 0)
+        dated.warnings.push_back("skipped " + std::to_string(dating.CorruptLines()) +
+                                 " corrupt line(s) of the ledger " + ledgerPath);
     auto memo = std::make_shared<PageFactsMemo>();
     memo->folder = values.siteFolder;
     memo->facts.resize(rows.size());
-    // The ledger's lines never move, so the set of URLs seen looks at their URLs.
-    std::vector<LedgerLine> lines;
-    lines.reserve(pageCount);
-    std::unordered_set<std::string_view> urls;
-    urls.reserve(pageCount);
-    std::vector<std::int64_t> dates;
-    dates.reserve(pageCount);
     while (auto next = pages.Next()) {
         const std::size_t i = next->first;
         std::optional<WholePage> page = std::move(next->second);
         const std::string rowPath = RowPath(rows[i]);
-        std::string url = EntryUrl(values, options, rowPath);
-        // Only the first row of a URL gives its entry; the maps still show the others' pages.
-        if (urls.contains(url)) {
-            if (page)
-                memo->facts[i] = std::move(page->facts);
-            continue;
-        }
         if (!page)
             throw FileError("Cannot read", values.siteFolder + rowPath, ENOENT);
         Row& row = dated.rows[i];
-        LedgerLine& line = lines.emplace_back(LedgerLine{std::move(url), std::move(page->contentHash), 0});
-        urls.insert(line.url);
-        const std::optional<std::int64_t> kept = old.KeptDate(line.url, line.hash);
-        line.date = kept ? *kept : FileTime(values, row, rowPath);
-        row.lastWriteTime = line.date;
-        dates.push_back(line.date);
+        row.lastWriteTime = dating.Date(row, rowPath, page->contentHash);
         memo->facts[i] = std::move(page->facts);
     }
     memo->complete = true;
     dated.pageFacts = std::move(memo);
     dated.ledgerPath = ledgerPath;
-    dated.ledgerText = LedgerText(lines);
-    return dates;
+    dated.ledgerText = dating.LedgerText();
+    return dating.Dates();
 }
 
 }  // namespace
