@@ -411,30 +411,27 @@ void TFindFile::SearchFolderFiles(const std::string& Folder, const TFolderListin
         SearchFolderFilesAhead(Folder, Listing);
         return;
     }
-    const TStringList& masks = currentTarget_->FileMasks;
+    if (aborted_)
+        return;
+    const std::vector<TFolderListing::Entry>& entries = Listing.Entries();
     TSearchRec entry;
-    for (auto mask = masks.rbegin(); mask != masks.rend() && !aborted_; ++mask) {
-        for (const TFolderListing::Entry& e : Listing.Entries()) {
-            if (!EnumMaskMatches(e.Name, *mask))
-                continue;
-            if (Listing.Describe(e, entry) && IsAcceptedFile(Folder, entry))
-                DoFileMatch(Folder, entry);
-            if (aborted_)
-                break;
-        }
-    }
+    ForEachMaskMatch(currentTarget_->FileMasks, entries, [&](std::size_t i) {
+        if (Listing.Describe(entries[i], entry) && IsAcceptedFile(Folder, entry))
+            DoFileMatch(Folder, entry);
+        return !aborted_;
+    });
 }
 
 // The same entries in the same order as SearchFolderFiles, each described and tested by the
 // crew ahead of its turn; the reports stay on this thread, one after the other.
 void TFindFile::SearchFolderFilesAhead(const std::string& Folder, const TFolderListing& Listing)
 {
-    const TStringList& masks = currentTarget_->FileMasks;
+    const std::vector<TFolderListing::Entry>& entries = Listing.Entries();
     std::vector<const TFolderListing::Entry*> order;
-    for (auto mask = masks.rbegin(); mask != masks.rend(); ++mask)
-        for (const TFolderListing::Entry& e : Listing.Entries())
-            if (EnumMaskMatches(e.Name, *mask))
-                order.push_back(&e);
+    ForEachMaskMatch(currentTarget_->FileMasks, entries, [&](std::size_t i) {
+        order.push_back(&entries[i]);
+        return true;
+    });
 
     struct Tested {
         TSearchRec entry;

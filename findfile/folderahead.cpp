@@ -22,17 +22,16 @@ void DescribeListedFolder(TFolderListing& Listing, const TStringList* Masks, boo
     const std::vector<TFolderListing::Entry>& entries = Listing.Entries();
     if (Masks) {
         TSearchRec rec;
-        for (auto mask = Masks->rbegin(); mask != Masks->rend(); ++mask) {
-            for (std::size_t i = 0; i < entries.size(); ++i) {
-                if (!EnumMaskMatches(entries[i].Name, *mask) || !Listing.Describe(entries[i], rec))
-                    continue;
-                // The name stays with the entry: no copy of it per record.
-                std::string name;
-                name.swap(rec.Name);
-                Listed.Files.push_back({i, rec});
-                name.swap(rec.Name);
-            }
-        }
+        ForEachMaskMatch(*Masks, entries, [&](std::size_t i) {
+            if (!Listing.Describe(entries[i], rec))
+                return true;
+            // The name stays with the entry: no copy of it per record.
+            std::string name;
+            name.swap(rec.Name);
+            Listed.Files.push_back({i, rec});
+            name.swap(rec.Name);
+            return true;
+        });
     }
     if (Subfolders)
         Listed.Subfolders = ListSubfolders(Listing, Above);

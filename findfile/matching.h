@@ -10,6 +10,7 @@
 
 #include "findfile/criteria.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -77,5 +78,17 @@ bool EnumMaskMatches(std::string_view Name, std::string_view Mask);
 
 // Name order of a listing: bytes compared with a-z folded to A-Z, ties broken by raw bytes.
 bool ListingNameLess(std::string_view a, std::string_view b);
+
+// The order in which a folder's files are reported: the masks from the last to the first, and
+// for each the entries (in name order) that match it, so that an entry matching two masks is
+// reported twice. visit is given each matching entry's index and returns false to stop.
+template <typename Entries, typename Visitor>
+void ForEachMaskMatch(const TStringList& Masks, const Entries& List, Visitor&& visit)
+{
+    for (auto mask = Masks.rbegin(); mask != Masks.rend(); ++mask)
+        for (std::size_t i = 0; i < List.size(); ++i)
+            if (EnumMaskMatches(List[i].Name, *mask) && !visit(i))
+                return;
+}
 
 }  // namespace findfile
