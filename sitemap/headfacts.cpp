@@ -24,20 +24,6 @@ bool ListsNoindex(std::string_view directives)
     return false;
 }
 
-// Whether the space-separated rel list holds the word.
-bool RelHolds(std::string_view rel, std::string_view word)
-{
-    std::size_t at = 0;
-    while (at < rel.size()) {
-        const std::size_t stop = rel.find_first_of(" \t\r\n\f", at);
-        const std::size_t end = stop == std::string_view::npos ? rel.size() : stop;
-        if (rel.substr(at, end - at) == word)
-            return true;
-        at = end + 1;
-    }
-    return false;
-}
-
 // The URL in a refresh's content ("5; url=/next.html", "0;URL='next.html'"); empty when none.
 std::string RefreshTarget(std::string_view content)
 {
@@ -80,7 +66,7 @@ HeadFacts ReadHeadFacts(std::string_view page)
                     facts.noindex = true;
                 if (facts.refreshUrl.empty() && AsciiLower(TrimBlanks(value(tag, "http-equiv"))) == "refresh")
                     facts.refreshUrl = RefreshTarget(content);
-            } else if (!canonicalSeen && RelHolds(AsciiLower(value(tag, "rel")), "canonical")) {
+            } else if (!canonicalSeen && RelHolds(value(tag, "rel"), "canonical")) {
                 canonicalSeen = true;
                 facts.canonical = DecodeCharacterReferences(TrimBlanks(value(tag, "href")));
             }

@@ -25,4 +25,7 @@ struct HeadTag {
 void ForEachTag(std::string_view text, const std::function<bool(const HeadTag&)>& visit,
                 std::initializer_list<std::string_view> names = {});
 
+// Whether a rel value, blank-separated words in any letter case, holds the lower-case word.
+bool RelHolds(std::string_view rel, std::string_view lowerWord);
+
 }  // namespace sitemap

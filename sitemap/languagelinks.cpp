@@ -7,25 +7,6 @@
 
 namespace sitemap {
 
-namespace {
-
-// Whether the blank-separated rel list holds "alternate" (any letter case).
-bool RelNamesAlternate(std::string_view rel)
-{
-    const std::string lower = AsciiLower(rel);
-    std::size_t at = 0;
-    while (at < lower.size()) {
-        const std::size_t stop = lower.find_first_of(" \t\r\n\f", at);
-        const std::size_t end = stop == std::string::npos ? lower.size() : stop;
-        if (std::string_view(lower).substr(at, end - at) == "alternate")
-            return true;
-        at = end + 1;
-    }
-    return false;
-}
-
-}  // namespace
-
 LanguageLinks ReadLanguageLinks(std::string_view head)
 {
     LanguageLinks links;
@@ -47,7 +28,7 @@ LanguageLinks ReadLanguageLinks(std::string_view head)
             const std::string* rel = tag.Attribute("rel");
             const std::string* hreflang = tag.Attribute("hreflang");
             const std::string* href = tag.Attribute("href");
-            if (rel && hreflang && href && RelNamesAlternate(*rel)) {
+            if (rel && hreflang && href && RelHolds(*rel, "alternate")) {
                 LanguageAlternate alternate{std::string(TrimBlanks(DecodeCharacterReferences(*hreflang))),
                                             std::string(TrimBlanks(DecodeCharacterReferences(*href)))};
                 if (!alternate.hreflang.empty() && !alternate.href.empty())
