@@ -52,13 +52,14 @@ std::int64_t FileTime(const RunValues& values, const Row& row, const std::string
     return row.lastWriteTime ? *row.lastWriteTime : LastWriteTime(values.siteFolder + rowPath);
 }
 
-void DateFromGit(const RunValues& values, const std::vector<Entry>& entries, DatedRows& dated)
+void DateFromGit(const RunValues& values, const std::vector<Entry>& entries, DatedRows& dated,
+                 GitHistoryReader* history)
 {
     std::vector<std::string> paths;
     paths.reserve(entries.size());
     for (const Entry& entry : entries)
         paths.push_back(entry.rowPath);
-    const GitDates git = ReadGitDates(values.siteFolder, paths);
+    const GitDates git = history ? history->Dates(paths) : ReadGitDates(values.siteFolder, paths);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         Row& row = dated.rows[entries[i].row];
         row.lastWriteTime = git.dates[i] ? *git.dates[i] : FileTime(values, row, entries[i].rowPath);
@@ -160,7 +161,7 @@ std::string EntryUrl(const RunValues& values, const MapOptions& options, const s
 }
 
 DatedRows DateRows(DateSource source, const RunValues& values, const MapOptions& options,
-                   std::span<const Row> rows, const std::string& ledgerPath)
+                   std::span<const Row> rows, const std::string& ledgerPath, GitHistoryReader* gitHistory)
 {
     DatedRows dated;
     if (source == DateSource::Mtime) {
@@ -191,7 +192,7 @@ DatedRows DateRows(DateSource source, const RunValues& values, const MapOptions&
         dates = DateFromContent(values, options, rows, ledgerPath, dated);
     } else {
         const std::vector<Entry> entries = Entries(values, options, rows);
-        DateFromGit(values, entries, dated);
+        DateFromGit(values, entries, dated, gitHistory);
         dates.reserve(entries.size());
         for (const Entry& entry : entries) {
             const Row& row = dated.rows[entry.row];
