@@ -261,16 +261,20 @@ private:
     }
 };
 
-// Which pages are committed as they are: HEAD holds them, the index holds the same blob, and
-// the file in the work tree has the bytes of that blob. Only the pages asked about are looked
-// at, not the whole work tree. The file's size and time against the index's record settle most
-// pages; a file changed in the second the index was written is hashed, as git itself does.
-// Runs beside the history walk, with a repository of its own; reads of the page tree only.
+// Which files below the site folder are committed as they are: HEAD holds them, the index
+// holds the same blob, and the file in the work tree has the bytes of that blob. It needs no
+// page list, so it runs while the pages are found, on a thread and with a repository of its
+// own; a page it does not name is dirty or untracked. The file's size and time against the
+// index's record settle most files; a file changed in the second the index was written is
+// hashed, as git itself does.
+using CleanFiles = std::unordered_set<std::string>;
+
 class CleanCheck {
 public:
-    CleanCheck(const std::string& siteFolder, const std::string& top, const PageTree& pages)
-        : repo_(OpenWorkTree(siteFolder)), objects_(repo_.get()), pages_(pages), file_(top + "/"),
-          clean_(pages.paths.size(), 0)
+    CleanCheck(const std::string& siteFolder, const std::string& top, const std::string& prefix,
+               const std::atomic<bool>& abandoned)
+        : repo_(OpenWorkTree(siteFolder)), objects_(repo_.get()), prefix_(prefix), abandoned_(abandoned),
+          file_(top + "/")
     {
         git_index* index = nullptr;
         Check(git_repository_index(&index, repo_.get()), "Cannot read the git index");
@@ -280,30 +284,45 @@ public:
             indexTime_ = st.st_mtim;
     }
 
-    // Per page: whether it is committed as it is.
-    std::vector<char> Run(const ObjectId& head)
+    // The paths from the repository's top of the files committed as they are.
+    CleanFiles Run(const ObjectId& head)
     {
         const git::CommitFacts facts = objects_.Commit(head);
-        Visit(pages_.nodes[0], objects_.Read(facts.tree.data(), GIT_OBJECT_TREE));
+        std::string_view tree = objects_.Read(facts.tree.data(), GIT_OBJECT_TREE);
+        // Down to the site folder.
+        for (std::size_t start = 0, slash; (slash = prefix_.find('/', start)) != std::string::npos; start = slash + 1) {
+            EntryCursor entries(tree);
+            const TreeEntry* folder = entries.Find(std::string_view(prefix_).substr(start, slash - start), true);
+            if (!folder)
+                return std::move(clean_);
+            tree = objects_.Read(folder->id, GIT_OBJECT_TREE);
+        }
+        path_ = prefix_;
+        Visit(tree);
         return std::move(clean_);
     }
 
 private:
-    void Visit(const PageNode& node, std::string_view tree)
+    void Visit(std::string_view tree)
     {
-        EntryCursor entries(tree);
-        for (const std::uint32_t c : node.children) {
-            const PageNode& child = pages_.nodes[c];
-            const TreeEntry* entry = entries.Find(child.name, child.folder);
-            if (!entry)
-                continue;
-            if (child.folder && entry->IsTree()) {
-                Visit(child, objects_.Read(entry->id, GIT_OBJECT_TREE));
-            } else if (!child.folder && entry->IsFile() && Committed(pages_.paths[pages_.order[child.first]], entry->id)) {
-                for (std::uint32_t at = child.first; at < child.end; ++at)
-                    clean_[pages_.order[at]] = 1;
+        if (abandoned_)
+            throw GitDatesError("The reading of the git history was abandoned");
+        git::TreeReader entries(tree);
+        TreeEntry entry;
+        const std::size_t base = path_.size();
+        while (entries.Next(entry)) {
+            path_.resize(base);
+            path_ += entry.name;
+            if (entry.IsTree()) {
+                path_ += '/';
+                Visit(objects_.Read(entry.id, GIT_OBJECT_TREE));
+            } else if (entry.IsFile() && Committed(path_, entry.id)) {
+                clean_.insert(path_);
             }
         }
+        path_.resize(base);
+        if (entries.Broken())
+            throw GitDatesError("A git tree cannot be read");
     }
 
     bool Committed(const std::string& path, const unsigned char* headBlob)
@@ -333,12 +352,14 @@ private:
 
     Repository repo_;
     Objects objects_;
-    const PageTree& pages_;
+    const std::string prefix_;
+    const std::atomic<bool>& abandoned_;
     Index index_;
     struct timespec indexTime_ {};
     std::string file_;
     const std::size_t fileBase_ = file_.size();
-    std::vector<char> clean_;
+    std::string path_;
+    CleanFiles clean_;
 };
 
 // The walk over the history, newest commit first. Before the pages are known it notes every
@@ -381,7 +402,7 @@ public:
 
     // Every page waits until the clean check tells which are dirty or untracked: those wait for
     // no commit, and once they are set aside the walk stops as soon as the others are dated.
-    void Finish(PageTree& pages, GitDates& result, std::future<std::vector<char>>& clean)
+    void Finish(PageTree& pages, GitDates& result, std::future<CleanFiles>& clean)
     {
         pages_ = &pages;
         result_ = &result;
@@ -550,11 +571,11 @@ private:
     }
 
     // Takes the pages that are not committed as they are out of the walk, their dates with them.
-    void SetAside(const std::vector<char>& clean)
+    void SetAside(const CleanFiles& clean)
     {
         for (std::uint32_t c = 0; c < pages_->nodes.size(); ++c) {
             PageNode& page = pages_->nodes[c];
-            if (page.folder || clean[pages_->order[page.first]])
+            if (page.folder || clean.contains(pages_->paths[pages_->order[page.first]]))
                 continue;
             for (std::uint32_t at = page.first; at < page.end; ++at)
                 result_->dates[pages_->order[at]].reset();
@@ -683,6 +704,7 @@ struct GitHistoryReader::State {
     Library library;
     const std::string siteFolder;
     std::atomic<bool> stop{false};
+    std::atomic<bool> abandoned{false};  // no dates will be asked
     // Set by the thread before it ends; read once it has been joined.
     std::exception_ptr error;
     Repository repo;
@@ -690,6 +712,7 @@ struct GitHistoryReader::State {
     std::string prefix;  // the site folder's place in the work tree: "" at its top, else "docs/site/"
     std::optional<ObjectId> head;  // none before the first commit
     std::optional<HistoryWalk> walk;
+    std::future<CleanFiles> clean;
     std::thread thread;
 
     State(const std::string& folder, std::size_t noteLimit) : siteFolder(folder)
@@ -708,6 +731,7 @@ struct GitHistoryReader::State {
     ~State()
     {
         stop = true;
+        abandoned = true;
         if (thread.joinable())
             thread.join();
     }
@@ -724,6 +748,9 @@ struct GitHistoryReader::State {
         if (git_reference_name_to_id(&headOid, repo.get(), "HEAD") != 0)
             return;
         head = IdOf(headOid);
+        // Which files are dirty or untracked is asked of HEAD, the index and the files while
+        // the history is read.
+        clean = std::async(std::launch::async, [this] { return CleanCheck(siteFolder, top, prefix, abandoned).Run(*head); });
         walk.emplace(repo.get(), *head, prefix, noteLimit);
     }
 };
@@ -755,12 +782,7 @@ GitDates GitHistoryReader::Dates(const std::vector<std::string>& pagePaths)
         return result;  // no commit yet: every page is untracked
 
     PageTree pages(state.prefix, pagePaths);
-    // Which pages are dirty or untracked is asked of HEAD, the index and the files while the
-    // history is read.
-    std::future<std::vector<char>> clean = std::async(std::launch::async, [&] {
-        return CleanCheck(state.siteFolder, state.top, pages).Run(*state.head);
-    });
-    state.walk->Finish(pages, result, clean);
+    state.walk->Finish(pages, result, state.clean);
     for (std::size_t i = 0; i < result.dates.size(); ++i)
         if (result.dates[i] && state.walk->CutOff(i))
             ++result.cutOff;
