@@ -204,5 +204,45 @@ TEST(GitDates, RenamesModesAndPagesGoneFromHead)
     EXPECT_EQ(git.cutOff, 0u);
 }
 
+// Rows whose URLs the URL options make one: only the first of them gives the entry, so only it
+// takes the commit's date; the others keep the time they came with.
+TEST(GitDates, OnlyTheFirstRowOfAUrlIsDated)
+{
+    testsupport::TestTree repo;
+    const std::string top = repo.Root();
+    Git(top, "init -q -b main");
+    repo.Add("sub/index.html", "i");
+    repo.Add("sub/index.htm", "j");
+    repo.Add("a.html", "a");
+    repo.Add("a.htm", "b");
+    Git(top, "add -A && git commit -qm first", kFirst);
+    constexpr std::int64_t kCame = 7;
+    const std::vector<Row> rows{
+        {"index.html", "sub", kCame}, {"index.htm", "sub", kCame}, {"a.html", "", kCame}, {"a.htm", "", kCame}};
+
+    struct Case {
+        bool cleanUrls;
+        bool dropExtension;
+        std::vector<std::int64_t> dates;
+    };
+    const Case cases[] = {
+        {false, false, {kFirst, kFirst, kFirst, kFirst}},
+        {true, false, {kFirst, kCame, kFirst, kFirst}},   // sub/ twice
+        {false, true, {kFirst, kCame, kFirst, kCame}},    // sub/index and a twice
+        {true, true, {kFirst, kCame, kFirst, kCame}},
+    };
+    const RunValues values = MakeRunValues(top, "example.com", 0);
+    for (const Case& c : cases) {
+        MapOptions options;
+        options.cleanUrls = c.cleanUrls;
+        options.dropExtension = c.dropExtension;
+        const DatedRows dated = DateRows(DateSource::Git, values, options, rows);
+        ASSERT_EQ(dated.rows.size(), rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(dated.rows[i].lastWriteTime, c.dates[i])
+                << RowPath(rows[i]) << " clean " << c.cleanUrls << " drop " << c.dropExtension;
+    }
+}
+
 }  // namespace
 }  // namespace sitemap
