@@ -714,6 +714,7 @@ struct GitHistoryReader::State {
     std::optional<HistoryWalk> walk;
     std::future<CleanFiles> clean;
     std::thread thread;
+    std::future<void> letGo;  // the walk's repository and objects being freed
 
     State(const std::string& folder, std::size_t noteLimit) : siteFolder(folder)
     {
@@ -734,6 +735,8 @@ struct GitHistoryReader::State {
         abandoned = true;
         if (thread.joinable())
             thread.join();
+        if (letGo.valid())
+            letGo.wait();
     }
 
     void Open(std::size_t noteLimit)
@@ -781,11 +784,20 @@ GitDates GitHistoryReader::Dates(const std::vector<std::string>& pagePaths)
     if (!state.head)
         return result;  // no commit yet: every page is untracked
 
-    PageTree pages(state.prefix, pagePaths);
-    state.walk->Finish(pages, result, state.clean);
+    {
+        // Gone before the walk: it holds some of the walk's objects.
+        PageTree pages(state.prefix, pagePaths);
+        state.walk->Finish(pages, result, state.clean);
+    }
     for (std::size_t i = 0; i < result.dates.size(); ++i)
         if (result.dates[i] && state.walk->CutOff(i))
             ++result.cutOff;
+    // Freeing the object database unmaps the packs, which takes a while: done beside the caller's
+    // next work.
+    state.letGo = std::async(std::launch::async, [&state] {
+        state.walk.reset();
+        state.repo.reset();
+    });
     return result;
 }
 
