@@ -444,6 +444,10 @@ int RunMap(const MapCommandOptions& o)
                           localFolder, lastMod, dateSource);
     const std::string base = findfile::AddTrailingBackslash(localFolder);
 
+    // The history is read while the pages are found.
+    std::optional<sitemap::GitHistoryReader> gitHistory;
+    if (lastMod && dateSource == sitemap::DateSource::Git)
+        gitHistory.emplace(localFolder);
     std::vector<sitemap::Row> rows;
     const SearchRun found = RunSearch(search, "map", [&](const std::string& folder, const findfile::TSearchRec& entry) {
         rows.push_back(MapRow(folder, entry, base));
@@ -465,7 +469,8 @@ int RunMap(const MapCommandOptions& o)
         try {
             dated = sitemap::DateRows(dateSource, values, options, rows,
                                       xmlTarget == targets.end() ? std::string()
-                                                                 : sitemap::LedgerPathFor(xmlTarget->File));
+                                                                 : sitemap::LedgerPathFor(xmlTarget->File),
+                                      gitHistory ? &*gitHistory : nullptr);
         } catch (const sitemap::GitDatesError& e) {
             std::fprintf(stderr, "brindle-cli map: %s\n", e.what());
             return ToInt(ExitCode::Usage);

@@ -5,16 +5,19 @@
 #include <git2.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <fstream>
 #include <future>
 #include <memory>
 #include <numeric>
 #include <span>
 #include <sys/stat.h>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -258,16 +261,20 @@ private:
     }
 };
 
-// Which pages are committed as they are: HEAD holds them, the index holds the same blob, and
-// the file in the work tree has the bytes of that blob. Only the pages asked about are looked
-// at, not the whole work tree. The file's size and time against the index's record settle most
-// pages; a file changed in the second the index was written is hashed, as git itself does.
-// Runs beside the history walk, with a repository of its own; reads of the page tree only.
+// Which files below the site folder are committed as they are: HEAD holds them, the index
+// holds the same blob, and the file in the work tree has the bytes of that blob. It needs no
+// page list, so it runs while the pages are found, on a thread and with a repository of its
+// own; a page it does not name is dirty or untracked. The file's size and time against the
+// index's record settle most files; a file changed in the second the index was written is
+// hashed, as git itself does.
+using CleanFiles = std::unordered_set<std::string>;
+
 class CleanCheck {
 public:
-    CleanCheck(const std::string& siteFolder, const std::string& top, const PageTree& pages)
-        : repo_(OpenWorkTree(siteFolder)), objects_(repo_.get()), pages_(pages), file_(top + "/"),
-          clean_(pages.paths.size(), 0)
+    CleanCheck(const std::string& siteFolder, const std::string& top, const std::string& prefix,
+               const std::atomic<bool>& abandoned)
+        : repo_(OpenWorkTree(siteFolder)), objects_(repo_.get()), prefix_(prefix), abandoned_(abandoned),
+          file_(top + "/")
     {
         git_index* index = nullptr;
         Check(git_repository_index(&index, repo_.get()), "Cannot read the git index");
@@ -277,30 +284,45 @@ public:
             indexTime_ = st.st_mtim;
     }
 
-    // Per page: whether it is committed as it is.
-    std::vector<char> Run(const ObjectId& head)
+    // The paths from the repository's top of the files committed as they are.
+    CleanFiles Run(const ObjectId& head)
     {
         const git::CommitFacts facts = objects_.Commit(head);
-        Visit(pages_.nodes[0], objects_.Read(facts.tree.data(), GIT_OBJECT_TREE));
+        std::string_view tree = objects_.Read(facts.tree.data(), GIT_OBJECT_TREE);
+        // Down to the site folder.
+        for (std::size_t start = 0, slash; (slash = prefix_.find('/', start)) != std::string::npos; start = slash + 1) {
+            EntryCursor entries(tree);
+            const TreeEntry* folder = entries.Find(std::string_view(prefix_).substr(start, slash - start), true);
+            if (!folder)
+                return std::move(clean_);
+            tree = objects_.Read(folder->id, GIT_OBJECT_TREE);
+        }
+        path_ = prefix_;
+        Visit(tree);
         return std::move(clean_);
     }
 
 private:
-    void Visit(const PageNode& node, std::string_view tree)
+    void Visit(std::string_view tree)
     {
-        EntryCursor entries(tree);
-        for (const std::uint32_t c : node.children) {
-            const PageNode& child = pages_.nodes[c];
-            const TreeEntry* entry = entries.Find(child.name, child.folder);
-            if (!entry)
-                continue;
-            if (child.folder && entry->IsTree()) {
-                Visit(child, objects_.Read(entry->id, GIT_OBJECT_TREE));
-            } else if (!child.folder && entry->IsFile() && Committed(pages_.paths[pages_.order[child.first]], entry->id)) {
-                for (std::uint32_t at = child.first; at < child.end; ++at)
-                    clean_[pages_.order[at]] = 1;
+        if (abandoned_)
+            throw GitDatesError("The reading of the git history was abandoned");
+        git::TreeReader entries(tree);
+        TreeEntry entry;
+        const std::size_t base = path_.size();
+        while (entries.Next(entry)) {
+            path_.resize(base);
+            path_ += entry.name;
+            if (entry.IsTree()) {
+                path_ += '/';
+                Visit(objects_.Read(entry.id, GIT_OBJECT_TREE));
+            } else if (entry.IsFile() && Committed(path_, entry.id)) {
+                clean_.insert(path_);
             }
         }
+        path_.resize(base);
+        if (entries.Broken())
+            throw GitDatesError("A git tree cannot be read");
     }
 
     bool Committed(const std::string& path, const unsigned char* headBlob)
@@ -330,70 +352,84 @@ private:
 
     Repository repo_;
     Objects objects_;
-    const PageTree& pages_;
+    const std::string prefix_;
+    const std::atomic<bool>& abandoned_;
     Index index_;
     struct timespec indexTime_ {};
     std::string file_;
     const std::size_t fileBase_ = file_.size();
-    std::vector<char> clean_;
+    std::string path_;
+    CleanFiles clean_;
 };
 
-// The walk over the history, newest commit first, comparing each commit's trees with its
-// parents' only where pages still wait for their date.
+// The walk over the history, newest commit first. Before the pages are known it notes every
+// file below the site folder that each commit changed; once they are, it compares each commit's
+// trees with its parents' only where pages still wait for their date.
 class HistoryWalk {
 public:
-    HistoryWalk(git_repository* repo, PageTree& pages, GitDates& result)
-        : objects_(repo), pages_(pages), result_(result), boundary_(ShallowBoundary(repo)),
-          cutOff_(pages.paths.size(), 0)
+    HistoryWalk(git_repository* repo, const ObjectId& head, const std::string& prefix, std::size_t noteLimit)
+        : objects_(repo), boundary_(ShallowBoundary(repo)), noteLimit_(noteLimit)
     {
+        for (std::size_t start = 0, slash; (slash = prefix.find('/', start)) != std::string::npos; start = slash + 1)
+            prefix_.push_back(prefix.substr(start, slash - start));
+        seen_.insert(head);
+        git::CommitFacts facts = objects_.Commit(head);
+        queue_.push_back({facts.time, head, std::move(facts)});
     }
 
-    // Whether the page's date is that of a shallow clone's oldest commit.
-    bool CutOff(std::size_t page) const { return cutOff_[page] != 0; }
+    // Notes what the commits changed, one commit after another, until stop is set, the history
+    // ends or the notes are full. A commit left halfway stays for Finish to compare again.
+    void Note(const std::atomic<bool>& stop)
+    {
+        stop_ = &stop;
+        try {
+            while (!stop) {
+                if (!pending_) {
+                    if (!Advance())
+                        return;
+                    pending_ = true;
+                }
+                path_.clear();
+                if (!NoteChanges(Read(current_.tree), ParentTrees()))
+                    return;
+                pending_ = false;
+                objects_.NextCommit();
+            }
+        } catch (const GitDatesError&) {
+            // Left to Finish, which meets the same fault only if the pages need that far.
+        }
+    }
 
     // Every page waits until the clean check tells which are dirty or untracked: those wait for
     // no commit, and once they are set aside the walk stops as soon as the others are dated.
-    void Run(const ObjectId& head, std::future<std::vector<char>>& clean)
+    void Finish(PageTree& pages, GitDates& result, std::future<CleanFiles>& clean)
     {
-        // A heap of the commits to come, newest on top, each with what its reading gave, so
-        // that no commit is read twice.
-        std::vector<Queued> queue;
-        IdSet seen{head};
-        git::CommitFacts headFacts = objects_.Commit(head);
-        queue.push_back({headFacts.time, head, std::move(headFacts)});
-        std::vector<std::string_view> parentTrees;
+        pages_ = &pages;
+        result_ = &result;
+        cutOff_.assign(pages.paths.size(), 0);
+        TakeNotes();
         bool setAside = false;
-        while (!queue.empty()) {
+        for (;;) {
             if (!setAside && clean.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
                 SetAside(clean.get());
                 setAside = true;
             }
-            if (pages_.nodes[0].waiting == 0)
+            if (pages.nodes[0].waiting == 0)
                 break;
-            std::pop_heap(queue.begin(), queue.end());
-            const ObjectId id = queue.back().id;
-            const git::CommitFacts commit = std::move(queue.back().facts);
-            queue.pop_back();
-            // In a shallow clone, here is as far back as the history goes.
-            cut_ = boundary_.contains(id);
-            time_ = commit.time;
-            parentTrees.clear();
-            if (!cut_) {
-                for (const ObjectId& parentId : commit.parents) {
-                    git::CommitFacts parent = objects_.Commit(parentId);
-                    parentTrees.push_back(objects_.Read(parent.tree.data(), GIT_OBJECT_TREE));
-                    if (seen.insert(parentId).second) {
-                        queue.push_back({parent.time, parentId, std::move(parent)});
-                        std::push_heap(queue.begin(), queue.end());
-                    }
-                }
-            }
-            Compare(pages_.nodes[0], objects_.Read(commit.tree.data(), GIT_OBJECT_TREE), parentTrees);
+            if (!pending_ && !Advance())
+                break;
+            pending_ = false;
+            time_ = current_.time;
+            cut_ = current_.cut;
+            Compare(pages.nodes[0], Read(current_.tree), ParentTrees());
             objects_.NextCommit();
         }
         if (!setAside)
             SetAside(clean.get());
     }
+
+    // Whether the page's date is that of a shallow clone's oldest commit.
+    bool CutOff(std::size_t page) const { return cutOff_[page] != 0; }
 
 private:
     struct Queued {
@@ -403,18 +439,149 @@ private:
         bool operator<(const Queued& other) const { return time < other.time; }
     };
 
-    // Takes the pages that are not committed as they are out of the walk, their dates with them.
-    void SetAside(const std::vector<char>& clean)
+    // The commit whose trees are compared, with its parents' trees.
+    struct Current {
+        std::int64_t time = 0;
+        bool cut = false;
+        ObjectId tree{};
+        std::vector<ObjectId> parentTrees;
+    };
+
+    // When a file last changed, as noted before the pages were known.
+    struct Stamp {
+        std::int64_t time;
+        bool cut;
+    };
+
+    // Takes the newest commit still to come, its parents queued in its place; false when none
+    // is left. Nothing moves until its parents are read, so a read that fails can be met again.
+    bool Advance()
     {
-        for (std::uint32_t c = 0; c < pages_.nodes.size(); ++c) {
-            PageNode& page = pages_.nodes[c];
-            if (page.folder || clean[pages_.order[page.first]])
+        if (queue_.empty())
+            return false;
+        const Queued& next = queue_.front();
+        // In a shallow clone, here is as far back as the history goes.
+        const bool cut = boundary_.contains(next.id);
+        std::vector<std::pair<ObjectId, git::CommitFacts>> parents;
+        if (!cut)
+            for (const ObjectId& parentId : next.facts.parents)
+                parents.emplace_back(parentId, objects_.Commit(parentId));
+        std::pop_heap(queue_.begin(), queue_.end());
+        current_.time = queue_.back().facts.time;
+        current_.cut = cut;
+        current_.tree = queue_.back().facts.tree;
+        queue_.pop_back();
+        current_.parentTrees.clear();
+        for (auto& [parentId, parent] : parents) {
+            current_.parentTrees.push_back(parent.tree);
+            if (seen_.insert(parentId).second) {
+                queue_.push_back({parent.time, parentId, std::move(parent)});
+                std::push_heap(queue_.begin(), queue_.end());
+            }
+        }
+        return true;
+    }
+
+    std::string_view Read(const ObjectId& tree) { return objects_.Read(tree.data(), GIT_OBJECT_TREE); }
+
+    std::span<const std::string_view> ParentTrees()
+    {
+        parentTrees_.clear();
+        for (const ObjectId& tree : current_.parentTrees)
+            parentTrees_.push_back(Read(tree));
+        return parentTrees_;
+    }
+
+    // Notes the files below the folder that differ in newer from every one of the parents'
+    // trees, as Compare tells a page's change; above the site folder only its own path is
+    // taken. False when it stopped before the end.
+    bool NoteChanges(std::string_view newer, std::span<const std::string_view> parents, std::size_t depth = 0)
+    {
+        if (stop_->load(std::memory_order_relaxed) || notes_.size() >= noteLimit_)
+            return false;
+        if (scratch_.size() <= depth)
+            scratch_.emplace_back();
+        Scratch& scratch = scratch_[depth];
+        std::vector<EntryCursor>& before = scratch.before;
+        before.clear();
+        for (const std::string_view parent : parents)
+            before.emplace_back(parent);
+        git::TreeReader entries(newer);
+        TreeEntry entry;
+        const std::size_t base = path_.size();
+        while (entries.Next(entry)) {
+            const bool folder = entry.IsTree();
+            if (depth < prefix_.size() ? !folder || entry.name != prefix_[depth] : !folder && !entry.IsFile())
+                continue;
+            bool unchanged = false;
+            std::vector<const unsigned char*>& parentIds = scratch.parentIds;
+            parentIds.clear();
+            for (EntryCursor& parent : before) {
+                const TreeEntry* old = parent.Find(entry.name, folder);
+                if (!old)
+                    continue;
+                if (old->SameAs(entry)) {
+                    unchanged = true;
+                    break;
+                }
+                parentIds.push_back(old->id);
+            }
+            if (unchanged)
+                continue;
+            path_.resize(base);
+            path_ += entry.name;
+            if (!folder) {
+                notes_.try_emplace(path_, Stamp{current_.time, current_.cut});
+                continue;
+            }
+            path_ += '/';
+            const std::string_view tree = objects_.Read(entry.id, GIT_OBJECT_TREE);
+            std::vector<std::string_view>& parentFolders = scratch.parentFolders;
+            parentFolders.clear();
+            for (const unsigned char* parentId : parentIds)
+                parentFolders.push_back(objects_.Read(parentId, GIT_OBJECT_TREE));
+            if (!NoteChanges(tree, parentFolders, depth + 1))
+                return false;
+        }
+        path_.resize(base);
+        if (entries.Broken())
+            throw GitDatesError("A git tree cannot be read");
+        return true;
+    }
+
+    // Dates the pages the notes know; they wait no longer.
+    void TakeNotes()
+    {
+        for (PageNode& page : pages_->nodes) {
+            if (page.folder || page.waiting == 0 || notes_.empty())
+                continue;
+            const auto noted = notes_.find(pages_->paths[pages_->order[page.first]]);
+            if (noted == notes_.end())
+                continue;
+            time_ = noted->second.time;
+            cut_ = noted->second.cut;
+            const std::uint32_t dated = Settle(page);
+            for (std::uint32_t n = page.parent;; n = pages_->nodes[n].parent) {
+                pages_->nodes[n].waiting -= dated;
+                if (n == 0)
+                    break;
+            }
+        }
+        notes_ = {};
+    }
+
+    // Takes the pages that are not committed as they are out of the walk, their dates with them.
+    void SetAside(const CleanFiles& clean)
+    {
+        for (std::uint32_t c = 0; c < pages_->nodes.size(); ++c) {
+            PageNode& page = pages_->nodes[c];
+            if (page.folder || clean.contains(pages_->paths[pages_->order[page.first]]))
                 continue;
             for (std::uint32_t at = page.first; at < page.end; ++at)
-                result_.dates[pages_.order[at]].reset();
+                result_->dates[pages_->order[at]].reset();
             if (const std::uint32_t waiting = page.waiting; waiting > 0)
-                for (std::uint32_t n = c;; n = pages_.nodes[n].parent) {
-                    pages_.nodes[n].waiting -= waiting;
+                for (std::uint32_t n = c;; n = pages_->nodes[n].parent) {
+                    pages_->nodes[n].waiting -= waiting;
                     if (n == 0)
                         break;
                 }
@@ -440,7 +607,7 @@ private:
         std::vector<std::string_view>& parentFolders = scratch.parentFolders;
         std::uint32_t dated = 0;
         for (const std::uint32_t c : node.children) {
-            PageNode& child = pages_.nodes[c];
+            PageNode& child = pages_->nodes[c];
             if (child.waiting == 0)
                 continue;
             const TreeEntry* found = entries.Find(child.name, child.folder);
@@ -492,8 +659,8 @@ private:
     std::uint32_t Settle(PageNode& page)
     {
         for (std::uint32_t at = page.first; at < page.end; ++at) {
-            result_.dates[pages_.order[at]] = time_;
-            cutOff_[pages_.order[at]] = cut_;
+            result_->dates[pages_->order[at]] = time_;
+            cutOff_[pages_->order[at]] = cut_;
         }
         const std::uint32_t dated = page.waiting;
         page.waiting = 0;
@@ -508,10 +675,24 @@ private:
     };
 
     Objects objects_;
-    PageTree& pages_;
-    GitDates& result_;
     const IdSet boundary_;
+    std::vector<std::string> prefix_;  // the site folder's names from the repository's top
+    // A heap of the commits to come, newest on top, each with what its reading gave, so that
+    // no commit is read twice.
+    std::vector<Queued> queue_;
+    IdSet seen_;
+    Current current_;
+    bool pending_ = false;  // current_ is still to be compared
+    std::vector<std::string_view> parentTrees_;
     std::deque<Scratch> scratch_;
+    // Before the pages are known: the noted files by their paths from the repository's top.
+    const std::atomic<bool>* stop_ = nullptr;
+    const std::size_t noteLimit_;
+    std::unordered_map<std::string, Stamp> notes_;
+    std::string path_;
+    // Once they are.
+    PageTree* pages_ = nullptr;
+    GitDates* result_ = nullptr;
     std::int64_t time_ = 0;
     bool cut_ = false;
     std::vector<char> cutOff_;
@@ -519,38 +700,110 @@ private:
 
 }  // namespace
 
-GitDates ReadGitDates(const std::string& siteFolder, const std::vector<std::string>& pagePaths)
-{
+struct GitHistoryReader::State {
     Library library;
-    const Repository repo = OpenWorkTree(siteFolder);
+    const std::string siteFolder;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> abandoned{false};  // no dates will be asked
+    // Set by the thread before it ends; read once it has been joined.
+    std::exception_ptr error;
+    Repository repo;
+    std::string top;     // the work tree's top, resolved
+    std::string prefix;  // the site folder's place in the work tree: "" at its top, else "docs/site/"
+    std::optional<ObjectId> head;  // none before the first commit
+    std::optional<HistoryWalk> walk;
+    std::future<CleanFiles> clean;
+    std::thread thread;
+    std::future<void> letGo;  // the walk's repository and objects being freed
 
-    // The site folder's place in the work tree: "" at its top, else "docs/site/".
-    const std::string top = RealPath(git_repository_workdir(repo.get()));
-    const std::string site = RealPath(siteFolder);
-    if (site != top && !site.starts_with(top + "/"))
-        throw GitDatesError("The site folder " + siteFolder + " lies in no git work tree");
-    const std::string prefix = site == top ? std::string() : site.substr(top.size() + 1) + "/";
+    State(const std::string& folder, std::size_t noteLimit) : siteFolder(folder)
+    {
+        thread = std::thread([this, noteLimit] {
+            try {
+                Open(noteLimit);
+                if (walk)
+                    walk->Note(stop);
+            } catch (...) {
+                error = std::current_exception();
+            }
+        });
+    }
+
+    ~State()
+    {
+        stop = true;
+        abandoned = true;
+        if (thread.joinable())
+            thread.join();
+        if (letGo.valid())
+            letGo.wait();
+    }
+
+    void Open(std::size_t noteLimit)
+    {
+        repo = OpenWorkTree(siteFolder);
+        top = RealPath(git_repository_workdir(repo.get()));
+        const std::string site = RealPath(siteFolder);
+        if (site != top && !site.starts_with(top + "/"))
+            throw GitDatesError("The site folder " + siteFolder + " lies in no git work tree");
+        prefix = site == top ? std::string() : site.substr(top.size() + 1) + "/";
+        git_oid headOid;
+        if (git_reference_name_to_id(&headOid, repo.get(), "HEAD") != 0)
+            return;
+        head = IdOf(headOid);
+        // Which files are dirty or untracked is asked of HEAD, the index and the files while
+        // the history is read.
+        clean = std::async(std::launch::async, [this] { return CleanCheck(siteFolder, top, prefix, abandoned).Run(*head); });
+        walk.emplace(repo.get(), *head, prefix, noteLimit);
+    }
+};
+
+GitHistoryReader::GitHistoryReader(const std::string& siteFolder, std::size_t noteLimit)
+    : state_(std::make_unique<State>(siteFolder, noteLimit))
+{
+}
+
+GitHistoryReader::~GitHistoryReader() = default;
+
+void GitHistoryReader::AwaitNotes()
+{
+    if (state_->thread.joinable())
+        state_->thread.join();
+}
+
+GitDates GitHistoryReader::Dates(const std::vector<std::string>& pagePaths)
+{
+    State& state = *state_;
+    state.stop = true;
+    AwaitNotes();
+    if (state.error)
+        std::rethrow_exception(state.error);
 
     GitDates result;
     result.dates.resize(pagePaths.size());
-
-    git_oid headOid;
-    if (git_reference_name_to_id(&headOid, repo.get(), "HEAD") != 0)
+    if (!state.head)
         return result;  // no commit yet: every page is untracked
-    const ObjectId head = IdOf(headOid);
 
-    PageTree pages(prefix, pagePaths);
-    // Which pages are dirty or untracked is asked of HEAD, the index and the files while the
-    // history is read.
-    std::future<std::vector<char>> clean = std::async(std::launch::async, [&] {
-        return CleanCheck(siteFolder, top, pages).Run(head);
-    });
-    HistoryWalk walk(repo.get(), pages, result);
-    walk.Run(head, clean);
+    {
+        // Gone before the walk: it holds some of the walk's objects.
+        PageTree pages(state.prefix, pagePaths);
+        state.walk->Finish(pages, result, state.clean);
+    }
     for (std::size_t i = 0; i < result.dates.size(); ++i)
-        if (result.dates[i] && walk.CutOff(i))
+        if (result.dates[i] && state.walk->CutOff(i))
             ++result.cutOff;
+    // Freeing the object database unmaps the packs, which takes a while: done beside the caller's
+    // next work.
+    state.letGo = std::async(std::launch::async, [&state] {
+        state.walk.reset();
+        state.repo.reset();
+    });
     return result;
+}
+
+GitDates ReadGitDates(const std::string& siteFolder, const std::vector<std::string>& pagePaths)
+{
+    return GitHistoryReader(siteFolder).Dates(pagePaths);
 }
 
 }  // namespace sitemap

@@ -2,7 +2,9 @@
 // changed each page, read in one walk from HEAD for all pages together.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -24,8 +26,35 @@ struct GitDates {
     std::size_t cutOff = 0;
 };
 
-// pagePaths are below siteFolder ("/" between names). Renames are not followed: the commit
-// that gave a page its present path is a change of that page. Throws GitDatesError.
+// Reads the history of the repository around a site folder on a thread of its own from the
+// moment it is made, while the caller still finds the pages: until Dates is called it notes,
+// commit by commit from HEAD, every file below the site folder that changed (at most
+// noteLimit files). Dates then dates the pages from those notes and walks on only for the
+// pages they leave undated. Errors wait for Dates, so a caller reports them where it would
+// have without the early start.
+class GitHistoryReader {
+public:
+    static constexpr std::size_t kNoteLimit = std::size_t{1} << 18;
+
+    explicit GitHistoryReader(const std::string& siteFolder, std::size_t noteLimit = kNoteLimit);
+    ~GitHistoryReader();
+    GitHistoryReader(const GitHistoryReader&) = delete;
+    GitHistoryReader& operator=(const GitHistoryReader&) = delete;
+
+    // Waits until the early reading has gone as far as it can without the pages.
+    void AwaitNotes();
+
+    // pagePaths are below the site folder ("/" between names). Renames are not followed: the
+    // commit that gave a page its present path is a change of that page. Throws GitDatesError.
+    // Called once.
+    GitDates Dates(const std::vector<std::string>& pagePaths);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// The same in one call, for a caller that has the pages already.
 GitDates ReadGitDates(const std::string& siteFolder, const std::vector<std::string>& pagePaths);
 
 }  // namespace sitemap

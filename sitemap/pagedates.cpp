@@ -26,24 +26,32 @@ constexpr std::size_t kCopyWarningMinimum = 20;
 // the ledger is read, a few MB.
 constexpr std::size_t kContentReadAhead = 16 * 1024;
 
-// The rows that give an entry, the first of each URL: those whose dates the map shows.
+// The rows that give an entry, the first of each URL: those whose dates the map shows. A URL is
+// the base URL and the percent-encoded link path, and the encoding keeps different link paths
+// apart, so the link paths alone tell the URLs apart.
 struct Entry {
     std::size_t row;
     std::string rowPath;
-    std::string url;
+    std::string link;  // empty when it is the row path
 };
 
-std::vector<Entry> Entries(const RunValues& values, const MapOptions& options, std::span<const Row> rows)
+std::vector<Entry> Entries(const MapOptions& options, std::span<const Row> rows)
 {
+    const bool rowPathIsLink = !options.cleanUrls && !options.dropExtension;
     std::vector<Entry> entries;
-    std::unordered_set<std::string> urls;
+    // The set looks into the entries' own strings, which must not move.
+    entries.reserve(rows.size());
+    std::unordered_set<std::string_view> links;
+    links.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         std::string rowPath = RowPath(rows[i]);
         if (rowPath.empty())
             continue;
-        std::string url = EntryUrl(values, options, rowPath);
-        if (urls.insert(url).second)
-            entries.push_back({i, std::move(rowPath), std::move(url)});
+        Entry& entry = entries.emplace_back(Entry{i, std::move(rowPath), {}});
+        if (!rowPathIsLink)
+            entry.link = PolicyLinkPath(entry.rowPath, options.cleanUrls, options.dropExtension);
+        if (!links.insert(rowPathIsLink ? entry.rowPath : entry.link).second)
+            entries.pop_back();
     }
     return entries;
 }
@@ -53,13 +61,14 @@ std::int64_t FileTime(const RunValues& values, const Row& row, const std::string
     return row.lastWriteTime ? *row.lastWriteTime : LastWriteTime(values.siteFolder + rowPath);
 }
 
-void DateFromGit(const RunValues& values, const std::vector<Entry>& entries, DatedRows& dated)
+void DateFromGit(const RunValues& values, const std::vector<Entry>& entries, DatedRows& dated,
+                 GitHistoryReader* history)
 {
     std::vector<std::string> paths;
     paths.reserve(entries.size());
     for (const Entry& entry : entries)
         paths.push_back(entry.rowPath);
-    const GitDates git = ReadGitDates(values.siteFolder, paths);
+    const GitDates git = history ? history->Dates(paths) : ReadGitDates(values.siteFolder, paths);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         Row& row = dated.rows[entries[i].row];
         row.lastWriteTime = git.dates[i] ? *git.dates[i] : FileTime(values, row, entries[i].rowPath);
@@ -140,7 +149,7 @@ std::string EntryUrl(const RunValues& values, const MapOptions& options, const s
 }
 
 DatedRows DateRows(DateSource source, const RunValues& values, const MapOptions& options,
-                   std::span<const Row> rows, const std::string& ledgerPath)
+                   std::span<const Row> rows, const std::string& ledgerPath, GitHistoryReader* gitHistory)
 {
     DatedRows dated;
     if (source == DateSource::Mtime) {
@@ -170,8 +179,8 @@ DatedRows DateRows(DateSource source, const RunValues& values, const MapOptions&
     if (source == DateSource::Content) {
         dates = DateFromContent(values, options, rows, ledgerPath, dated);
     } else {
-        const std::vector<Entry> entries = Entries(values, options, rows);
-        DateFromGit(values, entries, dated);
+        const std::vector<Entry> entries = Entries(options, rows);
+        DateFromGit(values, entries, dated, gitHistory);
         dates.reserve(entries.size());
         for (const Entry& entry : entries) {
             const Row& row = dated.rows[entry.row];

@@ -20,6 +20,8 @@ namespace sitemap {
 
 enum class DateSource { Mtime, Git, Content };
 
+class GitHistoryReader;
+
 // "mtime", "git" or "content"; nothing for another word.
 std::optional<DateSource> DateSourceFromName(std::string_view name);
 std::string_view DateSourceName(DateSource source);
@@ -43,9 +45,11 @@ std::string EntryUrl(const RunValues& values, const MapOptions& options, const s
 
 // Dates the rows from source. ledgerPath is where the content ledger lives (LedgerPathFor the
 // XML map). Throws GitDatesError when git is chosen outside a work tree, FileError when a page
-// or the ledger cannot be read.
+// or the ledger cannot be read. gitHistory, when given, is a reader of the site folder's
+// history started before the rows were found.
 DatedRows DateRows(DateSource source, const RunValues& values, const MapOptions& options,
-                   std::span<const Row> rows, const std::string& ledgerPath = {});
+                   std::span<const Row> rows, const std::string& ledgerPath = {},
+                   GitHistoryReader* gitHistory = nullptr);
 
 // Writes the ledger, if any, whole or not at all. FileError on failure.
 void WriteLedger(const DatedRows& dated);

@@ -32,6 +32,22 @@ void Git(const std::string& folder, const std::string& args, std::int64_t when =
         throw std::runtime_error("git " + args + ": " + r.output);
 }
 
+// The dates read three ways, which must agree: with the pages at once; with the whole history
+// noted before the pages come; and with the notes cut short after one file, so that the walk
+// compares again the commit it left halfway.
+GitDates ReadEveryWay(const std::string& folder, const std::vector<std::string>& pages)
+{
+    const GitDates direct = ReadGitDates(folder, pages);
+    for (const std::size_t limit : {GitHistoryReader::kNoteLimit, std::size_t{1}}) {
+        GitHistoryReader reader(folder, limit);
+        reader.AwaitNotes();
+        const GitDates noted = reader.Dates(pages);
+        EXPECT_EQ(noted.dates, direct.dates) << "note limit " << limit;
+        EXPECT_EQ(noted.cutOff, direct.cutOff) << "note limit " << limit;
+    }
+    return direct;
+}
+
 // The site lives in "site/" below the repository's top, so paths are taken relative to it.
 class GitSite : public ::testing::Test {
 protected:
@@ -60,19 +76,19 @@ protected:
 
 TEST_F(GitSite, EachPageTakesItsNewestCommitOrItsFileTime)
 {
-    const GitDates git = ReadGitDates(repo / "site/", pages);
+    const GitDates git = ReadEveryWay(repo / "site/", pages);
     const std::vector<std::optional<std::int64_t>> expected{kFirst, kSecond, std::nullopt, kThird, std::nullopt};
     EXPECT_EQ(git.dates, expected);
     EXPECT_EQ(git.cutOff, 0u);
 
     // A new file time alone, as after a copy, changes nothing.
     SetLastWriteTime(repo / "site/b.html", kDirtyTime);
-    EXPECT_EQ(ReadGitDates(repo / "site/", {"b.html"}).dates[0], kSecond);
+    EXPECT_EQ(ReadEveryWay(repo / "site/", {"b.html"}).dates[0], kSecond);
 
     // Staged but not committed counts as changed too.
     repo.Add("site/a.html", "a2");
     Git(repo.Root(), "add site/a.html");
-    EXPECT_EQ(ReadGitDates(repo / "site/", {"a.html"}).dates[0], std::nullopt);
+    EXPECT_EQ(ReadEveryWay(repo / "site/", {"a.html"}).dates[0], std::nullopt);
 }
 
 TEST_F(GitSite, RowsCarryTheDatesAndTheUncommittedOnesTheirFileTimes)
@@ -81,6 +97,11 @@ TEST_F(GitSite, RowsCarryTheDatesAndTheUncommittedOnesTheirFileTimes)
     const std::vector<Row> rows{{"a.html", ""}, {"c.html", ""}, {"d.html", "sub"}, {"e.html", ""}};
     const DatedRows dated = DateRows(DateSource::Git, values, {}, rows);
     ASSERT_EQ(dated.rows.size(), rows.size());
+    GitHistoryReader early(repo / "site/");
+    const DatedRows datedEarly = DateRows(DateSource::Git, values, {}, rows, {}, &early);
+    ASSERT_EQ(datedEarly.rows.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(datedEarly.rows[i].lastWriteTime, dated.rows[i].lastWriteTime) << i;
     EXPECT_EQ(dated.rows[0].lastWriteTime, kFirst);
     EXPECT_EQ(dated.rows[1].lastWriteTime, kDirtyTime);
     EXPECT_EQ(dated.rows[2].lastWriteTime, kThird);
@@ -94,7 +115,7 @@ TEST_F(GitSite, AShallowCloneGivesCutOffPagesTheOldestCommitAndWarnsOnce)
     testsupport::TestTree clones;
     Git(clones.Root(), "clone -q --depth 1 " + Quoted("file://" + repo.Root()) + " shallow");
     const std::string site = clones / "shallow/site/";
-    const GitDates git = ReadGitDates(site, {"a.html", "b.html", "sub/d.html"});
+    const GitDates git = ReadEveryWay(site, {"a.html", "b.html", "sub/d.html"});
     const std::vector<std::optional<std::int64_t>> expected{kThird, kThird, kThird};
     EXPECT_EQ(git.dates, expected);
     EXPECT_EQ(git.cutOff, 3u);
@@ -109,6 +130,10 @@ TEST(GitDates, OutsideAWorkTreeIsAnError)
 {
     testsupport::TestTree plain(std::vector<testsupport::TreeFile>{{"a.html", "a"}});
     EXPECT_THROW(ReadGitDates(plain.Root(), {"a.html"}), GitDatesError);
+    // A reader started early keeps the error for the dates.
+    GitHistoryReader early(plain.Root());
+    early.AwaitNotes();
+    EXPECT_THROW(early.Dates({"a.html"}), GitDatesError);
     try {
         DateRows(DateSource::Git, MakeRunValues(plain.Root(), "example.com", 0), {},
                  std::vector<Row>{{"a.html", ""}});
@@ -133,7 +158,7 @@ TEST(GitDates, AMergeDatesAPageByTheSideThatChangedIt)
     repo.Add("b.html", "b2");
     Git(top, "commit -qam main", kThird);
     Git(top, "merge -q --no-edit side", kThird + 100);
-    const GitDates git = ReadGitDates(top, {"a.html", "b.html"});
+    const GitDates git = ReadEveryWay(top, {"a.html", "b.html"});
     const std::vector<std::optional<std::int64_t>> expected{kSecond, kThird};
     EXPECT_EQ(git.dates, expected);
 }
@@ -172,11 +197,51 @@ TEST(GitDates, RenamesModesAndPagesGoneFromHead)
     std::vector<std::string> pages;
     for (const Case& c : cases)
         pages.push_back(c.page);
-    const GitDates git = ReadGitDates(top, pages);
+    const GitDates git = ReadEveryWay(top, pages);
     ASSERT_EQ(git.dates.size(), pages.size());
     for (std::size_t i = 0; i < pages.size(); ++i)
         EXPECT_EQ(git.dates[i], cases[i].date) << pages[i];
     EXPECT_EQ(git.cutOff, 0u);
+}
+
+// Rows whose URLs the URL options make one: only the first of them gives the entry, so only it
+// takes the commit's date; the others keep the time they came with.
+TEST(GitDates, OnlyTheFirstRowOfAUrlIsDated)
+{
+    testsupport::TestTree repo;
+    const std::string top = repo.Root();
+    Git(top, "init -q -b main");
+    repo.Add("sub/index.html", "i");
+    repo.Add("sub/index.htm", "j");
+    repo.Add("a.html", "a");
+    repo.Add("a.htm", "b");
+    Git(top, "add -A && git commit -qm first", kFirst);
+    constexpr std::int64_t kCame = 7;
+    const std::vector<Row> rows{
+        {"index.html", "sub", kCame}, {"index.htm", "sub", kCame}, {"a.html", "", kCame}, {"a.htm", "", kCame}};
+
+    struct Case {
+        bool cleanUrls;
+        bool dropExtension;
+        std::vector<std::int64_t> dates;
+    };
+    const Case cases[] = {
+        {false, false, {kFirst, kFirst, kFirst, kFirst}},
+        {true, false, {kFirst, kCame, kFirst, kFirst}},   // sub/ twice
+        {false, true, {kFirst, kCame, kFirst, kCame}},    // sub/index and a twice
+        {true, true, {kFirst, kCame, kFirst, kCame}},
+    };
+    const RunValues values = MakeRunValues(top, "example.com", 0);
+    for (const Case& c : cases) {
+        MapOptions options;
+        options.cleanUrls = c.cleanUrls;
+        options.dropExtension = c.dropExtension;
+        const DatedRows dated = DateRows(DateSource::Git, values, options, rows);
+        ASSERT_EQ(dated.rows.size(), rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(dated.rows[i].lastWriteTime, c.dates[i])
+                << RowPath(rows[i]) << " clean " << c.cleanUrls << " drop " << c.dropExtension;
+    }
 }
 
 }  // namespace
