@@ -101,7 +101,7 @@ void CommonMapWriter::Entry(LineWriter& out, const Row& row, const std::string& 
     if (facts.mapTitle.empty())
         AppendHtmlEscaped(line_, row.caption);
     else
-        line_ += TitleAsHtmlText(facts.mapTitle);
+        AppendTitleAsHtmlText(line_, facts.mapTitle);
     line_ += "</a></li>";
     out.WriteLine(line_);
 }
