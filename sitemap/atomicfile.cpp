@@ -9,7 +9,10 @@
 
 namespace sitemap {
 
-AtomicFile::AtomicFile(std::string target) : file_(std::move(target)), writer_(file_.Fd(), file_.Target(), false) {}
+AtomicFile::AtomicFile(std::string target) : file_(std::move(target)), writer_(file_.Fd(), file_.Target(), false)
+{
+    writer_.SyncAsItGoes();  // Commit syncs it
+}
 
 AtomicFile::~AtomicFile() = default;
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 namespace sitemap {
 
@@ -29,13 +29,30 @@ private:
         std::uint64_t high = 0;
         bool operator==(const Hash&) const = default;
     };
+    // The slots, a power of two of them; all zero: empty.
+    class Table {
+    public:
+        Table() = default;
+        explicit Table(std::size_t slots);  // all empty
+        ~Table();
+        Table(Table&& other) noexcept;
+        Table& operator=(Table&& other) noexcept;
+        Hash* Slots() const { return hashes_; }
+        std::size_t Size() const { return slots_; }
+
+    private:
+        Hash* hashes_ = nullptr;
+        std::size_t slots_ = 0;
+        std::size_t bytes_ = 0;
+    };
+
     // Whether hash was new.
     bool Insert(const Hash& hash);
     void Grow();
 
     bool perRow_;
     std::optional<Hash> rowClaim_;
-    std::vector<Hash> slots_;  // a power of two; all zero: empty
+    Table table_;
     std::size_t size_ = 0;
     bool zeroTaken_ = false;   // the one hash that cannot live in a slot
 };

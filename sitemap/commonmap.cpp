@@ -91,15 +91,19 @@ void CommonMapWriter::Head(LineWriter& out)
 
 void CommonMapWriter::Entry(LineWriter& out, const Row& row, const std::string& rowPath, const PageFacts& facts)
 {
-    const std::optional<std::string> link = rules_.LinkPath(rowPath, facts);
+    const std::optional<std::string_view> link = rules_.Link(rowPath, facts);
     if (!link || !rules_.Claim(*link, rowPath))
         return;
-    out.Write("<li><a href=\"");
-    out.Write(escapedBaseUrl_);
-    out.Write(HtmlEscape(PercentEncodePath(*link)));
-    out.Write("\">");
-    out.Write(facts.mapTitle.empty() ? HtmlEscape(row.caption) : TitleAsHtmlText(facts.mapTitle));
-    out.WriteLine("</a></li>");
+    line_.assign("<li><a href=\"");
+    line_ += escapedBaseUrl_;
+    AppendEncodedPath(line_, *link, UrlMarkup::Html);
+    line_ += "\">";
+    if (facts.mapTitle.empty())
+        AppendHtmlEscaped(line_, row.caption);
+    else
+        AppendTitleAsHtmlText(line_, facts.mapTitle);
+    line_ += "</a></li>";
+    out.WriteLine(line_);
 }
 
 void CommonMapWriter::Tail(LineWriter& out)

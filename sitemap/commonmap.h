@@ -31,6 +31,7 @@ private:
     std::string programFolder_;
     EntryRules rules_;
     std::string escapedBaseUrl_;
+    std::string line_;  // Entry's, used again for every row
 };
 
 // Copies the template's lines; false when there is no such file.

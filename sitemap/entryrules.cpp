@@ -24,28 +24,50 @@ std::size_t NameStart(std::string_view path)
     return slash == std::string_view::npos ? 0 : slash + 1;
 }
 
+// The length of CleanLinkPath(rowPath): a folder index name is cut off its end.
+std::size_t CleanLinkLength(std::string_view rowPath)
+{
+    const std::size_t nameStart = NameStart(rowPath);
+    const std::string_view name = rowPath.substr(nameStart);
+    for (auto index : kIndexNames) {
+        if (EqualsNoCase(name, index))
+            return nameStart;
+    }
+    return rowPath.size();
+}
+
+// The length of DropExtensionPath(linkPath): the extension is cut off its end.
+std::size_t DropExtensionLength(std::string_view linkPath)
+{
+    const std::string_view name = linkPath.substr(NameStart(linkPath));
+    for (auto extension : kDroppedExtensions) {
+        if (name.size() > extension.size() && EqualsNoCase(name.substr(name.size() - extension.size()), extension))
+            return linkPath.size() - extension.size();
+    }
+    return linkPath.size();
+}
+
 }  // namespace
 
 std::string CleanLinkPath(std::string_view rowPath)
 {
-    const std::size_t nameStart = NameStart(rowPath);
-    const std::string name = AsciiLower(rowPath.substr(nameStart));
-    for (auto index : kIndexNames) {
-        if (name == index)
-            return std::string(rowPath.substr(0, nameStart));
-    }
-    return std::string(rowPath);
+    return std::string(rowPath.substr(0, CleanLinkLength(rowPath)));
 }
 
 std::string DropExtensionPath(std::string_view linkPath)
 {
-    const std::size_t nameStart = NameStart(linkPath);
-    const std::string name = AsciiLower(linkPath.substr(nameStart));
-    for (auto extension : kDroppedExtensions) {
-        if (name.size() > extension.size() && name.ends_with(extension))
-            return std::string(linkPath.substr(0, linkPath.size() - extension.size()));
-    }
-    return std::string(linkPath);
+    return std::string(linkPath.substr(0, DropExtensionLength(linkPath)));
+}
+
+std::size_t PolicyLinkLength(std::string_view rowPath, bool cleanUrls, bool dropExtension)
+{
+    const std::size_t clean = cleanUrls ? CleanLinkLength(rowPath) : rowPath.size();
+    return dropExtension ? DropExtensionLength(rowPath.substr(0, clean)) : clean;
+}
+
+std::string PolicyLinkPath(std::string_view rowPath, bool cleanUrls, bool dropExtension)
+{
+    return std::string(rowPath.substr(0, PolicyLinkLength(rowPath, cleanUrls, dropExtension)));
 }
 
 EntryRules::EntryRules(const MapOptions& options, std::string baseUrl)
@@ -60,22 +82,16 @@ EntryRules::EntryRules(const MapOptions& options, std::string baseUrl)
 {
 }
 
-std::string PolicyLinkPath(std::string_view rowPath, bool cleanUrls, bool dropExtension)
-{
-    std::string link = cleanUrls ? CleanLinkPath(rowPath) : std::string(rowPath);
-    return dropExtension ? DropExtensionPath(link) : link;
-}
-
-void EntryRules::Tell(std::string_view rowPath, const std::string& link, LeaveOutReason reason,
+void EntryRules::Tell(std::string_view rowPath, std::string_view link, LeaveOutReason reason,
                       std::string detail) const
 {
     if (leftOut_)
         leftOut_->Tell(rowPath, {baseUrl_ + PercentEncodePath(link), reason, std::move(detail)});
 }
 
-std::optional<std::string> EntryRules::LinkPath(const std::string& rowPath, const PageFacts& facts) const
+std::optional<std::string_view> EntryRules::Link(std::string_view rowPath, const PageFacts& facts) const
 {
-    std::string link = PolicyLinkPath(rowPath, cleanUrls_, dropExtension_);
+    const std::string_view link = rowPath.substr(0, PolicyLinkLength(rowPath, cleanUrls_, dropExtension_));
     if (!indexableOnly_) {
         if (respectNoindex_ && facts.robotsNoindex) {
             Tell(rowPath, link, LeaveOutReason::Noindex, {});
@@ -84,31 +100,38 @@ std::optional<std::string> EntryRules::LinkPath(const std::string& rowPath, cons
         return link;
     }
     // The URLs the server serves this page under, the map's own first: a canonical link to
-    // any of them names the page itself.
-    std::vector<std::string> links{link};
+    // any of them names the page itself. Each is the row path or a beginning of it.
+    std::vector<std::size_t> lengths{link.size()};
     if (!facts.canonical.empty()) {
-        const std::string clean = CleanLinkPath(rowPath);
-        for (std::string other : {rowPath, clean, DropExtensionPath(rowPath), DropExtensionPath(clean)})
-            if (std::find(links.begin(), links.end(), other) == links.end())
-                links.push_back(std::move(other));
+        const std::size_t clean = CleanLinkLength(rowPath);
+        for (std::size_t other : {rowPath.size(), clean, DropExtensionLength(rowPath),
+                                  DropExtensionLength(rowPath.substr(0, clean))})
+            if (std::find(lengths.begin(), lengths.end(), other) == lengths.end())
+                lengths.push_back(other);
     }
     std::vector<std::string> urls;
-    urls.reserve(links.size());
-    for (const std::string& each : links)
-        urls.push_back(baseUrl_ + PercentEncodePath(each));
+    urls.reserve(lengths.size());
+    for (const std::size_t length : lengths)
+        urls.push_back(baseUrl_ + PercentEncodePath(rowPath.substr(0, length)));
     PageJudgement judgement = JudgePage(rowPath, urls, facts, robotsTxt_.get());
     if (judgement.reason) {
         Tell(rowPath, link, *judgement.reason, std::move(judgement.detail));
         return std::nullopt;
     }
-    return std::move(links[judgement.canonicalUrl]);
+    return rowPath.substr(0, lengths[judgement.canonicalUrl]);
 }
 
-bool EntryRules::Claim(const std::string& linkPath, std::string_view rowPath)
+std::optional<std::string> EntryRules::LinkPath(const std::string& rowPath, const PageFacts& facts) const
+{
+    const std::optional<std::string_view> link = Link(rowPath, facts);
+    return link ? std::optional<std::string>(*link) : std::nullopt;
+}
+
+bool EntryRules::Claim(std::string_view linkPath, std::string_view rowPath)
 {
     if (!leftOut_)
         return claims_->Claim(linkPath);
-    const auto [taken, fresh] = claimed_.try_emplace(linkPath, leftOut_ ? std::string(rowPath) : std::string());
+    const auto [taken, fresh] = claimed_.try_emplace(std::string(linkPath), leftOut_ ? std::string(rowPath) : std::string());
     if (!fresh)
         Tell(rowPath, linkPath, LeaveOutReason::Duplicate,
              taken->second.empty() ? std::string() : baseUrl_ + PercentEncodePath(taken->second));

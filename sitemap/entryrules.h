@@ -26,6 +26,8 @@ std::string DropExtensionPath(std::string_view linkPath);
 // The path below the base URL that a row's entry names under the URL options (clean URLs,
 // dropped extensions), before any judgement of the page.
 std::string PolicyLinkPath(std::string_view rowPath, bool cleanUrls, bool dropExtension);
+// Its length: the URL options only ever cut the end of a row path off.
+std::size_t PolicyLinkLength(std::string_view rowPath, bool cleanUrls, bool dropExtension);
 
 class EntryRules {
 public:
@@ -41,15 +43,18 @@ public:
     // indexableOnly, would not be indexed; the options' left-out log is told why. An empty
     // path names the site's root.
     std::optional<std::string> LinkPath(const std::string& rowPath, const PageFacts& facts) const;
+    // The same as a view of rowPath, without memory of its own: every URL the rules name for a
+    // row is its path or a beginning of it.
+    std::optional<std::string_view> Link(std::string_view rowPath, const PageFacts& facts) const;
 
     // Whether no entry of this map has named linkPath yet; it is named from now on. A URL
     // appears once in a map: the first row in report order keeps it (clean URLs can make two
     // pages one URL, and a page reached through two targets is reported twice). Called by the
     // writer in entry order; a row refused is told to the left-out log as a duplicate.
-    bool Claim(const std::string& linkPath, std::string_view rowPath = {});
+    bool Claim(std::string_view linkPath, std::string_view rowPath = {});
 
 private:
-    void Tell(std::string_view rowPath, const std::string& link, LeaveOutReason reason, std::string detail) const;
+    void Tell(std::string_view rowPath, std::string_view link, LeaveOutReason reason, std::string detail) const;
 
     bool cleanUrls_;
     bool respectNoindex_;

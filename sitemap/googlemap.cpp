@@ -7,8 +7,6 @@
 #include "sitemap/xmlheads.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <ctime>
 #include <sys/stat.h>
 
 namespace sitemap {
@@ -73,26 +71,30 @@ std::string GoogleMapWriter::PagesToRead() const
     return rules_.NeedsPageFacts() || hreflang_ ? values_.siteFolder : std::string();
 }
 
-std::optional<GoogleMapWriter::PendingEntry> GoogleMapWriter::Prepare(const Row& row, const std::string& rowPath,
-                                                                      const PageFacts& facts)
+bool GoogleMapWriter::Prepare(const Row& row, const std::string& rowPath, const PageFacts& facts, PendingEntry& entry)
 {
-    const std::optional<std::string> link = rules_.LinkPath(rowPath, facts);
+    const std::optional<std::string_view> link = rules_.Link(rowPath, facts);
     // With clean URLs the site's own index page is the root, which the head already names; it
     // claims the root's URL all the same, so that a second index page there is told as a duplicate.
     if (!link || !rules_.Claim(*link, rowPath) || (cleanUrls_ && link->empty()))
-        return std::nullopt;
-    PendingEntry entry;
-    entry.opening = "<url>\r\n<loc>";
+        return false;
+    entry.opening.assign("<url>\r\n<loc>");
     entry.opening += escapedBaseUrl_;
-    entry.opening += XmlEscape(PercentEncodePath(*link));
+    AppendEncodedPath(entry.opening, *link, UrlMarkup::Xml);
     entry.opening += "</loc>\r\n";
+    entry.alternates.clear();
     if (hreflang_)
         entry.alternates = hreflang_->Lines(values_.baseUrl + PercentEncodePath(*link),
-                                          values_.baseUrl + PercentEncodePath(rowPath), facts.languageLinks);
-    entry.pagePath = values_.siteFolder + rowPath;
+                                            values_.baseUrl + PercentEncodePath(rowPath), facts.languageLinks);
     entry.lastMod = lastModTicked_ && lastModTicked_();
     entry.knownTime = row.lastWriteTime;
-    return entry;
+    // The file is looked at only when the row does not carry its time.
+    entry.pagePath.clear();
+    if (entry.lastMod && !entry.knownTime) {
+        entry.pagePath = values_.siteFolder;
+        entry.pagePath += rowPath;
+    }
+    return true;
 }
 
 std::optional<std::int64_t> GoogleMapWriter::WriteEntry(LineWriter& out, const PendingEntry& entry)
@@ -101,9 +103,10 @@ std::optional<std::int64_t> GoogleMapWriter::WriteEntry(LineWriter& out, const P
     std::optional<std::int64_t> written;
     if (entry.lastMod) {
         written = entry.knownTime ? *entry.knownTime : LastWriteTime(entry.pagePath);
-        out.Write("<lastmod>");
-        out.Write(TimeStamp(*written, values_.zoneHours, values_.zoneDesignator));
-        out.WriteLine("</lastmod>");
+        lastmodLine_.assign("<lastmod>");
+        AppendTimeStamp(lastmodLine_, *written, values_.zoneHours, values_.zoneDesignator);
+        lastmodLine_ += "</lastmod>\r\n";
+        out.Write(lastmodLine_);
     }
     out.Write(entry.alternates);
     out.Write(kUrlClose);
@@ -112,8 +115,8 @@ std::optional<std::int64_t> GoogleMapWriter::WriteEntry(LineWriter& out, const P
 
 void GoogleMapWriter::Entry(LineWriter& out, const Row& row, const std::string& rowPath, const PageFacts& facts)
 {
-    if (const auto entry = Prepare(row, rowPath, facts))
-        WriteEntry(out, *entry);
+    if (Prepare(row, rowPath, facts, pending_))
+        WriteEntry(out, pending_);
 }
 
 std::string GoogleMapWriter::RootHreflangLines()
@@ -146,18 +149,6 @@ std::int64_t LastWriteTime(const std::string& path)
     if (::stat(path.c_str(), &st) != 0)
         throw FileError("Cannot read the time stamp of", path, errno);
     return static_cast<std::int64_t>(st.st_mtim.tv_sec);
-}
-
-std::string TimeStamp(std::int64_t unixSeconds, int zoneHours, const std::string& zoneDesignator)
-{
-    // The clock of the zone: shift the UTC moment, then read it as UTC.
-    const std::time_t shifted = static_cast<std::time_t>(unixSeconds + std::int64_t{zoneHours} * 3600);
-    std::tm fields{};
-    ::gmtime_r(&shifted, &fields);
-    char text[48];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", fields.tm_year + 1900, fields.tm_mon + 1,
-                  fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec);
-    return text + zoneDesignator;
 }
 
 }  // namespace sitemap

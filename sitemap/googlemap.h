@@ -7,6 +7,7 @@
 #include "sitemap/mapoptions.h"
 #include "sitemap/mapwriter.h"
 #include "sitemap/run.h"
+#include "sitemap/timestamp.h"
 
 #include <cstdint>
 #include <functional>
@@ -40,14 +41,15 @@ public:
     // One row's entry, taken apart so that a split map can weigh it before writing it.
     struct PendingEntry {
         std::string opening;   // "<url>" and the loc line
-        std::string pagePath;  // the file whose time stamp the lastmod line gives
+        std::string pagePath;  // the file whose time stamp the lastmod line gives, when the row carries none
         std::optional<std::int64_t> knownTime;  // that time stamp, when the row carries it
         bool lastMod = false;
         std::string alternates;  // the xhtml:link lines, after lastmod as the schema orders them
         std::size_t Bytes() const;
     };
-    // Asks the rules and the lastmod box; nothing when the row gives no entry.
-    std::optional<PendingEntry> Prepare(const Row& row, const std::string& rowPath, const PageFacts& facts);
+    // Asks the rules and the lastmod box and fills entry, whose strings keep their room from one
+    // row to the next; false when the row gives no entry.
+    bool Prepare(const Row& row, const std::string& rowPath, const PageFacts& facts, PendingEntry& entry);
     // Writes the entry; the page's last write time when a lastmod line was written. A page
     // gone by now raises FileError after the loc line.
     std::optional<std::int64_t> WriteEntry(LineWriter& out, const PendingEntry& entry);
@@ -72,14 +74,12 @@ private:
     EntryRules rules_;
     std::string escapedBaseUrl_;
     std::shared_ptr<HreflangEntries> hreflang_;  // set when language versions are chosen
+    PendingEntry pending_;      // Entry's, used again for every row
+    std::string lastmodLine_;   // WriteEntry's, used again for every row
 };
 
 // Seconds since 1970-01-01 UTC of the file's last write. Raises FileError when the file
 // cannot be found.
 std::int64_t LastWriteTime(const std::string& path);
-
-// The moment unixSeconds as seen in the zone: "2008-06-24T17:05:09+03:00" for
-// 2008-06-24 14:05:09 UTC and zone 3.
-std::string TimeStamp(std::int64_t unixSeconds, int zoneHours, const std::string& zoneDesignator);
 
 }  // namespace sitemap

@@ -4,6 +4,7 @@
 #include "sitemap/textutil.h"
 #include "sitemap/urlescape.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -119,11 +120,25 @@ std::string DecodeCharacterReferences(std::string_view text)
 
 std::string TitleAsHtmlText(std::string_view title)
 {
+    std::string text;
+    AppendTitleAsHtmlText(text, title);
+    return text;
+}
+
+void AppendTitleAsHtmlText(std::string& out, std::string_view title)
+{
+    const bool plain = std::none_of(title.begin(), title.end(), [](char c) {
+        return c == '&' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    });
+    if (plain) {
+        AppendHtmlEscaped(out, title, true);
+        return;
+    }
     std::string text = DecodeCharacterReferences(title);
     for (char& c : text)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             c = ' ';
-    return HtmlEscapeText(text);
+    AppendHtmlEscaped(out, text, true);
 }
 
 }  // namespace sitemap

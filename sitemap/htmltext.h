@@ -17,5 +17,7 @@ std::string DecodeCharacterReferences(std::string_view text);
 // included) a space, and & < > " escaped, so that the map shows what the page's tab shows and
 // no markup of a page gets into the map.
 std::string TitleAsHtmlText(std::string_view title);
+// The same appended to out; a title with no reference and no control byte is escaped on the way.
+void AppendTitleAsHtmlText(std::string& out, std::string_view title);
 
 }  // namespace sitemap

@@ -13,6 +13,8 @@ namespace sitemap {
 namespace {
 
 constexpr std::size_t kFlushAt = 64 * 1024;
+// How much written data waits before it is sent on to the disk, when the file is to be synced.
+constexpr std::uint64_t kSendEvery = 4 * 1024 * 1024;
 
 }  // namespace
 
@@ -39,6 +41,9 @@ LineWriter::LineWriter(LineWriter&& other) noexcept
       packed_(std::move(other.packed_))
 {
     other.fd_ = -1;
+    syncAsItGoes_ = other.syncAsItGoes_;
+    fileBytes_ = other.fileBytes_;
+    sentBytes_ = other.sentBytes_;
 }
 
 LineWriter::~LineWriter()
@@ -106,7 +111,15 @@ void LineWriter::WriteOut(std::string& bytes)
         bytes.erase(0, done);
         throw FileError("Cannot write", path_, error);
     }
+    fileBytes_ += bytes.size();
     bytes.clear();
+    if (syncAsItGoes_ && fileBytes_ - sentBytes_ >= kSendEvery) {
+        // Only a start: the disk takes the data while the map goes on. A file that cannot take
+        // the hint (a pipe, a device) is synced as before.
+        ::sync_file_range(fd_, static_cast<off_t>(sentBytes_), static_cast<off_t>(fileBytes_ - sentBytes_),
+                          SYNC_FILE_RANGE_WRITE);
+        sentBytes_ = fileBytes_;
+    }
 }
 
 void LineWriter::Sync()

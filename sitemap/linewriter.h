@@ -32,6 +32,9 @@ public:
     void Write(std::string_view text);
     // From now on the file is a gzip stream of the text; call before the first write.
     void CompressWithGzip();
+    // The file will be synced in the end: from now on, every few megabytes written are sent on
+    // their way to the disk without waiting, so that the sync finds little left to do.
+    void SyncAsItGoes() { syncAsItGoes_ = true; }
     // Forces the data to the disk (used before a rename makes the file visible). A gzip
     // stream is ended first, so nothing more can be written.
     void Sync();
@@ -59,6 +62,9 @@ private:
     std::uint64_t textBytes_ = 0;
     std::unique_ptr<GzipEncoder> gzip_;
     std::string packed_;  // compressed bytes not yet written
+    bool syncAsItGoes_ = false;
+    std::uint64_t fileBytes_ = 0;  // written to the descriptor
+    std::uint64_t sentBytes_ = 0;  // of those, sent on to the disk
 };
 
 }  // namespace sitemap

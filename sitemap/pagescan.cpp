@@ -28,10 +28,12 @@ std::string_view WithoutCr(std::string_view text)
 void PageScan::Line(std::string_view text)
 {
     text = text.substr(0, kMaxLine);
-    title_.Feed(text);
+    // A line without a "<" opens no title: most lines of a page are looked through once.
+    const bool tag = std::memchr(text.data(), '<', text.size()) != nullptr;
+    if (tag || title_.Open())
+        title_.Feed(text);
     if (headDone_)
         return;
-    const bool tag = std::memchr(text.data(), '<', text.size()) != nullptr;
     headSize_ += text.size() + 1;
     if (!headHasTag_ && !tag) {
         // Text before the head's first "<" holds no tag and no head mark: beyond the window of

@@ -17,6 +17,8 @@ public:
     // Takes the next line (without its line end); true once the title is found.
     bool Feed(std::string_view line);
     bool Found() const { return found_; }
+    // The last line opened the element: the next line counts even without a "<".
+    bool Open() const { return opened_; }
     const std::string& Title() const { return title_; }
 
     // A line longer than this counts as its first part only, so that no page is held whole.

@@ -92,7 +92,9 @@ public:
     Result Take() { return std::move(Next()->second); }
 
 private:
-    static constexpr std::size_t kMostPerBatch = 16;
+    // A page takes some microseconds: batches of 32 halve the wake-ups of 16 and still keep
+    // eight of them in the default window.
+    static constexpr std::size_t kMostPerBatch = 32;
     static constexpr std::size_t kUnknownEnd = static_cast<std::size_t>(-1);
 
     struct Slot {

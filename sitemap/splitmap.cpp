@@ -155,11 +155,10 @@ XmlMapParts::XmlMapParts(GoogleMapWriter& writer, MapFileSet& files, const MapOp
 
 void XmlMapParts::Entry(const Row& row, const std::string& rowPath, const PageFacts& facts)
 {
-    const auto entry = writer_.Prepare(row, rowPath, facts);
-    if (!entry)
+    if (!writer_.Prepare(row, rowPath, facts, entry_))
         return;
     const bool full = urls_ >= limits_.maxUrls ||
-                      out_->TextBytes() + entry->Bytes() + GoogleMapWriter::kTail.size() > limits_.maxBytes;
+                      out_->TextBytes() + entry_.Bytes() + GoogleMapWriter::kTail.size() > limits_.maxBytes;
     // A part takes at least one entry, however large.
     if (full && urls_ > 0) {
         writer_.Tail(*out_);
@@ -173,7 +172,7 @@ void XmlMapParts::Entry(const Row& row, const std::string& rowPath, const PageFa
         writer_.WriteUrlsetHead(*out_);
         urls_ = 0;
     }
-    if (const auto written = writer_.WriteEntry(*out_, *entry))
+    if (const auto written = writer_.WriteEntry(*out_, entry_))
         newest_ = std::max(newest_.value_or(*written), *written);
     ++urls_;
 }

@@ -82,6 +82,7 @@ private:
     int part_ = 0;          // stays 0 while the map fits in one file
     std::optional<std::int64_t> newest_;
     std::vector<std::optional<std::int64_t>> newestOfParts_;
+    GoogleMapWriter::PendingEntry entry_;  // used again for every row
 };
 
 // Writes the map into the files, splitting it where a file would pass options.limits, and

@@ -61,6 +61,16 @@ std::size_t FindNoCase(std::string_view text, std::string_view lowerNeedle)
     return std::string_view::npos;
 }
 
+bool EqualsNoCase(std::string_view text, std::string_view lowerText)
+{
+    if (text.size() != lowerText.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (Lower(text[i]) != lowerText[i])
+            return false;
+    return true;
+}
+
 std::string AsciiLower(std::string_view text)
 {
     std::string out(text);

@@ -14,6 +14,10 @@ std::string_view TrimBlanks(std::string_view text);
 // positions of text itself.
 std::size_t FindNoCase(std::string_view text, std::string_view lowerNeedle);
 
+// Whether text is lowerText when ASCII letters are compared without regard to case
+// (lowerText must be lower case).
+bool EqualsNoCase(std::string_view text, std::string_view lowerText);
+
 // Lower-cases A-Z only, so positions in the result are positions in the input.
 std::string AsciiLower(std::string_view text);
 

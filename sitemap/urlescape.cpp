@@ -8,72 +8,118 @@ namespace sitemap {
 
 namespace {
 
-constexpr std::array<bool, 256> BuildPathChars()
+// What a byte of a path becomes in a URL: itself, an escape, or (in markup) an entity.
+enum PathByte : unsigned char { kPathKeep, kPathPercent, kPathAmpersand, kPathApostrophe };
+
+constexpr std::array<unsigned char, 256> BuildPathBytes()
 {
-    std::array<bool, 256> keep{};
+    std::array<unsigned char, 256> bytes{};
+    bytes.fill(kPathPercent);
     for (int c = 'a'; c <= 'z'; ++c)
-        keep[c] = true;
+        bytes[c] = kPathKeep;
     for (int c = 'A'; c <= 'Z'; ++c)
-        keep[c] = true;
+        bytes[c] = kPathKeep;
     for (int c = '0'; c <= '9'; ++c)
-        keep[c] = true;
-    for (unsigned char c : std::string_view("-._~!$&'()*+,;=:@/"))
-        keep[c] = true;
-    return keep;
+        bytes[c] = kPathKeep;
+    for (unsigned char c : std::string_view("-._~!$()*+,;=:@/"))
+        bytes[c] = kPathKeep;
+    bytes['&'] = kPathAmpersand;
+    bytes['\''] = kPathApostrophe;
+    return bytes;
 }
 
-constexpr std::array<bool, 256> kPathChars = BuildPathChars();
+constexpr std::array<unsigned char, 256> kPathBytes = BuildPathBytes();
 
-std::string EscapeMarkup(std::string_view text, std::string_view apostrophe)
+// The entity of each byte that markup escapes; null for the others.
+constexpr std::array<const char*, 256> BuildEntities(const char* apostrophe)
+{
+    std::array<const char*, 256> entities{};
+    entities['&'] = "&amp;";
+    entities['<'] = "&lt;";
+    entities['>'] = "&gt;";
+    entities['"'] = "&quot;";
+    entities['\''] = apostrophe;
+    return entities;
+}
+
+constexpr std::array<const char*, 256> kXmlEntities = BuildEntities("&apos;");
+constexpr std::array<const char*, 256> kHtmlEntities = BuildEntities("&#39;");
+constexpr std::array<const char*, 256> kHtmlTextEntities = BuildEntities(nullptr);
+
+void AppendEscaped(std::string& out, std::string_view text, const std::array<const char*, 256>& entities)
+{
+    std::size_t copied = 0;  // text before this is in out
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char* entity = entities[static_cast<unsigned char>(text[i])];
+        if (!entity)
+            continue;
+        out.append(text.data() + copied, i - copied);
+        out.append(entity);
+        copied = i + 1;
+    }
+    out.append(text.data() + copied, text.size() - copied);
+}
+
+std::string Escaped(std::string_view text, const std::array<const char*, 256>& entities)
 {
     std::string out;
     out.reserve(text.size() + 16);
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += apostrophe; break;
-        default: out += c;
-        }
-    }
+    AppendEscaped(out, text, entities);
     return out;
 }
 
 }  // namespace
 
-std::string PercentEncodePath(std::string_view path)
+void AppendEncodedPath(std::string& out, std::string_view path, UrlMarkup markup)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(path.size() + 8);
-    for (char c : path) {
-        const auto b = static_cast<unsigned char>(c);
-        if (kPathChars[b]) {
-            out += c;
+    const bool markupEscapes = markup != UrlMarkup::Plain;
+    std::size_t copied = 0;  // path before this is in out
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const auto b = static_cast<unsigned char>(path[i]);
+        const unsigned char kind = kPathBytes[b];
+        if (kind == kPathKeep || (kind != kPathPercent && !markupEscapes))
+            continue;
+        out.append(path.data() + copied, i - copied);
+        copied = i + 1;
+        if (kind == kPathPercent) {
+            const char escape[3] = {'%', kHex[b >> 4], kHex[b & 15]};
+            out.append(escape, 3);
+        } else if (kind == kPathAmpersand) {
+            out.append("&amp;");
         } else {
-            out += '%';
-            out += kHex[b >> 4];
-            out += kHex[b & 15];
+            out.append(markup == UrlMarkup::Xml ? "&apos;" : "&#39;");
         }
     }
+    out.append(path.data() + copied, path.size() - copied);
+}
+
+std::string PercentEncodePath(std::string_view path)
+{
+    std::string out;
+    out.reserve(path.size() + 8);
+    AppendEncodedPath(out, path);
     return out;
+}
+
+void AppendHtmlEscaped(std::string& out, std::string_view text, bool keepApostrophes)
+{
+    AppendEscaped(out, text, keepApostrophes ? kHtmlTextEntities : kHtmlEntities);
 }
 
 std::string XmlEscape(std::string_view text)
 {
-    return EscapeMarkup(text, "&apos;");
+    return Escaped(text, kXmlEntities);
 }
 
 std::string HtmlEscape(std::string_view text)
 {
-    return EscapeMarkup(text, "&#39;");
+    return Escaped(text, kHtmlEntities);
 }
 
 std::string HtmlEscapeText(std::string_view text)
 {
-    return EscapeMarkup(text, "'");
+    return Escaped(text, kHtmlTextEntities);
 }
 
 namespace {

@@ -21,13 +21,14 @@ std::string UrlListWriter::PagesToRead() const
 
 void UrlListWriter::Entry(LineWriter& out, const Row&, const std::string& rowPath, const PageFacts& facts)
 {
-    const std::optional<std::string> link = rules_.LinkPath(rowPath, facts);
+    const std::optional<std::string_view> link = rules_.Link(rowPath, facts);
     // With clean URLs the site's own index page is the root, which the head already names; it
     // claims the root's URL all the same, so that a second index page there is told as a duplicate.
     if (!link || !rules_.Claim(*link, rowPath) || (cleanUrls_ && link->empty()))
         return;
-    out.Write(values_.baseUrl);
-    out.WriteLine(PercentEncodePath(*link));
+    line_.assign(values_.baseUrl);
+    AppendEncodedPath(line_, *link);
+    out.WriteLine(line_);
 }
 
 void UrlListWriter::Tail(LineWriter&)

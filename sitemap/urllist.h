@@ -25,6 +25,7 @@ private:
     RunValues values_;
     bool cleanUrls_;
     EntryRules rules_;
+    std::string line_;  // Entry's, used again for every row
 };
 
 }  // namespace sitemap

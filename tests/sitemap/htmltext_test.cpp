@@ -23,6 +23,9 @@ class TitleText : public testing::TestWithParam<TitleCase> {};
 TEST_P(TitleText, AsTheMapWritesIt)
 {
     EXPECT_EQ(TitleAsHtmlText(GetParam().title), GetParam().html);
+    std::string line = "<li>";
+    AppendTitleAsHtmlText(line, GetParam().title);
+    EXPECT_EQ(line, "<li>" + GetParam().html) << "appended after what is there";
 }
 
 INSTANTIATE_TEST_SUITE_P(

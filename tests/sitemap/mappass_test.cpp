@@ -296,5 +296,18 @@ TEST(ClaimSet, AUrlIsNewOnceExceptToTheOtherMapsOfItsRow)
     EXPECT_EQ(shared.Size(), 5002u);
 }
 
+TEST(ClaimSet, AMapOfManyPagesKeepsEveryUrlThroughTheTablesGrowth)
+{
+    // Past 2 MB of slots the table lives in memory of another kind: every URL still counts once.
+    ClaimSet claims;
+    constexpr int kUrls = 300000;
+    for (int i = 0; i < kUrls; ++i)
+        ASSERT_TRUE(claims.Claim("docs/page" + std::to_string(i) + ".html")) << i;
+    for (int i = 0; i < kUrls; i += 13)
+        ASSERT_FALSE(claims.Claim("docs/page" + std::to_string(i) + ".html")) << i;
+    EXPECT_TRUE(claims.Claim("docs/page" + std::to_string(kUrls) + ".html"));
+    EXPECT_EQ(claims.Size(), static_cast<std::size_t>(kUrls) + 1);
+}
+
 }  // namespace
 }  // namespace sitemap

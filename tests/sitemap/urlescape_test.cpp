@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace sitemap {
 namespace {
 
@@ -22,6 +24,18 @@ class PathEncoding : public ::testing::TestWithParam<EscapeCase> {};
 TEST_P(PathEncoding, Encodes)
 {
     EXPECT_EQ(PercentEncodePath(GetParam().input), GetParam().encoded);
+}
+
+TEST_P(PathEncoding, AppendedInMarkupAsEscapedAfterEncoding)
+{
+    const std::string& encoded = GetParam().encoded;
+    const std::pair<UrlMarkup, std::string> forms[] = {
+        {UrlMarkup::Plain, encoded}, {UrlMarkup::Xml, XmlEscape(encoded)}, {UrlMarkup::Html, HtmlEscape(encoded)}};
+    for (const auto& [markup, expected] : forms) {
+        std::string out = "<a>";
+        AppendEncodedPath(out, GetParam().input, markup);
+        EXPECT_EQ(out, "<a>" + expected) << static_cast<int>(markup);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -48,6 +62,25 @@ TEST(MarkupEscaping, XmlAndHtml)
     EXPECT_EQ(HtmlEscape("a&b<c>d\"e'f"), "a&amp;b&lt;c&gt;d&quot;e&#39;f");
     EXPECT_EQ(XmlEscape("&amp;"), "&amp;amp;") << "text is escaped as it stands";
     EXPECT_EQ(XmlEscape("caf\xc3\xa9"), "caf\xc3\xa9");
+}
+
+TEST(MarkupEscaping, AppendedAfterWhatIsThere)
+{
+    std::string out = "x";
+    AppendEncodedPath(out, "a&b'c d<e", UrlMarkup::Xml);
+    EXPECT_EQ(out, "xa&amp;b&apos;c%20d%3Ce");
+    out = "x";
+    AppendEncodedPath(out, "a&b'c", UrlMarkup::Html);
+    EXPECT_EQ(out, "xa&amp;b&#39;c");
+    out = "x";
+    AppendHtmlEscaped(out, "a&b<c>d\"e'f");
+    EXPECT_EQ(out, "xa&amp;b&lt;c&gt;d&quot;e&#39;f");
+    out = "x";
+    AppendHtmlEscaped(out, "'<b>'", true);
+    EXPECT_EQ(out, "x'&lt;b&gt;'");
+    out = "x";
+    AppendHtmlEscaped(out, "");
+    EXPECT_EQ(out, "x");
 }
 
 TEST(PercentEncoding, NormalisedForComparing)

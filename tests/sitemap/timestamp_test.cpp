@@ -1,0 +1,86 @@
+#include "sitemap/timestamp.h"
+
+#include "sitemap/run.h"
+#include "tests/sitemap/sitemaptestsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ctime>
+
+namespace sitemap {
+namespace {
+
+using testing::UtcSeconds;
+
+// The fields as the C library reads the shifted moment.
+std::string LibraryStamp(std::int64_t utc, int zone, const std::string& designator)
+{
+    const auto shifted = static_cast<std::time_t>(utc + std::int64_t{zone} * 3600);
+    std::tm fields{};
+    ::gmtime_r(&shifted, &fields);
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", fields.tm_year + 1900, fields.tm_mon + 1,
+                  fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec);
+    return text + designator;
+}
+
+struct StampCase {
+    const char* name;
+    std::int64_t utc;
+    int zone;
+    const char* stamp;
+};
+
+void PrintTo(const StampCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CalendarEdges : public ::testing::TestWithParam<StampCase> {};
+
+TEST_P(CalendarEdges, ReadAsTheZonesClock)
+{
+    const auto& c = GetParam();
+    const std::string designator = ZoneDesignator(c.zone);
+    EXPECT_EQ(TimeStamp(c.utc, c.zone, designator), c.stamp);
+    std::string appended = "<lastmod>";
+    AppendTimeStamp(appended, c.utc, c.zone, designator);
+    EXPECT_EQ(appended, std::string("<lastmod>") + c.stamp);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, CalendarEdges,
+    ::testing::Values(
+        StampCase{"Epoch", 0, 0, "1970-01-01T00:00:00+00:00"},
+        StampCase{"BeforeTheEpochInTheZone", 0, -5, "1969-12-31T19:00:00-05:00"},
+        StampCase{"LeapDayOf2000", UtcSeconds(2000, 2, 29, 23, 59, 59), 0, "2000-02-29T23:59:59+00:00"},
+        StampCase{"AfterTheLeapDay", UtcSeconds(2000, 2, 29, 23, 0, 0), 2, "2000-03-01T01:00:00+02:00"},
+        StampCase{"NoLeapDayIn2100", UtcSeconds(2100, 2, 28, 23, 0, 0), 1, "2100-03-01T00:00:00+01:00"},
+        StampCase{"EndOfALeapYear", UtcSeconds(2024, 12, 31, 23, 59, 59), 0, "2024-12-31T23:59:59+00:00"},
+        StampCase{"NewYearInTheZone", UtcSeconds(2023, 12, 31, 12, 0, 0), 13, "2024-01-01T01:00:00+13:00"},
+        StampCase{"LastFourDigitYear", UtcSeconds(9999, 12, 31, 23, 59, 59), 0, "9999-12-31T23:59:59+00:00"},
+        StampCase{"FiveDigitYear", UtcSeconds(9999, 12, 31, 23, 0, 0), 1, "10000-01-01T00:00:00+01:00"},
+        StampCase{"Before1970", UtcSeconds(1900, 3, 1, 6, 7, 8), 0, "1900-03-01T06:07:08+00:00"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TimeStamps, AgreeWithTheLibraryCalendarOnEveryDay)
+{
+    // Each day from 1960 to 2110, then every 89th to 10000, at a second of the day that moves.
+    std::string stamp;
+    const std::int64_t first = UtcSeconds(1960, 1, 1, 0, 0, 0) / 86400;
+    const std::int64_t everyDayUntil = UtcSeconds(2110, 1, 1, 0, 0, 0) / 86400;
+    const std::int64_t last = UtcSeconds(10000, 1, 2, 0, 0, 0) / 86400;
+    for (std::int64_t day = first; day < last; day += day < everyDayUntil ? 1 : 89) {
+        const std::int64_t utc = day * 86400 + (day * 7919) % 86400;
+        for (const int zone : {-12, 0, 5}) {
+            const std::string designator = ZoneDesignator(zone);
+            stamp.clear();
+            AppendTimeStamp(stamp, utc, zone, designator);
+            ASSERT_EQ(stamp, LibraryStamp(utc, zone, designator)) << utc << " in zone " << zone;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sitemap
