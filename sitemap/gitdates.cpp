@@ -192,6 +192,23 @@ private:
     bool more_ = false;
 };
 
+// Whether entry (name, a folder or not) is unchanged from one of the parents' trees; if not,
+// parentIds gets the ids the parents that hold it give it, to compare what lies below.
+bool SameInAParent(std::vector<EntryCursor>& parents, std::string_view name, bool folder, const TreeEntry& entry,
+                   std::vector<const unsigned char*>& parentIds)
+{
+    parentIds.clear();
+    for (EntryCursor& parent : parents) {
+        const TreeEntry* old = parent.Find(name, folder);
+        if (!old)
+            continue;
+        if (old->SameAs(entry))
+            return true;
+        parentIds.push_back(old->id);
+    }
+    return false;
+}
+
 // The pages by their place in the repository, folder by folder, each folder's entries in the
 // order of git's trees, so that a tree and the pages in its folder are compared in one pass.
 struct PageNode {
@@ -513,20 +530,8 @@ private:
             const bool folder = entry.IsTree();
             if (depth < prefix_.size() ? !folder || entry.name != prefix_[depth] : !folder && !entry.IsFile())
                 continue;
-            bool unchanged = false;
             std::vector<const unsigned char*>& parentIds = scratch.parentIds;
-            parentIds.clear();
-            for (EntryCursor& parent : before) {
-                const TreeEntry* old = parent.Find(entry.name, folder);
-                if (!old)
-                    continue;
-                if (old->SameAs(entry)) {
-                    unchanged = true;
-                    break;
-                }
-                parentIds.push_back(old->id);
-            }
-            if (unchanged)
+            if (SameInAParent(before, entry.name, folder, entry, parentIds))
                 continue;
             path_.resize(base);
             path_ += entry.name;
@@ -616,19 +621,7 @@ private:
             const TreeEntry entry = *found;
             // A parent without this entry, or with a file where a folder is, differs from it
             // in every page below and so leaves the choice to the others.
-            bool unchanged = false;
-            parentIds.clear();
-            for (EntryCursor& parent : before) {
-                const TreeEntry* old = parent.Find(child.name, child.folder);
-                if (!old)
-                    continue;
-                if (old->SameAs(entry)) {
-                    unchanged = true;
-                    break;
-                }
-                parentIds.push_back(old->id);
-            }
-            if (unchanged)
+            if (SameInAParent(before, child.name, child.folder, entry, parentIds))
                 continue;
             if (!child.folder) {
                 dated += Settle(child);
