@@ -170,37 +170,5 @@ TEST_F(GoogleMap, TimeCarriedByTheRowIsWrittenWithoutReadingTheFile)
     EXPECT_EQ(Write(known, true), Golden("google_rows_lastmod.xml"));
 }
 
-struct StampCase {
-    const char* name;
-    std::int64_t utc;
-    int zone;
-    const char* stamp;
-};
-
-void PrintTo(const StampCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-
-class TimeStamps : public ::testing::TestWithParam<StampCase> {};
-
-TEST_P(TimeStamps, NameTheSameInstant)
-{
-    const auto& c = GetParam();
-    EXPECT_EQ(TimeStamp(c.utc, c.zone, ZoneDesignator(c.zone)), c.stamp);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Zones, TimeStamps,
-    ::testing::Values(StampCase{"Plus3", UtcSeconds(2008, 6, 24, 14, 5, 9), 3, "2008-06-24T17:05:09+03:00"},
-                      StampCase{"Zero", UtcSeconds(2008, 6, 24, 14, 5, 9), 0, "2008-06-24T14:05:09+00:00"},
-                      StampCase{"Minus5PreviousDay", UtcSeconds(2008, 6, 25, 2, 30, 0), -5, "2008-06-24T21:30:00-05:00"},
-                      StampCase{"Minus5SameDay", UtcSeconds(2008, 6, 24, 23, 30, 0), -5, "2008-06-24T18:30:00-05:00"},
-                      StampCase{"Plus13NextYear", UtcSeconds(2023, 12, 31, 12, 0, 0), 13, "2024-01-01T01:00:00+13:00"},
-                      StampCase{"Minus12LeapDay", UtcSeconds(2024, 3, 1, 6, 0, 0), -12, "2024-02-29T18:00:00-12:00"},
-                      StampCase{"Epoch", 0, 0, "1970-01-01T00:00:00+00:00"}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 }  // namespace
 }  // namespace sitemap

@@ -53,6 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
     Moments, CalendarEdges,
     ::testing::Values(
         StampCase{"Epoch", 0, 0, "1970-01-01T00:00:00+00:00"},
+        StampCase{"Plus3", UtcSeconds(2008, 6, 24, 14, 5, 9), 3, "2008-06-24T17:05:09+03:00"},
+        StampCase{"Zero", UtcSeconds(2008, 6, 24, 14, 5, 9), 0, "2008-06-24T14:05:09+00:00"},
+        StampCase{"Minus5PreviousDay", UtcSeconds(2008, 6, 25, 2, 30, 0), -5, "2008-06-24T21:30:00-05:00"},
+        StampCase{"Minus5SameDay", UtcSeconds(2008, 6, 24, 23, 30, 0), -5, "2008-06-24T18:30:00-05:00"},
+        StampCase{"Minus12LeapDay", UtcSeconds(2024, 3, 1, 6, 0, 0), -12, "2024-02-29T18:00:00-12:00"},
         StampCase{"BeforeTheEpochInTheZone", 0, -5, "1969-12-31T19:00:00-05:00"},
         StampCase{"LeapDayOf2000", UtcSeconds(2000, 2, 29, 23, 59, 59), 0, "2000-02-29T23:59:59+00:00"},
         StampCase{"AfterTheLeapDay", UtcSeconds(2000, 2, 29, 23, 0, 0), 2, "2000-03-01T01:00:00+02:00"},
