@@ -217,6 +217,7 @@ const Row& RowOf(const Row& row)
 
 // A page's facts, or why they could not be read.
 struct PageRead {
+    std::string path;  // the row path, made once on the reading thread
     PageFacts facts;
     std::string contentHash;  // when the page was read whole
     std::exception_ptr error;
@@ -261,8 +262,10 @@ std::optional<std::size_t> WalkReadingAhead(RowSource& rows, const WalkHooks& ho
                 return *row;
         },
         [&pagesFolder, whole = hooks.contentDates != nullptr](const Item& item) {
-            const std::string path = RowPath(RowOf(item));
-            return path.empty() ? PageRead{} : ReadPage(pagesFolder + path, whole);
+            std::string path = RowPath(RowOf(item));
+            PageRead read = path.empty() ? PageRead{} : ReadPage(pagesFolder + path, whole);
+            read.path = std::move(path);
+            return read;
         },
         threads);
     const std::size_t total = rows.Total().value_or(0);
@@ -274,8 +277,8 @@ std::optional<std::size_t> WalkReadingAhead(RowSource& rows, const WalkHooks& ho
         if (!next)
             return done;
         const Row& row = RowOf(next->first);
-        const std::string path = RowPath(row);
         PageRead& read = next->second;
+        const std::string& path = read.path;
         std::optional<std::int64_t> date;
         if (hooks.contentDates && !read.error && !path.empty()) {
             try {
