@@ -131,11 +131,14 @@ bool EntryRules::Claim(std::string_view linkPath, std::string_view rowPath)
 {
     if (!leftOut_)
         return claims_->Claim(linkPath);
-    const auto [taken, fresh] = claimed_.try_emplace(std::string(linkPath), leftOut_ ? std::string(rowPath) : std::string());
-    if (!fresh)
-        Tell(rowPath, linkPath, LeaveOutReason::Duplicate,
-             taken->second.empty() ? std::string() : baseUrl_ + PercentEncodePath(taken->second));
-    return fresh;
+    const auto taken = claimed_.find(linkPath);
+    if (taken == claimed_.end()) {
+        claimed_.emplace(paths_.Keep(linkPath), paths_.Keep(rowPath));
+        return true;
+    }
+    Tell(rowPath, linkPath, LeaveOutReason::Duplicate,
+         taken->second.empty() ? std::string() : baseUrl_ + PercentEncodePath(taken->second));
+    return false;
 }
 
 }  // namespace sitemap

@@ -5,6 +5,7 @@
 #include "sitemap/leftout.h"
 #include "sitemap/mapoptions.h"
 #include "sitemap/pagereader.h"
+#include "sitemap/textarena.h"
 
 #include <optional>
 #include <string>
@@ -63,8 +64,10 @@ private:
     std::shared_ptr<const RobotsTxt> robotsTxt_;
     std::shared_ptr<LeftOutLog> leftOut_;
     std::string baseUrl_;
-    // Each URL named so far and the row path that took it, for the left-out log.
-    std::unordered_map<std::string, std::string> claimed_;
+    // Each URL named so far and the row path that took it, for the left-out log; both texts
+    // live in paths_.
+    std::unordered_map<std::string_view, std::string_view> claimed_;
+    TextArena paths_;
     // Each URL named so far, without a log to tell.
     std::shared_ptr<ClaimSet> claims_;
 };
