@@ -1,5 +1,6 @@
 #include "sitemap/timestamp.h"
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 
@@ -41,19 +42,11 @@ void AppendTimeStamp(std::string& out, std::int64_t unixSeconds, int zoneHours, 
         out.append(zoneDesignator);
         return;
     }
-    const auto days = static_cast<std::uint32_t>(shifted / kSecondsPerDay);
-    const auto second = static_cast<std::uint32_t>(shifted % kSecondsPerDay);
-    // The civil date of a day count, in eras of 400 years that begin on 1 March, so that
-    // the leap day ends a year (days since 1970-01-01 moved to days since 0000-03-01).
-    const std::uint32_t z = days + 719468;
-    const std::uint32_t era = z / 146097;
-    const std::uint32_t dayOfEra = z - era * 146097;
-    const std::uint32_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const std::uint32_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const std::uint32_t shiftedMonth = (5 * dayOfYear + 2) / 153;  // 0 is March
-    const std::uint32_t day = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
-    const std::uint32_t month = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
-    const std::uint32_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{shifted / kSecondsPerDay}}};
+    const auto second = static_cast<unsigned>(shifted % kSecondsPerDay);
+    const auto year = static_cast<unsigned>(static_cast<int>(date.year()));
+    const auto month = static_cast<unsigned>(date.month());
+    const auto day = static_cast<unsigned>(date.day());
 
     char text[19] = {'0', '0', '0', '0', '-', '0', '0', '-', '0', '0', 'T', '0', '0', ':', '0', '0', ':', '0', '0'};
     PutTwoDigits(text, year / 100);
