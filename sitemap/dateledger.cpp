@@ -1,14 +1,13 @@
 #include "sitemap/dateledger.h"
 
 #include "sitemap/fileerror.h"
+#include "sitemap/timestamp.h"
 #include "sysio/fileio.h"
 
 #include <xxhash.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <ctime>
 #include <memory>
 #include <new>
 
@@ -135,7 +134,7 @@ void AppendLedgerLine(std::string& text, std::string_view url, std::string_view 
     text += '\t';
     text += hash;
     text += '\t';
-    text += UtcStamp(date);
+    AppendTimeStamp(text, date, 0, "Z");
     text += '\n';
 }
 
@@ -153,13 +152,9 @@ std::string LedgerText(const std::vector<LedgerLine>& lines)
 
 std::string UtcStamp(std::int64_t unixSeconds)
 {
-    const std::time_t time = static_cast<std::time_t>(unixSeconds);
-    std::tm fields{};
-    ::gmtime_r(&time, &fields);
-    char text[48];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", fields.tm_year + 1900, fields.tm_mon + 1,
-                  fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec);
-    return text;
+    std::string stamp;
+    AppendTimeStamp(stamp, unixSeconds, 0, "Z");
+    return stamp;
 }
 
 bool ParseUtcStamp(std::string_view text, std::int64_t& unixSeconds)
