@@ -121,12 +121,6 @@ std::optional<std::string_view> EntryRules::Link(std::string_view rowPath, const
     return rowPath.substr(0, lengths[judgement.canonicalUrl]);
 }
 
-std::optional<std::string> EntryRules::LinkPath(const std::string& rowPath, const PageFacts& facts) const
-{
-    const std::optional<std::string_view> link = Link(rowPath, facts);
-    return link ? std::optional<std::string>(*link) : std::nullopt;
-}
-
 bool EntryRules::Claim(std::string_view linkPath, std::string_view rowPath)
 {
     if (!leftOut_)

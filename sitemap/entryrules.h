@@ -43,9 +43,7 @@ public:
     // no entry because its page (whose facts are given) is marked noindex or, with
     // indexableOnly, would not be indexed; the options' left-out log is told why. An empty
     // path names the site's root.
-    std::optional<std::string> LinkPath(const std::string& rowPath, const PageFacts& facts) const;
-    // The same as a view of rowPath, without memory of its own: every URL the rules name for a
-    // row is its path or a beginning of it.
+    // It is a view of rowPath: every URL the rules name for a row is its path or a beginning of it.
     std::optional<std::string_view> Link(std::string_view rowPath, const PageFacts& facts) const;
 
     // Whether no entry of this map has named linkPath yet; it is named from now on. A URL

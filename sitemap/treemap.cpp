@@ -128,12 +128,19 @@ std::size_t TreeMapWriter::FolderOf(const std::string& relativeFolder)
 
 void TreeMapWriter::Entry(LineWriter&, const Row& row, const std::string& rowPath, const PageFacts& facts)
 {
-    const std::optional<std::string> link = rules_.LinkPath(rowPath, facts);
+    const std::optional<std::string_view> link = rules_.Link(rowPath, facts);
     if (!link || !rules_.Claim(*link))
         return;
     const std::size_t index = links_.size();
-    links_.push_back({"<a href=\"" + escapedBaseUrl_ + HtmlEscape(PercentEncodePath(*link)) + "\">" +
-                      (facts.mapTitle.empty() ? HtmlEscape(row.caption) : TitleAsHtmlText(facts.mapTitle)) + "</a>"});
+    std::string anchor = "<a href=\"" + escapedBaseUrl_;
+    AppendEncodedPath(anchor, *link, UrlMarkup::Html);
+    anchor += "\">";
+    if (facts.mapTitle.empty())
+        AppendHtmlEscaped(anchor, row.caption);
+    else
+        AppendTitleAsHtmlText(anchor, facts.mapTitle);
+    anchor += "</a>";
+    links_.push_back({std::move(anchor)});
     const std::size_t folderIndex = FolderOf(row.relativeFolder);
     Folder& folder = folders_[folderIndex];
     if (folderIndex != 0 && !folder.heading && IsIndexPage(row.caption)) {

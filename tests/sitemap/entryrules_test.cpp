@@ -66,12 +66,12 @@ TEST(EntryRules, DropExtensionAfterCleanUrls)
 {
     MapOptions options;
     options.dropExtension = true;
-    EXPECT_EQ(EntryRules(options).LinkPath("docs/index.html", {}), "docs/index");
+    EXPECT_EQ(EntryRules(options).Link("docs/index.html", {}), "docs/index");
     options.cleanUrls = true;
     const EntryRules rules(options);
-    EXPECT_EQ(rules.LinkPath("docs/index.html", {}), "docs/");
-    EXPECT_EQ(rules.LinkPath("docs/guide.htm", {}), "docs/guide");
-    EXPECT_EQ(rules.LinkPath("docs/%20.html", {}), "docs/%20");
+    EXPECT_EQ(rules.Link("docs/index.html", {}), "docs/");
+    EXPECT_EQ(rules.Link("docs/guide.htm", {}), "docs/guide");
+    EXPECT_EQ(rules.Link("docs/%20.html", {}), "docs/%20");
 }
 
 TEST(EntryRules, DefaultsKeepEveryRowAsItIs)
@@ -80,7 +80,7 @@ TEST(EntryRules, DefaultsKeepEveryRowAsItIs)
     noindex.robotsNoindex = true;
     const EntryRules rules(MapOptions{});
     EXPECT_FALSE(rules.NeedsPageFacts());
-    EXPECT_EQ(rules.LinkPath("index.html", noindex), "index.html");
+    EXPECT_EQ(rules.Link("index.html", noindex), "index.html");
 }
 
 TEST(EntryRules, NoindexLeavesOutCleanUrlsShorten)
@@ -93,9 +93,9 @@ TEST(EntryRules, NoindexLeavesOutCleanUrlsShorten)
     options.respectNoindex = true;
     const EntryRules rules(options);
     EXPECT_TRUE(rules.NeedsPageFacts());
-    EXPECT_EQ(rules.LinkPath("hidden.html", ReadPageFacts(site / "hidden.html")), std::nullopt);
-    EXPECT_EQ(rules.LinkPath("docs/index.html", ReadPageFacts(site / "docs/index.html")), "docs/");
-    EXPECT_EQ(rules.LinkPath("gone.html", ReadPageFacts(site / "gone.html")), "gone.html")
+    EXPECT_EQ(rules.Link("hidden.html", ReadPageFacts(site / "hidden.html")), std::nullopt);
+    EXPECT_EQ(rules.Link("docs/index.html", ReadPageFacts(site / "docs/index.html")), "docs/");
+    EXPECT_EQ(rules.Link("gone.html", ReadPageFacts(site / "gone.html")), "gone.html")
         << "a missing page carries no mark";
 }
 

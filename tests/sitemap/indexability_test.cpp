@@ -45,7 +45,7 @@ TEST_P(IndexablePages, KeptOrLeftOutWithReason)
         RobotsTxt::Parse("User-agent: *\nDisallow: /site/private/\nAllow: /site/private/open*\n"));
     options.leftOut = std::make_shared<LeftOutLog>();
     const EntryRules rules(options, kBase);
-    const std::optional<std::string> link = rules.LinkPath(GetParam().rowPath, FactsOf(GetParam().head));
+    const std::optional<std::string_view> link = rules.Link(GetParam().rowPath, FactsOf(GetParam().head));
     const std::vector<LeftOutPage> told = options.leftOut->Pages();
     if (link) {
         EXPECT_EQ(*link, GetParam().expected);
@@ -103,7 +103,7 @@ TEST(IndexablePages, SwitchOffKeepsEveryPageAndTellsNothing)
     EXPECT_FALSE(rules.NeedsPageFacts());
     for (const char* head : {R"(<meta name="robots" content="noindex">)", R"(<link rel="canonical" href="/x">)",
                              R"(<meta http-equiv="refresh" content="0; url=/x">)"})
-        EXPECT_EQ(rules.LinkPath("404.html", FactsOf(head)), "404.html");
+        EXPECT_EQ(rules.Link("404.html", FactsOf(head)), "404.html");
     EXPECT_EQ(options.leftOut->Count(), 0u);
 }
 
@@ -113,8 +113,8 @@ TEST(IndexablePages, RespectNoindexAloneAppliesOnlyThatTest)
     options.respectNoindex = true;
     options.leftOut = std::make_shared<LeftOutLog>();
     const EntryRules rules(options, kBase);
-    EXPECT_EQ(rules.LinkPath("a.html", FactsOf(R"(<meta name="googlebot" content="none">)")), std::nullopt);
-    EXPECT_EQ(rules.LinkPath("404.html", FactsOf(R"(<link rel="canonical" href="/x">)")), "404.html");
+    EXPECT_EQ(rules.Link("a.html", FactsOf(R"(<meta name="googlebot" content="none">)")), std::nullopt);
+    EXPECT_EQ(rules.Link("404.html", FactsOf(R"(<link rel="canonical" href="/x">)")), "404.html");
     ASSERT_EQ(options.leftOut->Count(), 1u);
     EXPECT_EQ(LeftOutReport(options.leftOut->Pages()), "https://example.com/site/a.html\tnoindex\t\n");
 }
@@ -128,7 +128,7 @@ TEST(IndexablePages, DuplicatesToldOnceAcrossMaps)
     for (int map = 0; map < 2; ++map) {
         EntryRules rules(options, kBase);
         for (const char* row : {"docs/index.html", "docs/index.htm", "docs/Default.HTM", "a.html", "a.html"}) {
-            const auto link = rules.LinkPath(row, {});
+            const auto link = rules.Link(row, {});
             ASSERT_TRUE(link);
             rules.Claim(*link, row);
         }
