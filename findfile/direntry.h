@@ -64,15 +64,6 @@ public:
     UniqueFd TakeFolder();
     // Hands over the entries; the folder stays open.
     std::vector<Entry> TakeEntries() { return std::move(entries_); }
-    // Takes over a folder opened and read before, as Open would have left it.
-    void Adopt(UniqueFd Folder, const FolderId& Identity, std::vector<Entry> Entries)
-    {
-        Close();
-        error_ = 0;
-        fd_ = std::move(Folder);
-        identity_ = Identity;
-        entries_ = std::move(Entries);
-    }
 
     const std::vector<Entry>& Entries() const { return entries_; }
     const FolderId& Identity() const { return identity_; }

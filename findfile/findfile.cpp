@@ -207,6 +207,10 @@ constexpr std::size_t kFoldersAhead = 128;
 
 void TFindFile::SearchTargets()
 {
+    if (targetSearch_->HasContentTest())
+        fileTest_ = [this](const std::string& Folder, const TFolderListing& Listing, const TFolderListing::Entry& E,
+                           TListedFolder::File& File) { return TestListedFile(Folder, Listing, E, File); };
+    ScopeExit noTest([this] { fileTest_ = nullptr; });
     const unsigned helpers = HelperThreads < 0 ? THelperCrew::SuitableHelpers() : static_cast<unsigned>(HelperThreads);
     auto walkTargets = [this](TFolderAhead* ahead) {
         int i = targetSearch_->TargetFolders.Count();
@@ -220,24 +224,16 @@ void TFindFile::SearchTargets()
         }
     };
 
-    // A content search reads its files through the crew (on this thread when it has no
-    // helpers); with helpers, they list the folders ahead of the walk besides, and describe
-    // their files too when no file is read for text.
-    const bool content = targetSearch_->Content.PhraseLength() > 0;
-    THelperCrew crew(helpers);
-    crew_ = content ? &crew : nullptr;
-    ScopeExit noCrew([this] { crew_ = nullptr; });
+    // With helpers, they list the folders ahead of the walk and describe their files; for a
+    // search for text they read those files too, so that the walk mostly reports.
     if (helpers == 0) {
         walkTargets(nullptr);
         return;
     }
-    TFolderAhead ahead(kFoldersAhead, !content);
+    THelperCrew crew(helpers);
+    TFolderAhead ahead(kFoldersAhead, fileTest_);
     ahead_ = &ahead;
     ScopeExit noAhead([this] { ahead_ = nullptr; });
-    if (content) {
-        walkTargets(&ahead);
-        return;
-    }
     crew.RunBeside([&ahead] { ahead.HelperWork(); },
                    [&] {
                        ScopeExit stop([&ahead] { ahead.Stop(); });
@@ -364,8 +360,8 @@ void TFindFile::SearchListedFolder(const std::string& Folder, const std::string&
         TFolderListing listing;
         if (!OpenFolder(listing, Folder, Name))
             return;
-        DescribeListedFolder(listing, SearchFiles && !crew_ ? &currentTarget_->FileMasks : nullptr, EnterSubfolders,
-                             FoldersAbove(), listed);
+        DescribeListedFolder(listing, SearchFiles ? &currentTarget_->FileMasks : nullptr, EnterSubfolders,
+                             FoldersAbove(), listed, fileTest_, Folder);
         listed.Folder = listing.TakeFolder();
         ahead_->Publish(Ahead, listed);
     }
@@ -374,20 +370,14 @@ void TFindFile::SearchListedFolder(const std::string& Folder, const std::string&
 
     EnterFolder(listed.Identity, Name);
     ScopeExit leave([this] { openFolders_.pop_back(); });
-    if (SearchFiles && crew_) {
-        TFolderListing listing;
-        listing.Adopt(std::move(listed.Folder), listed.Identity, std::move(listed.Entries));
-        SearchFolderFilesAhead(Folder, listing);
-        listed.Folder = listing.TakeFolder();
-    } else if (SearchFiles) {
+    if (SearchFiles) {
         TSearchRec entry;
         for (const TListedFolder::File& file : listed.Files) {
             if (aborted_)
                 return;
             entry = file.Rec;
             entry.Name = listed.Entries[file.Entry].Name;
-            if (IsAcceptedFile(Folder, entry))
-                DoFileMatch(Folder, entry);
+            ReportFile(Folder, entry, file);
         }
     }
     if (!EnterSubfolders || aborted_)
@@ -407,90 +397,57 @@ void TFindFile::SearchListedFolder(const std::string& Folder, const std::string&
 
 void TFindFile::SearchFolderFiles(const std::string& Folder, const TFolderListing& Listing)
 {
-    if (crew_) {
-        SearchFolderFilesAhead(Folder, Listing);
-        return;
-    }
     if (aborted_)
         return;
     const std::vector<TFolderListing::Entry>& entries = Listing.Entries();
-    TSearchRec entry;
+    TListedFolder::File file{};
     ForEachMaskMatch(currentTarget_->FileMasks, entries, [&](std::size_t i) {
-        if (Listing.Describe(entries[i], entry) && IsAcceptedFile(Folder, entry))
-            DoFileMatch(Folder, entry);
+        file.Tested = false;
+        file.ReadError = 0;
+        if (fileTest_ ? TestListedFile(Folder, Listing, entries[i], file) : Listing.Describe(entries[i], file.Rec))
+            ReportFile(Folder, file.Rec, file);
         return !aborted_;
     });
 }
 
-// The same entries in the same order as SearchFolderFiles, each described and tested by the
-// crew ahead of its turn; the reports stay on this thread, one after the other.
-void TFindFile::SearchFolderFilesAhead(const std::string& Folder, const TFolderListing& Listing)
+bool TFindFile::TestListedFile(const std::string& Folder, const TFolderListing& Listing,
+                               const TFolderListing::Entry& Entry, TListedFolder::File& File) const
 {
-    const std::vector<TFolderListing::Entry>& entries = Listing.Entries();
-    std::vector<const TFolderListing::Entry*> order;
-    ForEachMaskMatch(currentTarget_->FileMasks, entries, [&](std::size_t i) {
-        order.push_back(&entries[i]);
+    if (aborted_)
+        return false;
+    // A file listed as regular is opened first: one descriptor serves its stat and its read,
+    // and the folder's path is not walked again.
+    int openError = 0;
+    UniqueFd file = Listing.OpenListedFile(Entry, File.Rec, &openError);
+    if (!file && !Listing.Describe(Entry, File.Rec))
+        return false;
+    File.Tested = true;
+    File.ReadError = 0;
+    File.Accepted = !aborted_ && targetSearch_->PassesEntryTests(Folder, File.Rec);
+    if (!File.Accepted || !targetSearch_->HasContentTest())
         return true;
-    });
-
-    struct Tested {
-        TSearchRec entry;
-        bool described = false;
-        bool accepted = false;
-        int readError = 0;  // the content test could not read the file
-    };
-    // A bounded stretch at a time keeps a huge folder's records out of memory.
-    constexpr std::size_t kStretch = 1024;
-    std::vector<Tested> tested(std::min(order.size(), kStretch));
-    // The first jobs of a stretch list the folders that come next, so that their files are
-    // ready to be read when this folder's are done.
-    const std::size_t listings = ahead_ ? crew_->Helpers() + 1 : 0;
-    for (std::size_t from = 0; from < order.size() && !aborted_; from += kStretch) {
-        const std::size_t count = std::min(kStretch, order.size() - from);
-        crew_->Run(
-            listings + count,
-            [&](std::size_t job) {
-                if (job < listings) {
-                    ahead_->ListOne();
-                    return;
-                }
-                const std::size_t i = job - listings;
-                Tested& t = tested[i];
-                t = Tested{};
-                const TFolderListing::Entry& e = *order[from + i];
-                // A file listed as regular is opened first: one descriptor serves its stat and
-                // its read, and the folder's path is not walked again.
-                int openError = 0;
-                UniqueFd file = Listing.OpenListedFile(e, t.entry, &openError);
-                t.described = file || Listing.Describe(e, t.entry);
-                t.accepted = t.described && !aborted_ && targetSearch_->PassesEntryTests(Folder, t.entry);
-                if (!t.accepted || !targetSearch_->HasContentTest())
-                    return;
-                if (!targetSearch_->IsReadForContent(t.entry)) {
-                    t.accepted = false;
-                    return;
-                }
-                if (!file && openError == 0)
-                    file = Listing.OpenForReading(e, openError);  // a link to a page, say
-                t.readError = openError;
-                t.accepted = file && targetSearch_->ContentHolds(file.get(), t.entry, t.readError);
-            },
-            [&](std::size_t job) {
-                if (job < listings)
-                    return !aborted_;
-                const Tested& t = tested[job - listings];
-                if (t.readError != 0)
-                    DoReadError(Folder + t.entry.Name, t.readError);
-                if (t.described) {
-                    knownEntry_ = &t.entry;
-                    knownAccepted_ = t.accepted;
-                    ScopeExit forget([this] { knownEntry_ = nullptr; });
-                    if (IsAcceptedFile(Folder, t.entry))
-                        DoFileMatch(Folder, t.entry);
-                }
-                return !aborted_;
-            });
+    if (!targetSearch_->IsReadForContent(File.Rec)) {
+        File.Accepted = false;
+        return true;
     }
+    if (!file && openError == 0)
+        file = Listing.OpenForReading(Entry, openError);  // a link to a page, say
+    File.ReadError = openError;
+    File.Accepted = file && targetSearch_->ContentHolds(file.get(), File.Rec, File.ReadError);
+    return true;
+}
+
+void TFindFile::ReportFile(const std::string& Folder, const TSearchRec& Entry, const TListedFolder::File& File)
+{
+    if (File.ReadError != 0)
+        DoReadError(Folder + Entry.Name, File.ReadError);
+    if (File.Tested) {
+        knownEntry_ = &Entry;
+        knownAccepted_ = File.Accepted;
+    }
+    ScopeExit forget([this] { knownEntry_ = nullptr; });
+    if (IsAcceptedFile(Folder, Entry))
+        DoFileMatch(Folder, Entry);
 }
 
 std::vector<FolderId> TFindFile::FoldersAbove() const

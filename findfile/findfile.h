@@ -116,7 +116,11 @@ private:
     // Puts the folder on the stack of open folders, its descriptor to follow.
     void EnterFolder(const FolderId& Id, const std::string& Name);
     void SearchFolderFiles(const std::string& Folder, const TFolderListing& Listing);
-    void SearchFolderFilesAhead(const std::string& Folder, const TFolderListing& Listing);
+    // A search for text's tests of one file the masks take, on any thread (fileTest_ calls it).
+    bool TestListedFile(const std::string& Folder, const TFolderListing& Listing, const TFolderListing::Entry& Entry,
+                        TListedFolder::File& File) const;
+    // Reports a described file at its turn, with the answer of its tests when they were made.
+    void ReportFile(const std::string& Folder, const TSearchRec& Entry, const TListedFolder::File& File);
     // The identities of the folders open on the walk, the current one last.
     std::vector<FolderId> FoldersAbove() const;
     void ThreadTerminated(TSearchThread& Sender);
@@ -150,9 +154,9 @@ private:
                                                      // read by the worker to know itself
     std::unique_ptr<TSearchThread> finishedThread_;  // main: a worker that ended on its own
     std::recursive_mutex lock_;                      // any thread; held while a folder or file handler runs
-    THelperCrew* crew_ = nullptr;  // walker: reads files for the content test ahead of the walk
     TFolderAhead* ahead_ = nullptr;  // walker: lists folders ahead of the walk
-    // An entry whose test the crew has already done: IsAcceptedFile answers it unasked. Walker.
+    TFileTest fileTest_;  // walker, while busy: a search for text's tests of a file, for any thread
+    // An entry whose tests were made ahead of its turn: IsAcceptedFile answers it unasked. Walker.
     const TSearchRec* knownEntry_ = nullptr;
     bool knownAccepted_ = false;
 };

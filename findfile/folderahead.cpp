@@ -14,22 +14,27 @@ constexpr std::size_t kEntriesPerFolder = 64;
 }  // namespace
 
 void DescribeListedFolder(TFolderListing& Listing, const TStringList* Masks, bool Subfolders,
-                          const std::vector<FolderId>& Above, TListedFolder& Listed)
+                          const std::vector<FolderId>& Above, TListedFolder& Listed, const TFileTest& Test,
+                          const std::string& Folder)
 {
     Listed.Identity = Listing.Identity();
     Listed.Files.clear();
     Listed.Subfolders.clear();
     const std::vector<TFolderListing::Entry>& entries = Listing.Entries();
     if (Masks) {
-        TSearchRec rec;
+        TListedFolder::File file{};
         ForEachMaskMatch(*Masks, entries, [&](std::size_t i) {
-            if (!Listing.Describe(entries[i], rec))
+            file.Tested = false;
+            file.Accepted = false;
+            file.ReadError = 0;
+            if (!(Test ? Test(Folder, Listing, entries[i], file) : Listing.Describe(entries[i], file.Rec)))
                 return true;
+            file.Entry = i;
             // The name stays with the entry: no copy of it per record.
             std::string name;
-            name.swap(rec.Name);
-            Listed.Files.push_back({i, rec});
-            name.swap(rec.Name);
+            name.swap(file.Rec.Name);
+            Listed.Files.push_back(file);
+            name.swap(file.Rec.Name);
             return true;
         });
     }
@@ -73,7 +78,7 @@ struct TFolderAhead::Node : std::enable_shared_from_this<Node> {
     std::vector<NodePtr> subfolders;
 };
 
-TFolderAhead::TFolderAhead(std::size_t Budget, bool DescribeFiles) : budget_(Budget), describeFiles_(DescribeFiles) {}
+TFolderAhead::TFolderAhead(std::size_t Budget, TFileTest Test) : budget_(Budget), test_(std::move(Test)) {}
 
 void TFolderAhead::ListOne()
 {
@@ -111,7 +116,7 @@ bool TFolderAhead::ListNext(std::unique_lock<std::mutex>& lock)
     for (NodePtr p = node->parent.lock(); p; p = p->parent.lock())
         above.push_back(p->identity);
     const TTargetFolder& target = *node->target;
-    const bool files = describeFiles_ && node->level >= target.MinLevel;
+    const bool files = node->level >= target.MinLevel;
     const bool subfolders = target.Subfolders && (target.MaxLevel == 0 || target.MaxLevel > node->level);
     lock.unlock();
 
@@ -122,7 +127,8 @@ bool TFolderAhead::ListNext(std::unique_lock<std::mutex>& lock)
         // which reaches it from a folder above and says why it could not.
         TFolderListing listing;
         if (listing.Open(node->path) && listing.Error() == 0) {
-            DescribeListedFolder(listing, files ? &target.FileMasks : nullptr, subfolders, above, listed);
+            DescribeListedFolder(listing, files ? &target.FileMasks : nullptr, subfolders, above, listed, test_,
+                                 node->path);
             listed.Folder = listing.TakeFolder();
             whole = true;
         }

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,6 +25,11 @@ struct TListedFolder {
     struct File {
         std::size_t Entry;
         TSearchRec Rec;
+        // Whether the lister has made the file's tests too (a search for text reads its files
+        // ahead of the walk); the walk then takes Accepted as the answer and reports ReadError.
+        bool Tested = false;
+        bool Accepted = false;
+        int ReadError = 0;  // the content test could not read the file
     };
 
     FolderId Identity;
@@ -33,10 +39,17 @@ struct TListedFolder {
     UniqueFd Folder;                      // the folder, still open: its subfolders are reached by name
 };
 
-// Describes the listed folder's files for Masks (none when null) and, when Subfolders, finds
-// its subfolders, leaving out any whose identity is in Above. Takes the listing's entries.
+// Describes a file the masks take into File.Rec and makes its tests; false when it cannot be
+// described. Folder is the listed folder's path, ending with "/". Called on any thread.
+using TFileTest = std::function<bool(const std::string& Folder, const TFolderListing& Listing,
+                                     const TFolderListing::Entry& Entry, TListedFolder::File& File)>;
+
+// Describes the listed folder's files for Masks (none when null), through Test when there is
+// one, and, when Subfolders, finds its subfolders, leaving out any whose identity is in Above.
+// Takes the listing's entries.
 void DescribeListedFolder(TFolderListing& Listing, const TStringList* Masks, bool Subfolders,
-                          const std::vector<FolderId>& Above, TListedFolder& Listed);
+                          const std::vector<FolderId>& Above, TListedFolder& Listed, const TFileTest& Test = {},
+                          const std::string& Folder = {});
 
 // The listed folder's subfolders in name order, symbolic links followed, but for any that is
 // the folder itself or has an identity in Above.
@@ -49,9 +62,9 @@ public:
 
     // Budget: how many folders the helpers may hold listed before the walk takes them, a long
     // folder counting as many.
-    // DescribeFiles: whether the files the masks take are described with the listing, or left
-    // to the walk, which reads them for their text.
-    TFolderAhead(std::size_t Budget, bool DescribeFiles);
+    // Test: when given, the files the masks take are described and tested through it (read for
+    // their text) as their folder is listed; otherwise only described.
+    explicit TFolderAhead(std::size_t Budget, TFileTest Test = {});
     TFolderAhead(const TFolderAhead&) = delete;
     TFolderAhead& operator=(const TFolderAhead&) = delete;
 
@@ -89,7 +102,7 @@ private:
     void WakeHelper();
 
     const std::size_t budget_;
-    const bool describeFiles_;
+    const TFileTest test_;
     std::mutex mutex_;
     std::condition_variable helpersWake_;
     std::condition_variable walkerWake_;

@@ -9,7 +9,6 @@ namespace findfile {
 namespace {
 
 struct JobSlot {
-    std::atomic<int> done{0};
     std::exception_ptr error;
 };
 
@@ -54,8 +53,6 @@ void THelperCrew::RunJob(Batch& batch, std::size_t index)
     } catch (...) {
         slot.error = std::current_exception();
     }
-    slot.done.store(1, std::memory_order_release);
-    slot.done.notify_one();
 }
 
 void THelperCrew::HelperLoop()
@@ -98,43 +95,6 @@ void THelperCrew::Close(Batch& batch)
     batch.next.store(batch.count);  // jobs not started stay undone; a helper not yet in stays out
     for (int w; (w = working_.load()) != 0;)
         working_.wait(w);
-}
-
-void THelperCrew::Run(std::size_t Count, const std::function<void(std::size_t)>& Job,
-                      const std::function<bool(std::size_t)>& Take)
-{
-    if (threads_.empty() || Count < 2) {
-        for (std::size_t i = 0; i < Count; ++i) {
-            Job(i);
-            if (!Take(i))
-                return;
-        }
-        return;
-    }
-
-    Batch batch;
-    batch.count = Count;
-    batch.job = &Job;
-    batch.slots = std::make_unique<JobSlot[]>(Count);
-    Open(batch);
-
-    // Whatever way Run is left, the batch must outlive every helper still inside it.
-    const ScopeExit closeBatch([this, &batch] { Close(batch); });
-
-    for (std::size_t i = 0; i < Count; ++i) {
-        JobSlot& slot = batch.slots[i];
-        while (slot.done.load(std::memory_order_acquire) == 0) {
-            const std::size_t j = batch.next.fetch_add(1);
-            if (j < Count)
-                RunJob(batch, j);
-            else
-                slot.done.wait(0, std::memory_order_acquire);
-        }
-        if (slot.error)
-            std::rethrow_exception(slot.error);
-        if (!Take(i))
-            return;
-    }
 }
 
 void THelperCrew::RunBeside(const std::function<void()>& Work, const std::function<void()>& Lead)
