@@ -151,12 +151,20 @@ RunValues MakeRunValues(std::string_view folderText, std::string_view urlText, i
 
 std::string RowPath(const Row& row)
 {
-    if (row.relativeFolder.empty() || row.caption.empty())
-        return row.caption;
-    std::string path = row.relativeFolder;
+    std::string path;
+    AssignRowPath(path, row);
+    return path;
+}
+
+void AssignRowPath(std::string& path, const Row& row)
+{
+    if (row.relativeFolder.empty() || row.caption.empty()) {
+        path = row.caption;
+        return;
+    }
+    path.assign(row.relativeFolder);
     path += '/';
     path += row.caption;
-    return path;
 }
 
 const MapTraits& TraitsOf(MapKind kind)
@@ -333,13 +341,14 @@ void WalkRows(RowSource& rows, const WalkHooks& hooks, const std::string& pagesF
     const PageFacts none;
     const std::size_t total = known.value_or(0);
     std::size_t done = 0;
+    std::string path;
     for (;;) {
         if (hooks.stopRequested && hooks.stopRequested())
             break;
         const Row* row = rows.Next();
         if (!row)
             break;
-        const std::string path = RowPath(*row);
+        AssignRowPath(path, *row);
         if (!path.empty())
             entry(*row, path, recall ? memo->facts[done] : none);
         ++done;

@@ -69,6 +69,8 @@ RunValues MakeRunValues(std::string_view folderText, std::string_view urlText, i
 // relativeFolder + "/" + caption (the caption alone for an empty folder), every byte kept: a
 // blank is part of a file name. Empty (a row without a caption) means the row gives no entry.
 std::string RowPath(const Row& row);
+// The same into path, whose room is kept from one row to the next.
+void AssignRowPath(std::string& path, const Row& row);
 
 // UrlList is the protocol's plain text form: the XML map's URLs, one per line.
 enum class MapKind { Google, Common, UrlList };
