@@ -29,6 +29,7 @@ void TQueueMainThread::Post(std::function<void()> Call)
     {
         std::lock_guard lock(mutex_);
         queue_.push_back(std::move(Call));
+        queued_.store(queue_.size(), std::memory_order_release);
     }
     arrived_.notify_all();
 }
@@ -54,6 +55,7 @@ std::function<void()> TQueueMainThread::TakeOne(bool wait)
         return {};
     std::function<void()> call = std::move(queue_.front());
     queue_.pop_front();
+    queued_.store(queue_.size(), std::memory_order_relaxed);
     return call;
 }
 
@@ -65,6 +67,8 @@ void TQueueMainThread::WaitUntilPending()
 
 bool TQueueMainThread::ProcessOneMessage()
 {
+    if (queued_.load(std::memory_order_acquire) == 0)
+        return false;
     std::function<void()> call = TakeOne(false);
     if (!call)
         return false;

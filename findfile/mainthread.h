@@ -3,6 +3,7 @@
 // the tests with TQueueMainThread.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -55,6 +56,8 @@ private:
     std::mutex mutex_;
     std::condition_variable arrived_;
     std::deque<std::function<void()>> queue_;  // guarded by mutex_
+    // The calls queued, readable without the lock: a search asks for them after every file.
+    std::atomic<std::size_t> queued_{0};
 };
 
 }  // namespace findfile
