@@ -361,7 +361,7 @@ void TFindFile::SearchListedFolder(const std::string& Folder, const std::string&
         if (!OpenFolder(listing, Folder, Name))
             return;
         DescribeListedFolder(listing, SearchFiles ? &currentTarget_->FileMasks : nullptr, EnterSubfolders,
-                             FoldersAbove(), listed, fileTest_, Folder);
+                             FoldersAbove(), listed, ahead_, Folder);
         listed.Folder = listing.TakeFolder();
         ahead_->Publish(Ahead, listed);
     }

@@ -3,6 +3,8 @@
 #include "findfile/matching.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 
 namespace findfile {
 
@@ -10,31 +12,32 @@ namespace {
 
 // A folder counts once in the budget, and once more for every so many entries it holds.
 constexpr std::size_t kEntriesPerFolder = 64;
+// A folder with more files than this to test shares them with the threads that can join in;
+// fewer are quicker tested by the one thread that listed the folder.
+constexpr std::size_t kFilesKept = 64;
 
 }  // namespace
 
 void DescribeListedFolder(TFolderListing& Listing, const TStringList* Masks, bool Subfolders,
-                          const std::vector<FolderId>& Above, TListedFolder& Listed, const TFileTest& Test,
+                          const std::vector<FolderId>& Above, TListedFolder& Listed, TFolderAhead* Ahead,
                           const std::string& Folder)
 {
     Listed.Identity = Listing.Identity();
     Listed.Files.clear();
     Listed.Subfolders.clear();
     const std::vector<TFolderListing::Entry>& entries = Listing.Entries();
-    if (Masks) {
-        TListedFolder::File file{};
+    if (Masks && Ahead && Ahead->TestsFiles()) {
+        Ahead->TestFiles(Folder, Listing, *Masks, Listed.Files);
+    } else if (Masks) {
+        TSearchRec rec;
         ForEachMaskMatch(*Masks, entries, [&](std::size_t i) {
-            file.Tested = false;
-            file.Accepted = false;
-            file.ReadError = 0;
-            if (!(Test ? Test(Folder, Listing, entries[i], file) : Listing.Describe(entries[i], file.Rec)))
+            if (!Listing.Describe(entries[i], rec))
                 return true;
-            file.Entry = i;
             // The name stays with the entry: no copy of it per record.
             std::string name;
-            name.swap(file.Rec.Name);
-            Listed.Files.push_back(file);
-            name.swap(file.Rec.Name);
+            name.swap(rec.Name);
+            Listed.Files.push_back({i, rec});
+            name.swap(rec.Name);
             return true;
         });
     }
@@ -78,19 +81,102 @@ struct TFolderAhead::Node : std::enable_shared_from_this<Node> {
     std::vector<NodePtr> subfolders;
 };
 
+// The files of one folder, tested by whoever takes them up: the thread that listed the folder
+// and any that join in. Each file's result has its own place, so the report order stays.
+struct TFolderAhead::FileWork {
+    const std::string* folder = nullptr;
+    const TFolderListing* listing = nullptr;  // the lister's; it waits until every test is done
+    std::vector<std::size_t> order;           // entries in report order
+    std::vector<TListedFolder::File> files;   // their results, in the same order
+    std::vector<char> described;
+    std::atomic<std::size_t> next{0};  // the next file nobody has taken up
+    std::atomic<std::size_t> done{0};  // files whose test has ended
+    std::mutex errorLock;
+    std::exception_ptr error;  // the first a test threw
+};
+
 TFolderAhead::TFolderAhead(std::size_t Budget, TFileTest Test) : budget_(Budget), test_(std::move(Test)) {}
 
-void TFolderAhead::ListOne()
+void TFolderAhead::TestFiles(const std::string& Folder, const TFolderListing& Listing, const TStringList& Masks,
+                             std::vector<TListedFolder::File>& Files)
 {
-    std::unique_lock lock(mutex_);
-    ListNext(lock);
+    auto work = std::make_shared<FileWork>();
+    work->folder = &Folder;
+    work->listing = &Listing;
+    ForEachMaskMatch(Masks, Listing.Entries(), [&](std::size_t i) {
+        work->order.push_back(i);
+        return true;
+    });
+    const std::size_t count = work->order.size();
+    work->files.resize(count);
+    work->described.resize(count);
+    // A long folder is not left to one thread.
+    const bool shared = count > kFilesKept;
+    if (shared) {
+        std::lock_guard lock(mutex_);
+        fileWork_.push_back(work);
+        WakeHelper();
+        if (awaited_)
+            walkerWake_.notify_one();
+    }
+    DoFileWork(*work);
+    if (shared) {
+        {
+            std::lock_guard lock(mutex_);
+            std::erase(fileWork_, work);
+        }
+        // Every file is taken up; those others took may still be under test.
+        for (std::size_t done; (done = work->done.load()) < count;)
+            work->done.wait(done);
+    }
+    if (work->error)
+        std::rethrow_exception(work->error);
+    Files.clear();
+    Files.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        if (work->described[i])
+            Files.push_back(std::move(work->files[i]));
+}
+
+void TFolderAhead::DoFileWork(FileWork& Work)
+{
+    const std::size_t count = Work.order.size();
+    const std::vector<TFolderListing::Entry>& entries = Work.listing->Entries();
+    for (std::size_t i; (i = Work.next.fetch_add(1)) < count;) {
+        TListedFolder::File& file = Work.files[i];
+        file.Entry = Work.order[i];
+        try {
+            Work.described[i] = test_(*Work.folder, *Work.listing, entries[file.Entry], file);
+            std::string().swap(file.Rec.Name);  // the name stays with the entry
+        } catch (...) {
+            std::lock_guard lock(Work.errorLock);
+            if (!Work.error)
+                Work.error = std::current_exception();
+        }
+        if (Work.done.fetch_add(1) + 1 == count)
+            Work.done.notify_all();
+    }
+}
+
+bool TFolderAhead::JoinFileWork(std::unique_lock<std::mutex>& lock)
+{
+    for (const std::shared_ptr<FileWork>& work : fileWork_) {
+        if (work->next.load() < work->order.size()) {
+            const std::shared_ptr<FileWork> joined = work;
+            lock.unlock();
+            DoFileWork(*joined);
+            lock.lock();
+            return true;
+        }
+    }
+    return false;
 }
 
 void TFolderAhead::HelperWork()
 {
     std::unique_lock lock(mutex_);
     while (!stopping_) {
-        if (!ListNext(lock)) {
+        if (!JoinFileWork(lock) && !ListNext(lock)) {
             ++helpersWaiting_;
             helpersWake_.wait(lock);
             --helpersWaiting_;
@@ -127,7 +213,7 @@ bool TFolderAhead::ListNext(std::unique_lock<std::mutex>& lock)
         // which reaches it from a folder above and says why it could not.
         TFolderListing listing;
         if (listing.Open(node->path) && listing.Error() == 0) {
-            DescribeListedFolder(listing, files ? &target.FileMasks : nullptr, subfolders, above, listed, test_,
+            DescribeListedFolder(listing, files ? &target.FileMasks : nullptr, subfolders, above, listed, this,
                                  node->path);
             listed.Folder = listing.TakeFolder();
             whole = true;
@@ -180,12 +266,13 @@ TFolderAhead::NodePtr TFolderAhead::Start(const TTargetFolder& Target)
 bool TFolderAhead::Take(Node& Folder, TListedFolder& Listed)
 {
     std::unique_lock lock(mutex_);
-    // Rather than wait for the helper at it, the walk lists the folders that come next.
-    while (Folder.state == Node::Helper && ListNext(lock)) {
-    }
-    if (Folder.state == Node::Helper) {
+    // Rather than wait for the helper at it, the walk joins in with the files being tested and
+    // lists the folders that come next.
+    while (Folder.state == Node::Helper) {
+        if (JoinFileWork(lock) || ListNext(lock))
+            continue;
         awaited_ = &Folder;
-        walkerWake_.wait(lock, [&Folder] { return Folder.state != Node::Helper; });
+        walkerWake_.wait(lock);  // the folder listed, or files to join in with
         awaited_ = nullptr;
     }
     Uncount(Folder);

@@ -44,11 +44,14 @@ struct TListedFolder {
 using TFileTest = std::function<bool(const std::string& Folder, const TFolderListing& Listing,
                                      const TFolderListing::Entry& Entry, TListedFolder::File& File)>;
 
-// Describes the listed folder's files for Masks (none when null), through Test when there is
-// one, and, when Subfolders, finds its subfolders, leaving out any whose identity is in Above.
-// Takes the listing's entries.
+class TFolderAhead;
+
+// Describes the listed folder's files for Masks (none when null) and, when Subfolders, finds its
+// subfolders, leaving out any whose identity is in Above. Takes the listing's entries. With
+// Ahead, the files go through its test, with every thread that joins in: Folder is then the
+// listed folder's path, ending with "/".
 void DescribeListedFolder(TFolderListing& Listing, const TStringList* Masks, bool Subfolders,
-                          const std::vector<FolderId>& Above, TListedFolder& Listed, const TFileTest& Test = {},
+                          const std::vector<FolderId>& Above, TListedFolder& Listed, TFolderAhead* Ahead = nullptr,
                           const std::string& Folder = {});
 
 // The listed folder's subfolders in name order, symbolic links followed, but for any that is
@@ -68,13 +71,18 @@ public:
     TFolderAhead(const TFolderAhead&) = delete;
     TFolderAhead& operator=(const TFolderAhead&) = delete;
 
-    // A helper's part: lists folders ahead until Stop.
+    // A helper's part: lists folders ahead until Stop, and joins in with the files of a folder
+    // being tested.
     void HelperWork();
     // Makes every HelperWork return, now or as soon as it has finished its folder.
     void Stop();
-    // Lists the folder that comes next, if there is one and the budget allows: a job that can
-    // go beside others, on any thread.
-    void ListOne();
+
+    // Whether the files are tested as their folder is listed.
+    bool TestsFiles() const { return static_cast<bool>(test_); }
+    // Describes and tests the listing's files the masks take into Files, in report order, on
+    // this thread and any helper or walk that joins in; rethrows what a test threw.
+    void TestFiles(const std::string& Folder, const TFolderListing& Listing, const TStringList& Masks,
+                   std::vector<TListedFolder::File>& Files);
 
     // The walking thread's part. A new walk from Target's top folder, handed to the helpers.
     NodePtr Start(const TTargetFolder& Target);
@@ -93,9 +101,15 @@ public:
     void Drop(Node& Folder);
 
 private:
+    struct FileWork;
+
     // Lists the most urgent folder not yet taken up, if the budget allows, unlocking while at
     // it; false when there is none to list.
     bool ListNext(std::unique_lock<std::mutex>& lock);
+    // Tests files of a folder being tested that nobody has taken up yet, unlocking while at it;
+    // false when there are none.
+    bool JoinFileWork(std::unique_lock<std::mutex>& lock);
+    void DoFileWork(FileWork& Work);
     void MakeSubfolders(const NodePtr& Folder, const std::vector<std::string>& Names);
     void DropLocked(Node& Folder);
     void Uncount(Node& Folder);
@@ -107,6 +121,7 @@ private:
     std::condition_variable helpersWake_;
     std::condition_variable walkerWake_;
     std::vector<NodePtr> toList_;  // the folders known and not yet listed, the most urgent last
+    std::vector<std::shared_ptr<FileWork>> fileWork_;  // folders whose files are being tested
     std::size_t ahead_ = 0;        // the weight of the folders helpers hold, listed or being listed
     int helpersWaiting_ = 0;
     const Node* awaited_ = nullptr;  // the folder the walk waits for

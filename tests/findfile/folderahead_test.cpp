@@ -1,0 +1,98 @@
+#include "findfile/folderahead.h"
+#include "findfile/helpercrew.h"
+
+#include "tests/support/testtree.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
+
+namespace findfile {
+namespace {
+
+using testsupport::TestTree;
+
+// A long folder's files are tested by every thread that joins in, and come back in report
+// order (masks last to first), without the files that could not be described.
+TEST(FolderAheadTest, ALongFolderIsTestedByEveryThreadThatJoinsIn)
+{
+    TestTree tree;
+    for (int i = 0; i < 200; ++i)
+        tree.Add("long/p" + std::to_string(1000 + i) + (i % 2 ? ".htm" : ".php"), "text");
+    TFolderListing listing;
+    ASSERT_TRUE(listing.Open(tree.PathOf("long")));
+
+    std::mutex lock;
+    std::condition_variable changed;
+    std::set<std::thread::id> testers;
+    const std::thread::id lister = std::this_thread::get_id();
+    TFileTest test = [&](const std::string&, const TFolderListing& l, const TFolderListing::Entry& e,
+                         TListedFolder::File& file) {
+        std::unique_lock held(lock);
+        testers.insert(std::this_thread::get_id());
+        changed.notify_all();
+        // The lister holds on to its first file until a helper has tested one: a folder left to
+        // one thread never gets past this.
+        if (std::this_thread::get_id() == lister)
+            changed.wait_for(held, std::chrono::seconds(10), [&] { return testers.size() > 1; });
+        held.unlock();
+        return e.Name != "p1004.php" && l.Describe(e, file.Rec);
+    };
+    TFolderAhead ahead(128, test);
+    THelperCrew crew(1);
+    std::vector<TListedFolder::File> files;
+    crew.RunBeside([&ahead] { ahead.HelperWork(); },
+                   [&] {
+                       ahead.TestFiles(tree.PathOf("long") + "/", listing, {"*.php", "*.htm"}, files);
+                       ahead.Stop();
+                   });
+    EXPECT_EQ(testers.size(), 2u);
+
+    std::vector<std::string> names;
+    for (const TListedFolder::File& file : files) {
+        EXPECT_TRUE(file.Rec.Name.empty());  // the entry keeps it
+        names.push_back(listing.Entries()[file.Entry].Name);
+    }
+    ASSERT_EQ(names.size(), 199u);
+    EXPECT_EQ(names[0], "p1001.htm");
+    EXPECT_EQ(names[99], "p1199.htm");
+    EXPECT_EQ(names[100], "p1000.php");
+    EXPECT_EQ(names[101], "p1002.php");
+    EXPECT_EQ(names[102], "p1006.php");
+    EXPECT_EQ(names.back(), "p1198.php");
+}
+
+TEST(FolderAheadTest, WhatATestThrowsLeavesOnceEveryFileIsDone)
+{
+    TestTree tree;
+    for (int i = 0; i < 100; ++i)
+        tree.Add("long/p" + std::to_string(i) + ".htm");
+    TFolderListing listing;
+    ASSERT_TRUE(listing.Open(tree.PathOf("long")));
+    std::atomic<int> tested{0};
+    TFolderAhead ahead(128, [&](const std::string&, const TFolderListing&, const TFolderListing::Entry& e,
+                                TListedFolder::File&) {
+        ++tested;
+        if (e.Name == "p50.htm")
+            throw std::runtime_error("cannot test");
+        return true;
+    });
+    THelperCrew crew(2);
+    std::vector<TListedFolder::File> files;
+    crew.RunBeside([&ahead] { ahead.HelperWork(); },
+                   [&] {
+                       EXPECT_THROW(ahead.TestFiles(tree.PathOf("long") + "/", listing, {"*.htm"}, files),
+                                    std::runtime_error);
+                       ahead.Stop();
+                   });
+    EXPECT_EQ(tested.load(), 100);
+    EXPECT_TRUE(files.empty());
+}
+
+}  // namespace
+}  // namespace findfile
