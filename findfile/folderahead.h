@@ -1,8 +1,10 @@
 // Folders listed ahead of the walk: helper threads open the folders the walk will enter next,
 // nearly in the order it enters them, read their entries, describe the files the masks take
-// and find the subfolders, so that the walking thread mostly reports. The walk stays the one
-// that decides: it takes each folder's listing at its turn, or lists the folder itself when no
-// helper has, and it drops the folders it leaves out together with everything below them.
+// (and, in a search for text, read them) and find the subfolders, so that the walking thread
+// mostly reports; the files of a long folder are shared by every thread free. The walk stays
+// the one that decides: it takes each folder's listing at its turn, or lists the folder itself
+// when no helper has, and it drops the folders it leaves out together with everything below
+// them.
 #pragma once
 
 #include "findfile/direntry.h"
