@@ -138,7 +138,7 @@ private:
     bool abortPending_ = false;                // main: Abort set Aborted, OnSearchAbort not yet raised
     std::uint16_t currentLevel_ = 0;           // walker
     std::unique_ptr<TTargetSearch> targetSearch_;  // made and freed by main; read by the walker and
-                                                   // the crew (const) while busy
+                                                   // the helpers (const) while busy
     TTargetFolder* currentTarget_ = nullptr;   // walker; cleared by main when the search ends
     // The folder being searched and those above it. A folder's descriptor stays open while
     // its subfolders are searched, so they are opened by name however long their path grows;
