@@ -145,21 +145,25 @@ TEST(GitDates, OutsideAWorkTreeIsAnError)
 
 TEST(GitDates, AMergeDatesAPageByTheSideThatChangedIt)
 {
+    // Each side changes a page at the top and one in a subfolder that both sides change, so
+    // the merge's subfolder differs from both parents while each page in it matches one.
     testsupport::TestTree repo;
     const std::string top = repo.Root();
     Git(top, "init -q -b main");
-    repo.Add("a.html", "a1");
-    repo.Add("b.html", "b1");
+    for (const char* page : {"a.html", "b.html", "sub/c.html", "sub/d.html", "sub/e.html"})
+        repo.Add(page, "1");
     Git(top, "add -A && git commit -qm base", kFirst);
     Git(top, "checkout -qb side");
-    repo.Add("a.html", "a2");
+    repo.Add("a.html", "2");
+    repo.Add("sub/c.html", "2");
     Git(top, "commit -qam side", kSecond);
     Git(top, "checkout -q main");
-    repo.Add("b.html", "b2");
+    repo.Add("b.html", "2");
+    repo.Add("sub/d.html", "2");
     Git(top, "commit -qam main", kThird);
     Git(top, "merge -q --no-edit side", kThird + 100);
-    const GitDates git = ReadEveryWay(top, {"a.html", "b.html"});
-    const std::vector<std::optional<std::int64_t>> expected{kSecond, kThird};
+    const GitDates git = ReadEveryWay(top, {"a.html", "b.html", "sub/c.html", "sub/d.html", "sub/e.html"});
+    const std::vector<std::optional<std::int64_t>> expected{kSecond, kThird, kSecond, kThird, kFirst};
     EXPECT_EQ(git.dates, expected);
 }
 
