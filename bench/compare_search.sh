@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times `brindle-cli find` side by side with GNU find, fd, ripgrep and GNU grep on one
 # generated web-site tree, warm cache, with hyperfine; checks first that every tool finds
-# the same files, and prints the ratios of the medians and brindle-cli's peak memory.
+# the same files, and prints the ratios of the medians and brindle-cli's peak memory. A search
+# for text also runs over a folder that holds 20,000 of the tree's pages side by side.
 #
 # usage: bench/compare_search.sh [TREE]   (default /tmp/brindle-site, generated when missing)
 # env:   BRINDLE_CLI (default build/bench/cli/brindle-cli, built when missing), RUNS (default 10)
@@ -63,6 +64,31 @@ same_files() {
         fi
     done
 }
+# A flat site: up to 20,000 of the tree's pages in one folder (hard links, or copies on another
+# file system), where a search for text must still keep every core busy.
+flat=$work/flat
+python3 - "$tree" "$flat" <<'PY'
+import os, shutil, sys
+tree, flat = sys.argv[1:3]
+os.mkdir(flat)
+count = 0
+for root, dirs, files in os.walk(tree):
+    dirs.sort()
+    for name in sorted(files):
+        if name.lower().endswith((".htm", ".html", ".php")) and not os.path.islink(os.path.join(root, name)):
+            target = os.path.join(flat, f"p{count:05d}{os.path.splitext(name)[1]}")
+            try:
+                os.link(os.path.join(root, name), target)
+            except OSError:
+                shutil.copyfile(os.path.join(root, name), target)
+            count += 1
+            if count == 20000:
+                sys.exit(0)
+PY
+flat_brindle="$cli find --quiet --phrase '$phrase' --whole-word --case-sensitive $flat"
+flat_rg="rg -j1 -uu -l -w --iglob $pages_glob '$phrase' $flat"
+flat_rg_threads="rg -uu -l -w --iglob $pages_glob '$phrase' $flat"
+
 same_files "walk" "$walk_brindle" "$walk_brindle --threaded" \
     "find $tree -type f \\( -iname '*.htm' -o -iname '*.html' -o -iname '*.php' \\) -printf '%p\n'" "$walk_fd" \
     "$walk_fd_threads"
@@ -70,6 +96,7 @@ same_files "phrase, any case" "$text_brindle_i" "$text_brindle_i --threaded" "$t
     "$text_rg_threads_i"
 same_files "phrase, exact case" "$text_brindle_c" "$text_brindle_c --threaded" "$text_rg_c" "$text_grep_c" \
     "$text_rg_threads_c"
+same_files "phrase, exact case, one folder" "$flat_brindle" "$flat_rg" "$flat_rg_threads"
 
 compare() {
     local name=$1
@@ -79,6 +106,7 @@ compare() {
 compare walk "$walk_brindle" "$walk_brindle --threaded" "$walk_find" "$walk_fd" "$walk_fd_threads"
 compare text_i "$text_brindle_i" "$text_brindle_i --threaded" "$text_rg_i" "$text_grep_i" "$text_rg_threads_i"
 compare text_c "$text_brindle_c" "$text_brindle_c --threaded" "$text_rg_c" "$text_grep_c" "$text_rg_threads_c"
+compare text_flat "$flat_brindle" "$flat_rg" "$flat_rg_threads"
 
 python3 - "$work" "$cli" "$tree" "$phrase" <<'PY'
 import json, resource, subprocess, sys
@@ -101,6 +129,9 @@ for name, rows in goals.items():
         print(f"  brindle-cli / {tool}: {ratio:.2f} (goal <= {goal}) {'ok' if ratio <= goal else 'MISSED'}")
     ratio = m[1] / m[0]
     print(f"  --threaded / unthreaded: {ratio:.2f} (goal <= 1.0) {'ok' if ratio <= 1.0 else 'MISSED'}")
+m = medians("text_flat")
+print(f"phrase, exact case, pages in one folder: brindle-cli {m[0]:.3f} s")
+print(f"  brindle-cli / ripgrep: {m[0] / m[2]:.2f}; brindle-cli / ripgrep -j1: {m[0] / m[1]:.2f}")
 
 for args in (["find", "--quiet", tree], ["find", "--quiet", "--threaded", tree],
              ["find", "--quiet", "--phrase", phrase, "--whole-word", tree],
