@@ -94,16 +94,24 @@ void CommonMapWriter::Entry(LineWriter& out, const Row& row, const std::string& 
     const std::optional<std::string_view> link = rules_.Link(rowPath, facts);
     if (!link || !rules_.Claim(*link, rowPath))
         return;
-    line_.assign("<li><a href=\"");
-    line_ += escapedBaseUrl_;
-    AppendEncodedPath(line_, *link, UrlMarkup::Html);
-    line_ += "\">";
-    if (facts.mapTitle.empty())
-        AppendHtmlEscaped(line_, row.caption);
-    else
-        AppendTitleAsHtmlText(line_, facts.mapTitle);
-    line_ += "</a></li>";
+    line_.assign("<li>");
+    AppendMapAnchor(line_, escapedBaseUrl_, *link, row, facts);
+    line_ += "</li>";
     out.WriteLine(line_);
+}
+
+void AppendMapAnchor(std::string& out, std::string_view escapedBaseUrl, std::string_view link, const Row& row,
+                     const PageFacts& facts)
+{
+    out += "<a href=\"";
+    out += escapedBaseUrl;
+    AppendEncodedPath(out, link, UrlMarkup::Html);
+    out += "\">";
+    if (facts.mapTitle.empty())
+        AppendHtmlEscaped(out, row.caption);
+    else
+        AppendTitleAsHtmlText(out, facts.mapTitle);
+    out += "</a>";
 }
 
 void CommonMapWriter::Tail(LineWriter& out)

@@ -7,6 +7,7 @@
 #include "sitemap/run.h"
 
 #include <string>
+#include <string_view>
 
 namespace sitemap {
 
@@ -33,6 +34,12 @@ private:
     std::string escapedBaseUrl_;
     std::string line_;  // Entry's, used again for every row
 };
+
+// Appends a row's link as the HTML maps show it: <a href="escapedBaseUrl + the link path,
+// percent-encoded and HTML-escaped">the page's title (TitleAsHtmlText), or the HTML-escaped
+// caption when the page has none</a>.
+void AppendMapAnchor(std::string& out, std::string_view escapedBaseUrl, std::string_view link, const Row& row,
+                     const PageFacts& facts);
 
 // Copies the template's lines; false when there is no such file.
 bool CopyTemplate(const std::string& path, LineWriter& out);

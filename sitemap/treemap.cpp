@@ -132,14 +132,8 @@ void TreeMapWriter::Entry(LineWriter&, const Row& row, const std::string& rowPat
     if (!link || !rules_.Claim(*link))
         return;
     const std::size_t index = links_.size();
-    std::string anchor = "<a href=\"" + escapedBaseUrl_;
-    AppendEncodedPath(anchor, *link, UrlMarkup::Html);
-    anchor += "\">";
-    if (facts.mapTitle.empty())
-        AppendHtmlEscaped(anchor, row.caption);
-    else
-        AppendTitleAsHtmlText(anchor, facts.mapTitle);
-    anchor += "</a>";
+    std::string anchor;
+    AppendMapAnchor(anchor, escapedBaseUrl_, *link, row, facts);
     links_.push_back({std::move(anchor)});
     const std::size_t folderIndex = FolderOf(row.relativeFolder);
     Folder& folder = folders_[folderIndex];
