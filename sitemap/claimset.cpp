@@ -1,7 +1,5 @@
 #include "sitemap/claimset.h"
 
-#include <xxhash.h>
-
 #include <new>
 #include <sys/mman.h>
 
@@ -66,8 +64,7 @@ ClaimSet::Table& ClaimSet::Table::operator=(Table&& other) noexcept
 
 bool ClaimSet::Claim(std::string_view url)
 {
-    const XXH128_hash_t digest = XXH3_128bits(url.data(), url.size());
-    const Hash hash{digest.low64, digest.high64};
+    const Hash hash = UrlHashOf(url);
     // Another map of the same row naming the same URL: the table already holds it.
     if (perRow_ && rowClaim_ == hash)
         return true;

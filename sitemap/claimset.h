@@ -3,6 +3,8 @@
 // memory. Two URLs sharing a hash is far too unlikely to count.
 #pragma once
 
+#include "sitemap/urlhash.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -24,11 +26,7 @@ public:
     std::size_t Size() const { return size_; }
 
 private:
-    struct Hash {
-        std::uint64_t low = 0;
-        std::uint64_t high = 0;
-        bool operator==(const Hash&) const = default;
-    };
+    using Hash = UrlHash;
     // The slots, a power of two of them; all zero: empty.
     class Table {
     public:

@@ -79,22 +79,16 @@ std::string ContentHasher::Hash() const
     return HexOf(XXH3_128bits_digest(state_.get()));
 }
 
-Ledger::UrlKey Ledger::KeyOf(std::string_view url)
-{
-    const XXH128_hash_t digest = XXH3_128bits(url.data(), url.size());
-    return {digest.low64, digest.high64};
-}
-
 void Ledger::Keep(const LedgerLine& line)
 {
     Known known{{}, line.date};
     std::copy_n(line.hash.begin(), std::min(line.hash.size(), known.contentHash.size()), known.contentHash.begin());
-    byUrl_.insert_or_assign(KeyOf(line.url), known);
+    byUrl_.insert_or_assign(UrlHashOf(line.url), known);
 }
 
 std::optional<std::int64_t> Ledger::KeptDate(std::string_view url, std::string_view contentHash) const
 {
-    const auto found = byUrl_.find(KeyOf(url));
+    const auto found = byUrl_.find(UrlHashOf(url));
     if (found == byUrl_.end() ||
         std::string_view(found->second.contentHash.data(), found->second.contentHash.size()) != contentHash)
         return std::nullopt;

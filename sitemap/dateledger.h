@@ -3,6 +3,8 @@
 // unchanged keeps its date whatever its file time says, so a copied site keeps its dates.
 #pragma once
 
+#include "sitemap/urlhash.h"
+
 #include <xxhash.h>
 
 #include <array>
@@ -50,21 +52,12 @@ public:
     std::size_t corruptLines = 0;
 
 private:
-    struct UrlKey {
-        std::uint64_t low = 0;
-        std::uint64_t high = 0;
-        bool operator==(const UrlKey&) const = default;
-    };
-    struct UrlKeyHash {
-        std::size_t operator()(const UrlKey& key) const { return static_cast<std::size_t>(key.low); }
-    };
     struct Known {
         std::array<char, 32> contentHash;
         std::int64_t date;
     };
-    static UrlKey KeyOf(std::string_view url);
 
-    std::unordered_map<UrlKey, Known, UrlKeyHash> byUrl_;
+    std::unordered_map<UrlHash, Known, UrlHashLow> byUrl_;
 };
 
 // The ledger's file: the XML map's file name with ".dates" appended.
