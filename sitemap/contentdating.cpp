@@ -1,6 +1,5 @@
 #include "sitemap/contentdating.h"
 
-#include "sitemap/googlemap.h"
 #include "sitemap/pagedates.h"
 
 namespace sitemap {
@@ -18,15 +17,14 @@ ContentDating::ContentDating(const RunValues& values, const MapOptions& options,
 std::optional<std::int64_t> ContentDating::Date(const Row& row, const std::string& rowPath,
                                                const std::string& contentHash)
 {
-    const std::string url = EntryUrl(values_, options_, rowPath);
-    if (!urls_.Claim(url))
+    AssignEntryUrl(url_, values_, options_, rowPath);
+    if (!urls_.Claim(url_))
         return row.lastWriteTime;
-    const std::optional<std::int64_t> kept = old_.KeptDate(url, contentHash);
-    const std::int64_t date =
-        kept ? *kept : row.lastWriteTime ? *row.lastWriteTime : LastWriteTime(values_.siteFolder + rowPath);
+    const std::optional<std::int64_t> kept = old_.KeptDate(url_, contentHash);
+    const std::int64_t date = kept ? *kept : FileTime(values_, row, rowPath);
     dates_.push_back(date);
     if (newLedger_ == NewLedger::Text) {
-        AppendLedgerLine(ledgerText_, url, contentHash, date);
+        AppendLedgerLine(ledgerText_, url_, contentHash, date);
         return date;
     }
     if (ledgerError_)
@@ -35,7 +33,7 @@ std::optional<std::int64_t> ContentDating::Date(const Row& row, const std::strin
         if (!ledger_)
             ledger_.emplace(ledgerPath_);
         ledgerText_.clear();
-        AppendLedgerLine(ledgerText_, url, contentHash, date);
+        AppendLedgerLine(ledgerText_, url_, contentHash, date);
         ledger_->writer().Write(ledgerText_);
     } catch (const FileError& e) {
         ledgerError_ = e;

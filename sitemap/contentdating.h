@@ -57,6 +57,7 @@ private:
     std::optional<FileError> ledgerError_;
     NewLedger newLedger_;
     std::string ledgerText_;  // NewLedger::Text: all of it; File: the line being written
+    std::string url_;         // Date's, used again for every row
 };
 
 }  // namespace sitemap

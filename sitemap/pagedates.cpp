@@ -56,11 +56,6 @@ std::vector<Entry> Entries(const MapOptions& options, std::span<const Row> rows)
     return entries;
 }
 
-std::int64_t FileTime(const RunValues& values, const Row& row, const std::string& rowPath)
-{
-    return row.lastWriteTime ? *row.lastWriteTime : LastWriteTime(values.siteFolder + rowPath);
-}
-
 void DateFromGit(const RunValues& values, const std::vector<Entry>& entries, DatedRows& dated,
                  GitHistoryReader* history)
 {
@@ -143,9 +138,22 @@ std::string_view DateSourceName(DateSource source)
     return "mtime";
 }
 
+std::int64_t FileTime(const RunValues& values, const Row& row, const std::string& rowPath)
+{
+    return row.lastWriteTime ? *row.lastWriteTime : LastWriteTime(values.siteFolder + rowPath);
+}
+
 std::string EntryUrl(const RunValues& values, const MapOptions& options, const std::string& rowPath)
 {
-    return values.baseUrl + PercentEncodePath(PolicyLinkPath(rowPath, options.cleanUrls, options.dropExtension));
+    std::string url;
+    AssignEntryUrl(url, values, options, rowPath);
+    return url;
+}
+
+void AssignEntryUrl(std::string& url, const RunValues& values, const MapOptions& options, std::string_view rowPath)
+{
+    url.assign(values.baseUrl);
+    AppendEncodedPath(url, rowPath.substr(0, PolicyLinkLength(rowPath, options.cleanUrls, options.dropExtension)));
 }
 
 DatedRows DateRows(DateSource source, const RunValues& values, const MapOptions& options,

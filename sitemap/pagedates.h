@@ -39,9 +39,14 @@ struct DatedRows {
     std::shared_ptr<PageFactsMemo> pageFacts;
 };
 
+// The row's file time: the one it carries, else its page's. FileError when the page is gone.
+std::int64_t FileTime(const RunValues& values, const Row& row, const std::string& rowPath);
+
 // The URL a row's entry names, as the ledger keys it: the base URL and the percent-encoded
 // link path under the URL options (PolicyLinkPath), as the maps write it.
 std::string EntryUrl(const RunValues& values, const MapOptions& options, const std::string& rowPath);
+// The same into url, whose room is kept from one row to the next.
+void AssignEntryUrl(std::string& url, const RunValues& values, const MapOptions& options, std::string_view rowPath);
 
 // Dates the rows from source. ledgerPath is where the content ledger lives (LedgerPathFor the
 // XML map). Throws GitDatesError when git is chosen outside a work tree, FileError when a page
