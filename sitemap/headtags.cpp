@@ -111,12 +111,11 @@ void ForEachTag(std::string_view text, const std::function<bool(const HeadTag&)>
 
 bool RelHolds(std::string_view rel, std::string_view lowerWord)
 {
-    const std::string lower = AsciiLower(rel);
     std::size_t at = 0;
-    while (at < lower.size()) {
-        const std::size_t stop = lower.find_first_of(" \t\r\n\f", at);
-        const std::size_t end = stop == std::string::npos ? lower.size() : stop;
-        if (std::string_view(lower).substr(at, end - at) == lowerWord)
+    while (at < rel.size()) {
+        const std::size_t stop = rel.find_first_of(" \t\r\n\f", at);
+        const std::size_t end = stop == std::string_view::npos ? rel.size() : stop;
+        if (EqualsNoCase(rel.substr(at, end - at), lowerWord))
             return true;
         at = end + 1;
     }
