@@ -402,8 +402,6 @@ void TFindFile::SearchFolderFiles(const std::string& Folder, const TFolderListin
     const std::vector<TFolderListing::Entry>& entries = Listing.Entries();
     TListedFolder::File file{};
     ForEachMaskMatch(currentTarget_->FileMasks, entries, [&](std::size_t i) {
-        file.Tested = false;
-        file.ReadError = 0;
         if (fileTest_ ? TestListedFile(Folder, Listing, entries[i], file) : Listing.Describe(entries[i], file.Rec))
             ReportFile(Folder, file.Rec, file);
         return !aborted_;
@@ -424,7 +422,7 @@ bool TFindFile::TestListedFile(const std::string& Folder, const TFolderListing& 
     File.Tested = true;
     File.ReadError = 0;
     File.Accepted = !aborted_ && targetSearch_->PassesEntryTests(Folder, File.Rec);
-    if (!File.Accepted || !targetSearch_->HasContentTest())
+    if (!File.Accepted)
         return true;
     if (!targetSearch_->IsReadForContent(File.Rec)) {
         File.Accepted = false;
