@@ -8,9 +8,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <set>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 namespace findfile {
 namespace {
@@ -29,17 +29,22 @@ TEST(FolderAheadTest, ALongFolderIsTestedByEveryThreadThatJoinsIn)
 
     std::mutex lock;
     std::condition_variable changed;
-    std::set<std::thread::id> testers;
+    bool helperTested = false;
+    bool listerWaited = false;
     const std::thread::id lister = std::this_thread::get_id();
     TFileTest test = [&](const std::string&, const TFolderListing& l, const TFolderListing::Entry& e,
                          TListedFolder::File& file) {
         std::unique_lock held(lock);
-        testers.insert(std::this_thread::get_id());
-        changed.notify_all();
-        // The lister holds on to its first file until a helper has tested one: a folder left to
-        // one thread never gets past this.
-        if (std::this_thread::get_id() == lister)
-            changed.wait_for(held, std::chrono::seconds(10), [&] { return testers.size() > 1; });
+        // The lister holds on to the first file it takes until a helper has tested one: a folder
+        // left to one thread goes on only after the wait, with no file tested by a helper. (A
+        // quick helper may take every file itself.)
+        if (std::this_thread::get_id() == lister) {
+            if (!std::exchange(listerWaited, true))
+                changed.wait_for(held, std::chrono::seconds(10), [&] { return helperTested; });
+        } else {
+            helperTested = true;
+            changed.notify_all();
+        }
         held.unlock();
         return e.Name != "p1004.php" && l.Describe(e, file.Rec);
     };
@@ -51,7 +56,7 @@ TEST(FolderAheadTest, ALongFolderIsTestedByEveryThreadThatJoinsIn)
                        ahead.TestFiles(tree.PathOf("long") + "/", listing, {"*.php", "*.htm"}, files);
                        ahead.Stop();
                    });
-    EXPECT_EQ(testers.size(), 2u);
+    EXPECT_TRUE(helperTested);
 
     std::vector<std::string> names;
     for (const TListedFolder::File& file : files) {
