@@ -76,6 +76,10 @@ struct TFolderAhead::Node : std::enable_shared_from_this<Node> {
     State state = Known;
     bool dropped = false;
     std::size_t weight = 0;  // what it counts in ahead_ while a helper holds it
+    // Its place in the walk's order: the index of each folder on the way down among its
+    // parent's subfolders. The walk goes in name order, depth first, so the folder with the
+    // least place comes first.
+    std::vector<std::uint32_t> place;
     FolderId identity;     // once listed
     TListedFolder listed;
     std::vector<NodePtr> subfolders;
@@ -115,7 +119,7 @@ void TFolderAhead::TestFiles(const std::string& Folder, const TFolderListing& Li
     if (shared) {
         std::lock_guard lock(mutex_);
         fileWork_.push_back(work);
-        WakeHelper();
+        WakeHelpers(count);
         if (awaited_)
             walkerWake_.notify_one();
     }
@@ -188,8 +192,11 @@ bool TFolderAhead::ListNext(std::unique_lock<std::mutex>& lock)
 {
     NodePtr node;
     while (!node) {
-        if (toList_.empty() || ahead_ >= budget_ || stopping_)
+        if (ahead_ >= budget_)
+            full_ = true;
+        if (toList_.empty() || full_ || stopping_)
             return false;
+        std::pop_heap(toList_.begin(), toList_.end(), WalkedLater);
         node = std::move(toList_.back());
         toList_.pop_back();
         if (node->dropped || node->state != Node::Known)
@@ -259,7 +266,7 @@ TFolderAhead::NodePtr TFolderAhead::Start(const TTargetFolder& Target)
     std::lock_guard lock(mutex_);
     toList_.clear();
     toList_.push_back(top);
-    WakeHelper();
+    WakeHelpers(1);
     return top;
 }
 
@@ -335,11 +342,14 @@ void TFolderAhead::Uncount(Node& Folder)
 {
     if (Folder.weight == 0)
         return;
-    const bool full = ahead_ >= budget_;
     ahead_ -= Folder.weight;
     Folder.weight = 0;
-    if (full && ahead_ < budget_)
-        WakeHelper();  // room again for a helper that waits for it
+    // Once the budget is spent, the helpers wait until a good part of it is free again, rather
+    // than each wake for every folder the walk takes.
+    if (full_ && ahead_ <= budget_ - budget_ / 4) {
+        full_ = false;
+        WakeHelpers(budget_ - ahead_);
+    }
 }
 
 void TFolderAhead::MakeSubfolders(const NodePtr& Folder, const std::vector<std::string>& Names)
@@ -352,19 +362,33 @@ void TFolderAhead::MakeSubfolders(const NodePtr& Folder, const std::vector<std::
         sub->path = Folder->path + name + '/';
         sub->target = Folder->target;
         sub->level = static_cast<std::uint16_t>(Folder->level + 1);
+        sub->place.reserve(Folder->place.size() + 1);
+        sub->place = Folder->place;
+        sub->place.push_back(static_cast<std::uint32_t>(Folder->subfolders.size()));
         Folder->subfolders.push_back(std::move(sub));
     }
-    // The first subfolder is walked next: it goes on top.
-    for (auto sub = Folder->subfolders.rbegin(); sub != Folder->subfolders.rend(); ++sub)
-        toList_.push_back(*sub);
-    if (!Names.empty())
-        WakeHelper();
+    for (const NodePtr& sub : Folder->subfolders) {
+        toList_.push_back(sub);
+        std::push_heap(toList_.begin(), toList_.end(), WalkedLater);
+    }
+    WakeHelpers(Names.size());
 }
 
-void TFolderAhead::WakeHelper()
+bool TFolderAhead::WalkedLater(const NodePtr& A, const NodePtr& B)
 {
-    if (helpersWaiting_ > 0)
-        helpersWake_.notify_all();
+    return B->place < A->place;
+}
+
+void TFolderAhead::WakeHelpers(std::size_t Work)
+{
+    // Waking more helpers than there is work for only has them contend for the lock.
+    if (Work >= static_cast<std::size_t>(helpersWaiting_)) {
+        if (helpersWaiting_ > 0)
+            helpersWake_.notify_all();
+        return;
+    }
+    for (std::size_t i = 0; i < Work; ++i)
+        helpersWake_.notify_one();
 }
 
 }  // namespace findfile

@@ -115,16 +115,20 @@ private:
     void MakeSubfolders(const NodePtr& Folder, const std::vector<std::string>& Names);
     void DropLocked(Node& Folder);
     void Uncount(Node& Folder);
-    void WakeHelper();
+    // Wakes as many waiting helpers as there is Work for: folders to list or files to test.
+    void WakeHelpers(std::size_t Work);
+    // The order of toList_'s heap: the folder the walk reaches first is on top.
+    static bool WalkedLater(const NodePtr& A, const NodePtr& B);
 
     const std::size_t budget_;
     const TFileTest test_;
     std::mutex mutex_;
     std::condition_variable helpersWake_;
     std::condition_variable walkerWake_;
-    std::vector<NodePtr> toList_;  // the folders known and not yet listed, the most urgent last
+    std::vector<NodePtr> toList_;  // the folders known and not yet listed, a heap by walk order
     std::vector<std::shared_ptr<FileWork>> fileWork_;  // folders whose files are being tested
     std::size_t ahead_ = 0;        // the weight of the folders helpers hold, listed or being listed
+    bool full_ = false;            // the budget was spent, and not enough of it is free again
     int helpersWaiting_ = 0;
     const Node* awaited_ = nullptr;  // the folder the walk waits for
     bool stopping_ = false;
