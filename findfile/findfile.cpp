@@ -202,6 +202,10 @@ namespace {
 // How many folders the helpers may hold listed ahead of the walk: enough to keep them busy
 // over a run of small folders, few enough that a skipped folder costs little.
 constexpr std::size_t kFoldersAhead = 128;
+// A walk that only lists folders is bound by the walking thread: a few helpers keep it fed, and
+// more only slow it, competing with it for the process's locks and the machine's caches. A
+// search for text reads files on every core.
+constexpr unsigned kHelpersForListing = 6;
 
 }  // namespace
 
@@ -211,7 +215,9 @@ void TFindFile::SearchTargets()
         fileTest_ = [this](const std::string& Folder, const TFolderListing& Listing, const TFolderListing::Entry& E,
                            TListedFolder::File& File) { return TestListedFile(Folder, Listing, E, File); };
     ScopeExit noTest([this] { fileTest_ = nullptr; });
-    const unsigned helpers = HelperThreads < 0 ? THelperCrew::SuitableHelpers() : static_cast<unsigned>(HelperThreads);
+    const unsigned helpers = HelperThreads >= 0 ? static_cast<unsigned>(HelperThreads)
+                             : fileTest_         ? THelperCrew::SuitableHelpers()
+                                                 : std::min(THelperCrew::SuitableHelpers(), kHelpersForListing);
     auto walkTargets = [this](TFolderAhead* ahead) {
         int i = targetSearch_->TargetFolders.Count();
         while (!aborted_ && i > 0) {

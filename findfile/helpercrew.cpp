@@ -42,7 +42,7 @@ THelperCrew::~THelperCrew()
 unsigned THelperCrew::SuitableHelpers()
 {
     const unsigned cores = std::thread::hardware_concurrency();
-    return cores > 1 ? std::min(cores - 1, 3u) : 0u;
+    return cores > 1 ? cores - 1 : 0u;
 }
 
 void THelperCrew::RunJob(Batch& batch, std::size_t index)

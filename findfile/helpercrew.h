@@ -24,7 +24,7 @@ public:
     THelperCrew(const THelperCrew&) = delete;
     THelperCrew& operator=(const THelperCrew&) = delete;
 
-    // A helper count that suits this machine: one thread fewer than it runs at once, at most 3.
+    // A helper count that suits this machine: one thread fewer than it runs at once.
     static unsigned SuitableHelpers();
 
     // Runs Work once on each helper while Lead runs on this thread. Lead must make every Work

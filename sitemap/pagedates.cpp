@@ -86,10 +86,10 @@ std::vector<std::int64_t> DateFromContent(const RunValues& values, const MapOpti
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (!RowPath(rows[i]).empty())
             reading.push_back(i);
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
     ReadAhead<std::size_t, std::optional<WholePage>> pages(
         std::move(reading),
-        [&values, rows](std::size_t i) { return ReadWholePage(values.siteFolder + RowPath(rows[i])); }, threads,
+        [&values, rows](std::size_t i) { return ReadWholePage(values.siteFolder + RowPath(rows[i])); },
+        SuitablePageReaders(),
         kContentReadAhead);
     ContentDating dating(values, options, ledgerPath, ContentDating::NewLedger::Text);
     if (dating.CorruptLines() > 0)

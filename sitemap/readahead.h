@@ -17,6 +17,14 @@
 
 namespace sitemap {
 
+// How many threads read pages ahead: about as many as the machine runs at once, at least two;
+// past eight the pages come no faster, their copies out of the file cache sharing the memory's
+// bandwidth.
+inline unsigned SuitablePageReaders()
+{
+    return std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
+}
+
 template <typename Item, typename Result>
 class ReadAhead {
 public:

@@ -258,7 +258,6 @@ template <typename Item>
 std::optional<std::size_t> WalkReadingAhead(RowSource& rows, const WalkHooks& hooks, const std::string& pagesFolder,
                                             const RowEntry& entry, std::vector<PageFacts>* kept)
 {
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
     ReadAhead<Item, PageRead> pages(
         [&rows]() -> std::optional<Item> {
             const Row* row = rows.Next();
@@ -275,7 +274,7 @@ std::optional<std::size_t> WalkReadingAhead(RowSource& rows, const WalkHooks& ho
             read.path = std::move(path);
             return read;
         },
-        threads);
+        SuitablePageReaders());
     const std::size_t total = rows.Total().value_or(0);
     std::size_t done = 0;
     for (;;) {
