@@ -12,13 +12,38 @@ namespace sitemap {
 AtomicFile::AtomicFile(std::string target) : file_(std::move(target)), writer_(file_.Fd(), file_.Target(), false)
 {
     writer_.SyncAsItGoes();  // Commit syncs it
+    writer_.CompareWith(file_.OpenTarget());
 }
 
 AtomicFile::~AtomicFile() = default;
 
-void AtomicFile::Commit()
+void AtomicFile::Retarget(std::string newTarget)
+{
+    file_.Retarget(std::move(newTarget));
+    writer_.CompareWith(file_.OpenTarget());
+}
+
+void AtomicFile::Finish()
 {
     writer_.Close();
+    if (writer_.SameAsCompared())
+        file_.KeepTarget();
+    else
+        file_.Sync();
+}
+
+void AtomicFile::FinishInBackground()
+{
+    if (!finishing_.valid())
+        finishing_ = std::async(std::launch::async, [this] { Finish(); });
+}
+
+void AtomicFile::Commit()
+{
+    if (finishing_.valid())
+        finishing_.get();  // rethrows what the finish met
+    else
+        Finish();
     file_.Commit();
 }
 

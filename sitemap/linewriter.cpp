@@ -3,8 +3,11 @@
 #include "sitemap/fileerror.h"
 #include "sysio/fileio.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <utility>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -38,12 +41,15 @@ LineWriter::LineWriter(LineWriter&& other) noexcept
       buffer_(std::move(other.buffer_)),
       textBytes_(other.textBytes_),
       gzip_(std::move(other.gzip_)),
-      packed_(std::move(other.packed_))
+      packed_(std::move(other.packed_)),
+      syncAsItGoes_(other.syncAsItGoes_),
+      fileBytes_(other.fileBytes_),
+      sentBytes_(other.sentBytes_),
+      compared_(std::move(other.compared_)),
+      comparedBytes_(other.comparedBytes_),
+      same_(other.same_)
 {
     other.fd_ = -1;
-    syncAsItGoes_ = other.syncAsItGoes_;
-    fileBytes_ = other.fileBytes_;
-    sentBytes_ = other.sentBytes_;
 }
 
 LineWriter::~LineWriter()
@@ -103,8 +109,34 @@ void LineWriter::FinishGzip()
     WriteOut(packed_);
 }
 
+void LineWriter::CompareWith(sysio::UniqueFd old)
+{
+    compared_ = std::move(old);
+    struct stat st {};
+    same_ = compared_ && ::fstat(compared_.get(), &st) == 0;
+    comparedBytes_ = same_ ? static_cast<std::uint64_t>(st.st_size) : 0;
+    // What is in the file already is read back and compared in pieces.
+    std::string written;
+    for (std::uint64_t at = 0; same_ && at < fileBytes_; at += written.size()) {
+        written.resize(std::min<std::uint64_t>(fileBytes_ - at, kFlushAt));
+        same_ = sysio::ReadAt(fd_, written.data(), written.size(), static_cast<off_t>(at));
+        Compare(written, at);
+    }
+}
+
+void LineWriter::Compare(std::string_view bytes, std::uint64_t at)
+{
+    if (!same_)
+        return;
+    oldBytes_.resize(bytes.size());
+    same_ = at + bytes.size() <= comparedBytes_ &&
+            sysio::ReadAt(compared_.get(), oldBytes_.data(), bytes.size(), static_cast<off_t>(at)) &&
+            std::memcmp(oldBytes_.data(), bytes.data(), bytes.size()) == 0;
+}
+
 void LineWriter::WriteOut(std::string& bytes)
 {
+    Compare(bytes, fileBytes_);
     std::size_t done = 0;
     if (!sysio::WriteAll(fd_, bytes, &done)) {
         const int error = errno;
@@ -113,7 +145,7 @@ void LineWriter::WriteOut(std::string& bytes)
     }
     fileBytes_ += bytes.size();
     bytes.clear();
-    if (syncAsItGoes_ && fileBytes_ - sentBytes_ >= kSendEvery) {
+    if (syncAsItGoes_ && !same_ && fileBytes_ - sentBytes_ >= kSendEvery) {
         // Only a start: the disk takes the data while the map goes on. A file that cannot take
         // the hint (a pipe, a device) is synced as before.
         ::sync_file_range(fd_, static_cast<off_t>(sentBytes_), static_cast<off_t>(fileBytes_ - sentBytes_),

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "sitemap/gzipencoder.h"
+#include "sysio/uniquefd.h"
 
 #include <cstdint>
 #include <memory>
@@ -35,6 +36,12 @@ public:
     // The file will be synced in the end: from now on, every few megabytes written are sent on
     // their way to the disk without waiting, so that the sync finds little left to do.
     void SyncAsItGoes() { syncAsItGoes_ = true; }
+    // From now on the bytes written are compared with old's, those already written too (which
+    // needs a descriptor open for reading), and while they match none is sent on to the disk:
+    // the file may yet be dropped for the old one. No descriptor stops the comparing.
+    void CompareWith(sysio::UniqueFd old);
+    // Whether the file holds exactly the bytes of the one it was compared with; ask after Finish.
+    bool SameAsCompared() const { return compared_ && same_ && fileBytes_ == comparedBytes_; }
     // Forces the data to the disk (used before a rename makes the file visible). A gzip
     // stream is ended first, so nothing more can be written.
     void Sync();
@@ -54,6 +61,8 @@ private:
     void Flush();
     void FinishGzip();
     void WriteOut(std::string& bytes);
+    // Compares bytes bound for the file at offset at with the compared file's at the same place.
+    void Compare(std::string_view bytes, std::uint64_t at);
 
     int fd_;
     bool ownsFd_;
@@ -65,6 +74,10 @@ private:
     bool syncAsItGoes_ = false;
     std::uint64_t fileBytes_ = 0;  // written to the descriptor
     std::uint64_t sentBytes_ = 0;  // of those, sent on to the disk
+    sysio::UniqueFd compared_;     // the file the bytes are compared with, if any
+    std::uint64_t comparedBytes_ = 0;
+    bool same_ = false;  // every byte written so far matches the compared file's
+    std::string oldBytes_;  // the compared file's bytes at the place being compared
 };
 
 }  // namespace sitemap

@@ -45,7 +45,11 @@ public:
     {
         writer_->Entry(file_.writer(), row, rowPath, facts);
     }
-    void End() override { writer_->Tail(file_.writer()); }
+    void End() override
+    {
+        writer_->Tail(file_.writer());
+        file_.FinishInBackground();
+    }
     void Commit() override { file_.Commit(); }
 
 private:

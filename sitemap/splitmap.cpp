@@ -114,6 +114,9 @@ LineWriter& XmlTargetFiles::Open(int number)
 {
     if (files_.size() <= static_cast<std::size_t>(number))
         files_.resize(static_cast<std::size_t>(number) + 1);
+    // The part before a new one is complete: it goes to the disk while the map goes on.
+    if (number >= 2 && files_[static_cast<std::size_t>(number) - 1])
+        files_[static_cast<std::size_t>(number) - 1]->FinishInBackground();
     auto& file = files_[static_cast<std::size_t>(number)];
     file = std::make_unique<AtomicFile>(PathOf(number));
     if (gzip_)
@@ -132,6 +135,13 @@ void XmlTargetFiles::MoveMapToFirstPart()
 std::string XmlTargetFiles::PartUrl(const RunValues& values, int number) const
 {
     return sitemap::PartUrl(values, target_, PartFileName(target_, number, gzip_));
+}
+
+void XmlTargetFiles::Finish()
+{
+    for (const std::unique_ptr<AtomicFile>& file : files_)
+        if (file)
+            file->FinishInBackground();
 }
 
 void XmlTargetFiles::Commit()

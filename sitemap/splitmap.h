@@ -50,8 +50,8 @@ public:
     LineWriter& Open(int number) override;
     void MoveMapToFirstPart() override;
     std::string PartUrl(const RunValues& values, int number) const override;
-    // The files stay where they are written until Commit.
-    void Finish() override {}
+    // The files go to the disk, and stay where they are written until Commit.
+    void Finish() override;
     // Puts every file in place. A failure leaves the old files; FileError names the file.
     void Commit();
 

@@ -14,6 +14,20 @@ ssize_t ReadSome(int fd, void* buffer, std::size_t size)
     return RetryOnSignal([&] { return ::read(fd, buffer, size); });
 }
 
+bool ReadAt(int fd, void* buffer, std::size_t size, off_t offset)
+{
+    auto* at = static_cast<char*>(buffer);
+    while (size > 0) {
+        const ssize_t n = RetryOnSignal([&] { return ::pread(fd, at, size, offset); });
+        if (n <= 0)
+            return false;
+        at += n;
+        offset += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 bool WriteAll(int fd, std::string_view bytes, std::size_t* written)
 {
     std::size_t done = 0;

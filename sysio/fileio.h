@@ -28,6 +28,9 @@ auto RetryOnSignal(Call call)
 // One read of up to size bytes; 0 at the end of the file, -1 with errno on failure.
 ssize_t ReadSome(int fd, void* buffer, std::size_t size);
 
+// Exactly size bytes from offset on; false with errno on failure, and false at an earlier end.
+bool ReadAt(int fd, void* buffer, std::size_t size, off_t offset);
+
 // Writes all of bytes; false with errno on failure, when written (if asked) says how many went.
 bool WriteAll(int fd, std::string_view bytes, std::size_t* written = nullptr);
 

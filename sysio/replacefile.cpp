@@ -50,7 +50,8 @@ FileReplacement::FileReplacement(std::string target) : target_(std::move(target)
     for (int attempt = 0; !fd_; ++attempt) {
         temporary_ = TemporaryNameBeside(writeTo_);
         // 0666 lets the umask give a new file the mode of any new file.
-        fd_ = UniqueFd(::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        // Open for reading too: what was written may be compared again with another target.
+        fd_ = UniqueFd(::open(temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (!fd_ && (errno != EEXIST || attempt == 100))
             throw IoError("Cannot create", target_, errno);
     }
@@ -63,7 +64,7 @@ FileReplacement::FileReplacement(std::string target) : target_(std::move(target)
 
 FileReplacement::~FileReplacement()
 {
-    if (committed_ || temporary_.empty())
+    if (committed_ || keepTarget_ || temporary_.empty())
         return;
     fd_.reset();
     ::unlink(temporary_.c_str());
@@ -75,6 +76,36 @@ void FileReplacement::Retarget(std::string newTarget)
     writeTo_ = ReplacedPath(target_);
 }
 
+UniqueFd FileReplacement::OpenTarget() const
+{
+    if (temporary_.empty())
+        return {};
+    UniqueFd file(::open(writeTo_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    struct stat st {};
+    if (!file || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return file;
+}
+
+void FileReplacement::KeepTarget()
+{
+    if (temporary_.empty() || keepTarget_)
+        return;
+    fd_.reset();
+    ::unlink(temporary_.c_str());
+    keepTarget_ = true;
+}
+
+void FileReplacement::Sync()
+{
+    // The data must be on the disk before the new name points at it.
+    if (temporary_.empty() || synced_)
+        return;
+    if (::fsync(fd_.get()) != 0)
+        throw IoError("Cannot write", target_, errno);
+    synced_ = true;
+}
+
 void FileReplacement::Commit()
 {
     if (temporary_.empty()) {
@@ -84,9 +115,11 @@ void FileReplacement::Commit()
         committed_ = true;
         return;
     }
-    // The data must be on the disk before the new name points at it.
-    if (::fsync(fd_.get()) != 0)
-        throw IoError("Cannot write", target_, errno);
+    if (keepTarget_) {
+        committed_ = true;
+        return;
+    }
+    Sync();
     if (::close(fd_.release()) != 0 && errno != EINTR)
         throw IoError("Cannot write", target_, errno);
     if (::rename(temporary_.c_str(), writeTo_.c_str()) != 0)

@@ -33,8 +33,18 @@ public:
     const std::string& Target() const { return target_; }
     // Commit will put the file at newTarget instead, which must lie in the same folder.
     void Retarget(std::string newTarget);
-    // Syncs, closes and renames over the target, then makes the rename itself durable. Throws
-    // IoError naming the target; the temporary file is then removed and the target left as it was.
+    // The file Commit would replace, open for reading, when it is a regular file: for comparing
+    // the new bytes with as they are written.
+    UniqueFd OpenTarget() const;
+    // Puts the bytes written on the disk, so that Commit has only the rename left. May run on
+    // another thread than Commit's once nothing more is written. Throws IoError naming the target.
+    void Sync();
+    // The target holds the new bytes already: the temporary file goes now, and Commit leaves the
+    // target as it is (its time, its inode). May run on another thread than Commit's.
+    void KeepTarget();
+    // Syncs (unless Sync did), closes and renames over the target, then makes the rename itself
+    // durable. Throws IoError naming the target; the temporary file is then removed and the target
+    // left as it was.
     void Commit();
 
 private:
@@ -42,6 +52,8 @@ private:
     std::string writeTo_;    // the file that is replaced: target_ or the end of its links
     std::string temporary_;  // empty when the target is written in place
     UniqueFd fd_;
+    bool synced_ = false;
+    bool keepTarget_ = false;
     bool committed_ = false;
 };
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <vector>
 
 namespace sitemap {
@@ -256,6 +257,47 @@ TEST_F(SplitMap, AShrinkingMapRemovesThePartsItsOldIndexListedAndNothingElse)
     packedWhole.gzip = true;
     CopyXmlMapFiles(WriteTemporaryXmlMap(writer, home.Root(), rows, {}, packedWhole), out / "sitemap.xml.gz");
     EXPECT_EQ(FilesIn(out), (std::vector<std::string>{"sitemap-9.xml", "sitemap.xml", "sitemap.xml.gz"}));
+}
+
+// A run that changes one part replaces that part only: the others and the index keep their
+// files (inode and time), for servers and deploys to see them unchanged.
+TEST_F(SplitMap, OnlyThePartsThatChangeAreReplaced)
+{
+    for (const bool gzip : {false, true}) {
+        SCOPED_TRACE(gzip ? "gzip" : "plain");
+        MapOptions options = Limits(3);
+        options.gzip = gzip;
+        const std::string name = gzip ? "sitemap.xml.gz" : "sitemap.xml";
+        const std::string suffix = gzip ? ".xml.gz" : ".xml";
+        WriteFiles(options, name);
+        const std::vector<std::string> files{name, "sitemap-1" + suffix, "sitemap-2" + suffix, "sitemap-3" + suffix};
+        auto inodes = [&] {
+            std::vector<ino_t> numbers;
+            for (const std::string& file : files) {
+                struct stat st {};
+                EXPECT_EQ(::stat((out / file).c_str(), &st), 0);
+                numbers.push_back(st.st_ino);
+            }
+            return numbers;
+        };
+        const std::vector<ino_t> first = inodes();
+
+        WriteFiles(options, name);
+        EXPECT_EQ(inodes(), first) << "nothing changed";
+
+        // p4 stands in part 2, whose newest entry (p5) stays, so the index stays too.
+        SetLastWriteTime(site / "p4.html", UtcSeconds(2020, 5, 3, 12, 0, 0));
+        WriteFiles(options, name);
+        const std::vector<ino_t> second = inodes();
+        EXPECT_EQ(second[0], first[0]);
+        EXPECT_EQ(second[1], first[1]);
+        EXPECT_NE(second[2], first[2]);
+        EXPECT_EQ(second[3], first[3]);
+        EXPECT_EQ(FilesIn(out).size(), 4u * (gzip ? 2 : 1)) << "no temporary file is left";
+        SetLastWriteTime(site / "p4.html", UtcSeconds(2020, 5, 4, 12, 0, 0));
+    }
+    EXPECT_NE(ReadFile(out / "sitemap-2.xml").find("<lastmod>2020-05-03T14:00:00+02:00</lastmod>"),
+              std::string::npos);
 }
 
 TEST_F(SplitMap, GzipEveryFileAndNameParts)
