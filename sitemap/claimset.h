@@ -4,6 +4,7 @@
 #pragma once
 
 #include "sitemap/urlhash.h"
+#include "sitemap/urltable.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,36 +24,16 @@ public:
     bool Claim(std::string_view url);
     // The next row's claims begin.
     void NextRow() { rowClaim_.reset(); }
-    std::size_t Size() const { return size_; }
+    std::size_t Size() const { return table_.Size(); }
 
 private:
-    using Hash = UrlHash;
-    // The slots, a power of two of them; all zero: empty.
-    class Table {
-    public:
-        Table() = default;
-        explicit Table(std::size_t slots);  // all empty
-        ~Table();
-        Table(Table&& other) noexcept;
-        Table& operator=(Table&& other) noexcept;
-        Hash* Slots() const { return hashes_; }
-        std::size_t Size() const { return slots_; }
-
-    private:
-        Hash* hashes_ = nullptr;
-        std::size_t slots_ = 0;
-        std::size_t bytes_ = 0;
+    struct Slot {
+        UrlHash hash;
     };
 
-    // Whether hash was new.
-    bool Insert(const Hash& hash);
-    void Grow();
-
     bool perRow_;
-    std::optional<Hash> rowClaim_;
-    Table table_;
-    std::size_t size_ = 0;
-    bool zeroTaken_ = false;   // the one hash that cannot live in a slot
+    std::optional<UrlHash> rowClaim_;
+    UrlTable<Slot> table_;
 };
 
 }  // namespace sitemap

@@ -125,13 +125,13 @@ bool EntryRules::Claim(std::string_view linkPath, std::string_view rowPath)
 {
     if (!leftOut_)
         return claims_->Claim(linkPath);
-    const auto taken = claimed_.find(linkPath);
-    if (taken == claimed_.end()) {
-        claimed_.emplace(paths_.Keep(linkPath), paths_.Keep(rowPath));
+    const auto [held, before] = claimed_.Take(UrlHashOf(linkPath));
+    if (!before) {
+        held->rowPath = paths_.Keep(rowPath);
         return true;
     }
     Tell(rowPath, linkPath, LeaveOutReason::Duplicate,
-         taken->second.empty() ? std::string() : baseUrl_ + PercentEncodePath(taken->second));
+         held->rowPath.empty() ? std::string() : baseUrl_ + PercentEncodePath(held->rowPath));
     return false;
 }
 

@@ -6,11 +6,11 @@
 #include "sitemap/mapoptions.h"
 #include "sitemap/pagereader.h"
 #include "sitemap/textarena.h"
+#include "sitemap/urltable.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace sitemap {
 
@@ -62,9 +62,12 @@ private:
     std::shared_ptr<const RobotsTxt> robotsTxt_;
     std::shared_ptr<LeftOutLog> leftOut_;
     std::string baseUrl_;
-    // Each URL named so far and the row path that took it, for the left-out log; both texts
-    // live in paths_.
-    std::unordered_map<std::string_view, std::string_view> claimed_;
+    // Each URL named so far and the row path that took it (kept in paths_), for the left-out log.
+    struct HeldUrl {
+        UrlHash hash;
+        std::string_view rowPath;
+    };
+    UrlTable<HeldUrl> claimed_;
     TextArena paths_;
     // Each URL named so far, without a log to tell.
     std::shared_ptr<ClaimSet> claims_;

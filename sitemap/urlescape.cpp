@@ -11,7 +11,7 @@ namespace {
 // What a byte of a path becomes in a URL: itself, an escape, or (in markup) an entity.
 enum PathByte : unsigned char { kPathKeep, kPathPercent, kPathAmpersand, kPathApostrophe };
 
-constexpr std::array<unsigned char, 256> BuildPathBytes()
+constexpr std::array<unsigned char, 256> BuildPathBytes(bool markup)
 {
     std::array<unsigned char, 256> bytes{};
     bytes.fill(kPathPercent);
@@ -23,12 +23,13 @@ constexpr std::array<unsigned char, 256> BuildPathBytes()
         bytes[c] = kPathKeep;
     for (unsigned char c : std::string_view("-._~!$()*+,;=:@/"))
         bytes[c] = kPathKeep;
-    bytes['&'] = kPathAmpersand;
-    bytes['\''] = kPathApostrophe;
+    bytes['&'] = markup ? kPathAmpersand : kPathKeep;
+    bytes['\''] = markup ? kPathApostrophe : kPathKeep;
     return bytes;
 }
 
-constexpr std::array<unsigned char, 256> kPathBytes = BuildPathBytes();
+constexpr std::array<unsigned char, 256> kPathBytes = BuildPathBytes(false);
+constexpr std::array<unsigned char, 256> kMarkupPathBytes = BuildPathBytes(true);
 
 // The entity of each byte that markup escapes; null for the others.
 constexpr std::array<const char*, 256> BuildEntities(const char* apostrophe)
@@ -73,12 +74,20 @@ std::string Escaped(std::string_view text, const std::array<const char*, 256>& e
 void AppendEncodedPath(std::string& out, std::string_view path, UrlMarkup markup)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    const bool markupEscapes = markup != UrlMarkup::Plain;
+    const std::array<unsigned char, 256>& kinds = markup == UrlMarkup::Plain ? kPathBytes : kMarkupPathBytes;
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(path.data());
     std::size_t copied = 0;  // path before this is in out
     for (std::size_t i = 0; i < path.size(); ++i) {
-        const auto b = static_cast<unsigned char>(path[i]);
-        const unsigned char kind = kPathBytes[b];
-        if (kind == kPathKeep || (kind != kPathPercent && !markupEscapes))
+        // Most of a path is kept as it is: eight bytes looked up at once, with no branch between.
+        while (i + 8 <= path.size() &&
+               (kinds[bytes[i]] | kinds[bytes[i + 1]] | kinds[bytes[i + 2]] | kinds[bytes[i + 3]] |
+                kinds[bytes[i + 4]] | kinds[bytes[i + 5]] | kinds[bytes[i + 6]] | kinds[bytes[i + 7]]) == kPathKeep)
+            i += 8;
+        if (i == path.size())
+            break;
+        const unsigned char b = bytes[i];
+        const unsigned char kind = kinds[b];
+        if (kind == kPathKeep)
             continue;
         out.append(path.data() + copied, i - copied);
         copied = i + 1;

@@ -53,7 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"NulByte", std::string("a\0b", 3), "a%00b"},
         EscapeCase{"Utf8UpperHex", "caf\xc3\xa9.html", "caf%C3%A9.html"},
         EscapeCase{"HighBytes", "\x80\xff", "%80%FF"},
-        EscapeCase{"Brackets", "[x]{y}|^`", "%5Bx%5D%7By%7D%7C%5E%60"}),
+        EscapeCase{"Brackets", "[x]{y}|^`", "%5Bx%5D%7By%7D%7C%5E%60"},
+        // Kept bytes are looked at eight at a time: escapes on either side of such a block.
+        EscapeCase{"EscapesBetweenLongRunsOfKeptBytes", "abcdefgh ijklmnopq&'r s", "abcdefgh%20ijklmnopq&'r%20s"},
+        EscapeCase{"EscapeRightAfterEightKeptBytes", "abcdefgh\x80", "abcdefgh%80"},
+        EscapeCase{"SixteenKeptBytes", "abcdefghijklmnop", "abcdefghijklmnop"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MarkupEscaping, XmlAndHtml)
