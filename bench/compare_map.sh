@@ -2,7 +2,9 @@
 # Times `brindle-cli map` (also with its dates from the content ledger) side by side with `brindle-cli find` and the npm sitemap makers
 # sitemap-static and static-sitemap-cli on one generated web-site tree, warm cache, with
 # hyperfine; prints the ratios of the medians (--indexable-only --explain runs among them) and the
-# peak memory of the map runs. The npm
+# peak memory of the map runs. Repeated runs find their maps unchanged and leave them in place, so
+# the Google map is also timed with no map before each run and with one page touched before each
+# run (its part and the index replaced). The npm
 # tools are installed into a scratch folder: they are measured, never used by the project.
 #
 # Then the flat memory at any size: time and peak memory of the Google map with lastmod and of both
@@ -68,6 +70,16 @@ sscli_run="$peers/node_modules/.bin/sscli -b https://example.com -r $tree -m '**
 hyperfine --output=pipe --warmup 1 --runs "$runs" --export-json "$work/maps.json" \
     "$find_run" "$google_run" "$both_run" "$static_run" "$sscli_run" "$plain_run" "$options_run" \
     "$indexable_google_run" "$indexable_both_run" "$content_run" >&2
+# The runs above find their maps unchanged and leave them in place. Two more for a map that must be
+# written: with no map there before (a first run), and with one page touched before each run, so
+# that its part and the index replace the old ones.
+fresh_run="$map --type google --lastmod --xml $out/f.xml $tree"
+touched_run="$map --type google --lastmod --xml $out/t.xml $tree"
+touched_page=$(find "$tree" -name '*.html' -print -quit)
+hyperfine --output=pipe --warmup 1 --runs "$runs" --export-json "$work/fresh.json" \
+    --prepare "rm -f $out/f.xml $out/f-*.xml" "$fresh_run" >&2
+hyperfine --output=pipe --warmup 1 --runs "$runs" --export-json "$work/touched.json" \
+    --prepare "touch '$touched_page'" "$touched_run" >&2
 
 python3 - "$work" "$cli" "$tree" "$small_tree" "$big_tree" "$size_runs" <<'PY'
 import json, statistics, subprocess, sys
@@ -77,12 +89,19 @@ with open(f"{work}/maps.json") as f:
     (find, google, both, static, sscli, plain, options, indexable_google,
      indexable_both, content) = [r["median"] for r in json.load(f)["results"]]
 
+def median_of(name):
+    with open(f"{work}/{name}.json") as f:
+        return json.load(f)["results"][0]["median"]
+fresh, touched = median_of("fresh"), median_of("touched")
+
 print(f"find {find:.2f} s; map google+lastmod {google:.2f} s; map both {both:.2f} s; "
       f"sitemap-static {static:.2f} s; static-sitemap-cli {sscli:.2f} s")
 def check(label, ratio, goal):
     print(f"  {label}: {ratio:.2f} (goal <= {goal}) {'ok' if ratio <= goal else 'MISSED'}")
 check("google+lastmod / sitemap-static", google / static, 0.3)
 check("google+lastmod / find", google / find, 1.1)
+print(f"  google+lastmod, no map before / find: {fresh / find:.2f}; "
+      f"one page touched before each run / find: {touched / find:.2f}")
 check("both maps / sitemap-static", both / static, 0.35)
 print(f"  google+lastmod / static-sitemap-cli: {google / sscli:.2f}; both maps / static-sitemap-cli: {both / sscli:.2f}")
 check("--clean-urls --gzip / plain google map", options / plain, 1.1)
