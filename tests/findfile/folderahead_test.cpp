@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
+#include <map>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace findfile {
 namespace {
@@ -97,6 +101,58 @@ TEST(FolderAheadTest, WhatATestThrowsLeavesOnceEveryFileIsDone)
                    });
     EXPECT_EQ(tested.load(), 100);
     EXPECT_TRUE(files.empty());
+}
+
+// Helpers list the folder the walk reaches first, however their listings end: here folder a
+// ends before b, so b's subfolder is known last, yet a's second subfolder still comes first.
+TEST(FolderAheadTest, HelpersListTheFolderTheWalkReachesFirst)
+{
+    TestTree tree;
+    for (const char* file : {"f.htm", "a/f.htm", "a/a1/f.htm", "a/a2/f.htm", "b/f.htm", "b/b1/f.htm"})
+        tree.Add(file);
+    TTargetFolder target;
+    target.Folder = tree.Root();
+    target.Subfolders = true;
+    target.FileMasks = {"*.htm"};
+
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<std::string> started;  // folders below the top, in the order their listing began
+    auto began = [&](const std::string& name) {
+        return std::find(started.begin(), started.end(), name) != started.end();
+    };
+    // Each listing holds on until the next step has begun, so that a and b are listed at once,
+    // a ends (and a1 begins) before b ends, and a1 ends only once the next folder has begun.
+    const std::map<std::string, std::function<bool()>> waitFor{
+        {"a", [&] { return began("b"); }},
+        {"b", [&] { return began("a/a1"); }},
+        {"a/a1", [&] { return started.size() == 4; }},
+    };
+    TFolderAhead ahead(128, [&](const std::string& folder, const TFolderListing& l, const TFolderListing::Entry& e,
+                                TListedFolder::File& file) {
+        const std::string name = folder.substr(target.Folder.size(), folder.size() - target.Folder.size() - 1);
+        std::unique_lock held(lock);
+        if (!name.empty() && !began(name))
+            started.push_back(name);
+        changed.notify_all();
+        if (const auto wait = waitFor.find(name); wait != waitFor.end()) {
+            EXPECT_TRUE(changed.wait_for(held, std::chrono::seconds(10), wait->second)) << name;
+        }
+        held.unlock();
+        return l.Describe(e, file.Rec);
+    });
+    THelperCrew crew(2);
+    crew.RunBeside([&ahead] { ahead.HelperWork(); },
+                   [&] {
+                       const TFolderAhead::NodePtr top = ahead.Start(target);
+                       {
+                           std::unique_lock held(lock);
+                           changed.wait_for(held, std::chrono::seconds(10), [&] { return started.size() == 4; });
+                       }
+                       ahead.Stop();
+                   });
+    ASSERT_GE(started.size(), 4u);
+    EXPECT_EQ(started[3], "a/a2");
 }
 
 }  // namespace
