@@ -7,10 +7,8 @@
 #include "sitemap/urltable.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <string_view>
-#include <utility>
 
 namespace sitemap {
 

@@ -132,6 +132,12 @@ void LineWriter::Compare(std::string_view bytes, std::uint64_t at)
     same_ = at + bytes.size() <= comparedBytes_ &&
             sysio::ReadAt(compared_.get(), oldBytes_.data(), bytes.size(), static_cast<off_t>(at)) &&
             std::memcmp(oldBytes_.data(), bytes.data(), bytes.size()) == 0;
+    // Once a byte differs the old file has nothing more to say: a map of many parts does not
+    // hold every old part open to its end.
+    if (!same_) {
+        compared_.reset();
+        std::string().swap(oldBytes_);
+    }
 }
 
 void LineWriter::WriteOut(std::string& bytes)
