@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Haus", "Haus", true, "/a", "de"},
         ScanCase{"TitleOverTwoLines", "<title>First\r\nsecond</title>\r\n", "First second", "First second", false, "", ""},
         ScanCase{"LoneCrAtTheEnd", "<title>Tail\r", "", "", false, "", ""},
-        ScanCase{"CrLfEndsOnlyTheLine", "<title>A\rB</title>\r\n", "A\rB", "A\rB", false, "", ""},
+        ScanCase{"LoneCrInsideIsABlank", "<title>A\rB</title>\r\n", "A B", "A B", false, "", ""},
         ScanCase{"NoTagAtAll", "lorem ipsum\ndolor", "", "", false, "", ""},
         ScanCase{"TagsAfterTheHeadLimit",
                  "<head>\n" + std::string(300 * 1024, 'x') + "\n<meta name=robots content=noindex><title>T</title>",
