@@ -10,7 +10,8 @@
 namespace sitemap {
 
 struct PageFacts {
-    // The title by the line rules of GetPageTitle; empty when the page has none.
+    // The text of the page's first title element, as TitleSearch finds it; empty when the page
+    // has none, or the element is empty or never closed.
     std::string title;
     // A robots meta tag in the head says noindex (HeadSaysNoindex).
     bool robotsNoindex = false;
@@ -25,10 +26,10 @@ struct PageFacts {
     LanguageLinks languageLinks;
 };
 
-// Opens the page once and reads its head (up to "</head" or "<body", at most 256 KB) and as
-// many lines as the title search needs. Empty facts when the file is missing or is no regular
-// file (a FIFO is never read, a device at most one piece); FileError when it exists but cannot
-// be opened or read.
+// Opens the page once and reads its head (up to "</head" or "<body", at most 256 KB) and on up
+// to the end of its first title element (to the page's end when it has none). Empty facts when
+// the file is missing or is no regular file (a FIFO is never read, a device at most one
+// piece); FileError when it exists but cannot be opened or read.
 PageFacts ReadPageFacts(const std::string& path);
 
 struct WholePage {

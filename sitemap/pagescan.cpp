@@ -28,7 +28,8 @@ std::string_view WithoutCr(std::string_view text)
 void PageScan::Line(std::string_view text)
 {
     text = text.substr(0, kMaxLine);
-    // A line without a "<" opens no title: most lines of a page are looked through once.
+    // A line without a "<" opens no title: most lines of a page are looked through once. An open
+    // title element takes every line up to its closing tag.
     const bool tag = std::memchr(text.data(), '<', text.size()) != nullptr;
     if (tag || title_.Open())
         title_.Feed(text);
@@ -115,7 +116,7 @@ bool PageScan::Feed(std::string_view piece, bool last)
 PageFacts PageScan::Facts(const std::string& path) const
 {
     PageFacts facts;
-    facts.title = title_.Title();
+    facts.title = std::string(title_.Title());
     if (headHasTag_) {
         HeadFacts read = ReadHeadFacts(head_);
         facts.robotsNoindex = read.noindex;

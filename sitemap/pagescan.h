@@ -1,6 +1,7 @@
 // The reading of one page for its facts, fed the page's bytes piece by piece as they are read:
 // lines as LineReader splits them (LF or CR LF, a lone CR at the very end also ends the last
-// line), each cut to TitleSearch::kMaxLine, feed the title search and make up the head.
+// line), each cut to TitleSearch::kMaxLine, feed the title search (the lines holding a "<", and
+// every line while a title element is open) and make up the head.
 #pragma once
 
 #include "sitemap/pagereader.h"

@@ -7,8 +7,37 @@ namespace sitemap {
 
 namespace {
 
-constexpr std::string_view kOpenTag = "<title>";
-constexpr std::string_view kCloseTag = "</title>";
+constexpr std::string_view kOpenTag = "<title";
+constexpr std::string_view kCloseTag = "</title";
+
+// The white space that ends a tag's name and parts its attributes; a line end is one.
+constexpr bool IsTagSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// A blank of the title's text: any control byte but ESC, of which ISO-2022-JP text is made
+// until TitleInUtf8 reads it.
+constexpr bool IsTextBlank(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte <= 0x20 && byte != 0x1B;
+}
+
+// The position just past the first opening tag's "<title" in line, or npos. "<titles>" and
+// "<title-x>" are other elements; "<title" at the line's end is followed by the line end.
+std::size_t FindOpeningTag(std::string_view line)
+{
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t open = FindNoCase(line.substr(from), kOpenTag);
+        if (open == std::string_view::npos)
+            return open;
+        from += open + kOpenTag.size();
+        if (from == line.size() || IsTagSpace(line[from]) || line[from] == '/' || line[from] == '>')
+            return from;
+    }
+}
 
 }  // namespace
 
@@ -16,34 +45,112 @@ bool TitleSearch::Feed(std::string_view line)
 {
     if (found_)
         return true;
-    if (opened_) {
-        // The closing tag may stand on the line after the opening one; if not, the element is
-        // given up and the search goes on after this line.
-        opened_ = false;
-        const std::size_t close = FindNoCase(line, kCloseTag);
-        if (close != std::string_view::npos) {
-            std::string joined = std::move(rest_);
-            joined += ' ';
-            joined.append(line.substr(0, close));
-            title_ = std::string(TrimBlanks(joined));
-            found_ = true;
-        }
-        rest_.clear();
-        return found_;
+    if (state_ == State::kBefore) {
+        const std::size_t open = FindOpeningTag(line);
+        if (open == std::string_view::npos)
+            return false;
+        line.remove_prefix(open);
+        state_ = State::kBeforeName;
     }
-    const std::size_t open = FindNoCase(line, kOpenTag);
-    if (open == std::string_view::npos)
-        return false;
-    const std::string_view rest = line.substr(open + kOpenTag.size());
-    const std::size_t close = FindNoCase(rest, kCloseTag);
+    if (state_ != State::kText) {
+        const std::size_t end = EndOfTag(line);
+        if (end == std::string_view::npos)
+            return false;
+        line.remove_prefix(end);
+        state_ = State::kText;
+    }
+    const std::size_t close = FindNoCase(line, kCloseTag);
+    if (!full_)
+        Collect(line.substr(0, close));
     if (close != std::string_view::npos) {
-        title_ = std::string(TrimBlanks(rest.substr(0, close)));
         found_ = true;
         return true;
     }
-    opened_ = true;
-    rest_ = std::string(rest);
+    blank_ = !title_.empty();  // the line end
     return false;
+}
+
+std::size_t TitleSearch::EndOfTag(std::string_view line)
+{
+    for (std::size_t at = 0; at < line.size(); ++at) {
+        if (TagStep(line[at]))
+            return at + 1;
+    }
+    TagStep('\n');
+    return std::string_view::npos;
+}
+
+// The HTML tokenizer's states of a start tag, cut down to what finds the tag's end.
+bool TitleSearch::TagStep(char c)
+{
+    const bool space = IsTagSpace(c);
+    switch (state_) {
+    case State::kBeforeName:
+        if (c == '>')
+            return true;
+        if (!space && c != '/')
+            state_ = State::kName;  // "=" here starts a name, not a value
+        break;
+    case State::kName:
+    case State::kAfterName:
+        if (c == '>')
+            return true;
+        if (c == '/')
+            state_ = State::kBeforeName;
+        else if (c == '=')
+            state_ = State::kBeforeValue;
+        else if (space)
+            state_ = State::kAfterName;
+        else
+            state_ = State::kName;
+        break;
+    case State::kBeforeValue:
+        if (c == '>')
+            return true;
+        if (c == '"')
+            state_ = State::kDoubleQuoted;
+        else if (c == '\'')
+            state_ = State::kSingleQuoted;
+        else if (!space)
+            state_ = State::kUnquoted;  // a quote inside it is part of the value
+        break;
+    case State::kDoubleQuoted:
+        if (c == '"')
+            state_ = State::kBeforeName;
+        break;
+    case State::kSingleQuoted:
+        if (c == '\'')
+            state_ = State::kBeforeName;
+        break;
+    case State::kUnquoted:
+        if (c == '>')
+            return true;
+        if (space)
+            state_ = State::kBeforeName;
+        break;
+    case State::kBefore:
+    case State::kText:
+        break;
+    }
+    return false;
+}
+
+void TitleSearch::Collect(std::string_view text)
+{
+    for (const char c : text) {
+        if (IsTextBlank(c)) {
+            blank_ = !title_.empty();
+            continue;
+        }
+        if (title_.size() + (blank_ ? 2 : 1) > kMaxTitle) {
+            full_ = true;
+            return;
+        }
+        if (blank_)
+            title_ += ' ';
+        blank_ = false;
+        title_ += c;
+    }
 }
 
 std::string GetPageTitle(const std::string& fileName)

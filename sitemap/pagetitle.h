@@ -6,33 +6,60 @@
 
 namespace sitemap {
 
-// The search for a page's title, fed the page's lines in order. The title is the text of the
-// first <title> element whose closing tag stands on the same line as the opening tag or on the
-// next line (the two parts joined by a blank), trimmed of blanks and control characters. Tags
-// match in any letter case but only written exactly "<title>" and "</title>": an opening tag
-// with attributes is not found. A title spread over three or more lines is given up and the
-// search goes on after it. Character references stay as the page holds them.
+// The search for a page's title, fed the page's lines in order; it finds the title as a browser
+// does. The title is the text of the page's first title element: from its opening tag "<title"
+// (any letter case, followed by white space, "/" or ">", whatever its attributes; a quoted value
+// may hold ">") up to the first "</title" after it, over as many lines as it spans. Runs of
+// blanks and control bytes inside (line ends included; not ESC, which ISO-2022-JP text holds)
+// count as one blank, and the ends are trimmed; character references and the bytes of the
+// page's encoding stay as the page holds them. The first element decides: an empty one gives
+// an empty title, one never closed none.
 class TitleSearch {
 public:
-    // Takes the next line (without its line end); true once the title is found.
+    // Takes the next line (without its line end, which counts as a blank); true once the title
+    // is found.
     bool Feed(std::string_view line);
     bool Found() const { return found_; }
-    // The last line opened the element: the next line counts even without a "<".
-    bool Open() const { return opened_; }
-    const std::string& Title() const { return title_; }
+    // The element is open (its opening tag or its text goes on past the last line): the next
+    // line counts even without a "<".
+    bool Open() const { return state_ != State::kBefore && !found_; }
+    // The title once found; empty before.
+    std::string_view Title() const { return found_ ? std::string_view(title_) : std::string_view(); }
 
     // A line longer than this counts as its first part only, so that no page is held whole.
     static constexpr std::size_t kMaxLine = 1024 * 1024;
+    // A title's text beyond this is dropped; its closing tag is still looked for.
+    static constexpr std::size_t kMaxTitle = 1024 * 1024;
 
 private:
+    // Before the opening tag, inside it (where its attributes stand: only a quote just after
+    // "=" starts a value that may hold ">"), or in the element's text.
+    enum class State {
+        kBefore,
+        kBeforeName,  // also just after a "/" or a quoted value
+        kName,
+        kAfterName,
+        kBeforeValue,
+        kDoubleQuoted,
+        kSingleQuoted,
+        kUnquoted,
+        kText,
+    };
+
+    std::size_t EndOfTag(std::string_view line);
+    bool TagStep(char c);
+    void Collect(std::string_view text);
+
+    State state_ = State::kBefore;
     bool found_ = false;
-    bool opened_ = false;  // the last line opened the element without closing it
-    std::string rest_;     // what followed the opening tag on that line
+    bool blank_ = false;  // a blank run stands between the text so far and what comes next
+    bool full_ = false;   // the text reached kMaxTitle
     std::string title_;
 };
 
 // The title of the page file (ReadPageFacts(fileName).title): empty when the file is missing,
-// is no regular file, or holds no title. Raises FileError when it exists but cannot be read.
+// is no regular file, holds no title or an empty one. Raises FileError when it exists but
+// cannot be read.
 std::string GetPageTitle(const std::string& fileName);
 
 }  // namespace sitemap

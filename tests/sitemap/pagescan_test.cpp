@@ -73,7 +73,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "Haus", "Haus", true, "/a", "de"},
         ScanCase{"TitleOverTwoLines", "<title>First\r\nsecond</title>\r\n", "First second", "First second", false, "", ""},
         ScanCase{"LoneCrAtTheEnd", "<title>Tail\r", "", "", false, "", ""},
-        ScanCase{"CrLfEndsOnlyTheLine", "<title>A\rB</title>\r\n", "A\rB", "A\rB", false, "", ""},
+        ScanCase{"LoneCrInsideIsABlank", "<title>A\rB</title>\r\n", "A B", "A B", false, "", ""},
+        // The title's opening tag and text over lines without a "<", then the rest of the head.
+        ScanCase{"TitleOverFiveLines",
+                 "<head>\r\n<title\r\n  data-rh=\"true\">\r\n  Docs\r\n\r\n  home\r\n</title>\r\n"
+                 "<meta name=robots content=noindex>\r\n</head>\r\n<body>",
+                 "Docs home", "Docs home", true, "", ""},
+        // ESC is no blank: ISO-2022-JP text starts with one.
+        ScanCase{"Iso2022JpTitle", "<meta charset=iso-2022-jp><title> \x1B$B$\"\x1B(B </title>", "\x1B$B$\"\x1B(B",
+                 "\xE3\x81\x82", false, "", ""},
         ScanCase{"NoTagAtAll", "lorem ipsum\ndolor", "", "", false, "", ""},
         ScanCase{"TagsAfterTheHeadLimit",
                  "<head>\n" + std::string(300 * 1024, 'x') + "\n<meta name=robots content=noindex><title>T</title>",
