@@ -20,13 +20,16 @@
 #include "sitemap/dryrun.h"
 #include "sitemap/gitdates.h"
 #include "sitemap/mapchanges.h"
+#include "sitemap/ownoutput.h"
 #include "sitemap/pagedates.h"
+#include "sitemap/urlpattern.h"
 #include "sysio/replacefile.h"
 
 #include <algorithm>
 #include <atomic>
 #include <exception>
 #include <optional>
+#include <set>
 #include <sys/stat.h>
 #include <thread>
 #include <cstdio>
@@ -34,9 +37,11 @@
 
 namespace {
 
-sitemap::MapOptions WriterOptions(const MapCommandOptions& o)
+sitemap::MapOptions WriterOptions(const MapCommandOptions& o, sitemap::DateSource dateSource)
 {
     sitemap::MapOptions options;
+    options.style = o.Classic ? sitemap::MapStyle::Classic : sitemap::MapStyle::Modern;
+    options.dateSource = dateSource;
     options.protocol = o.Protocol == "0.9" ? sitemap::Protocol::V09 : sitemap::Protocol::V084;
     options.gzip = o.Gzip;
     options.cleanUrls = o.CleanUrls;
@@ -47,8 +52,15 @@ sitemap::MapOptions WriterOptions(const MapCommandOptions& o)
         options.leftOut = std::make_shared<sitemap::LeftOutLog>();
     options.hreflang = o.Hreflang;
     options.htmlLayout = o.HtmlLayout == "tree" ? sitemap::HtmlLayout::Tree : sitemap::HtmlLayout::Flat;
+    if (!o.ExcludeUrls.empty()) {
+        auto patterns = std::make_shared<sitemap::UrlPatterns>();
+        for (const std::string& pattern : o.ExcludeUrls)
+            patterns->Add(pattern);
+        options.excludedUrls = std::move(patterns);
+    }
     return options;
 }
+
 
 // One map to write and the file it goes to.
 struct MapTarget {
@@ -101,6 +113,55 @@ std::optional<std::string> SharedTarget(const std::vector<MapTarget>& targets)
     return std::nullopt;
 }
 
+// The files this run writes, which are no pages of the site when they lie in its folder.
+std::shared_ptr<const sitemap::OwnOutput> OwnFiles(const MapCommandOptions& o, const std::string& siteFolder,
+                                                   const std::vector<MapTarget>& targets, bool gzip)
+{
+    auto own = std::make_shared<sitemap::OwnOutput>(siteFolder);
+    for (const MapTarget& target : targets) {
+        const std::string file = findfile::AbsolutePath(target.File);
+        if (target.Kind == sitemap::MapKind::Google) {
+            own->AddXmlMap(file, gzip);
+            own->Add(sitemap::LedgerPathFor(file));
+        } else {
+            own->Add(file);
+        }
+    }
+    for (const std::string* report : {&o.Explain, &o.Changes})
+        if (!report->empty())
+            own->Add(findfile::AbsolutePath(*report));
+    return own;
+}
+
+// Each warning once: the maps of a run judge their pages alike and would say the same.
+class WarningLines {
+public:
+    void Tell(const std::string& message)
+    {
+        if (told_.insert(message).second)
+            std::fprintf(stderr, "brindle-cli map: warning: %s\n", message.c_str());
+    }
+
+private:
+    std::set<std::string> told_;
+};
+
+// The skip folders as the search takes them: a relative one lies below the site folder, as
+// --include's folders do; one that is no folder is named in a warning.
+std::vector<std::string> SkipFoldersInSite(const std::vector<std::string>& given, const std::string& siteFolder)
+{
+    std::vector<std::string> folders;
+    for (const std::string& folder : given) {
+        std::string path = folder.starts_with('/') ? folder : siteFolder + folder;
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            std::fprintf(stderr, "brindle-cli map: warning: --skip-folder %s: no such folder in %s\n", folder.c_str(),
+                         siteFolder.c_str());
+        folders.push_back(std::move(path));
+    }
+    return folders;
+}
+
 // Thrown from the walk when Ctrl-C is pressed, so that no file replaces its target.
 struct Interrupted {};
 
@@ -128,6 +189,10 @@ bool NameMapInRobotsTxt(const sitemap::RunValues& values, const std::vector<MapT
             continue;
         const sitemap::MapLocation where =
             sitemap::LocateMap(values.siteFolder, values.baseUrl, findfile::AbsolutePath(target.File));
+        if (const auto advice = sitemap::RobotsTxtOutOfReach(values.baseUrl, where.url)) {
+            std::fprintf(stderr, "brindle-cli map: warning: %s\n", advice->c_str());
+            continue;
+        }
         if (where.outsideSite)
             std::fprintf(stderr,
                          "brindle-cli map: warning: %s lies outside the site folder; the file must be uploaded to "
@@ -196,12 +261,11 @@ bool WriteReports(const MapCommandOptions& o, const sitemap::MapOptions& options
 // thread of their own, each row going to every map at once through a few blocks of rows, and
 // put in place when the search has ended well. The file times and the content ledger date the
 // rows this way; the git history needs them all first.
-int StreamMaps(const MapCommandOptions& o, sitemap::MapOptions& options, const std::vector<MapTarget>& targets,
-               const std::string& xmlFile, const FindOptions& search, const std::string& localFolder, bool lastMod,
-               sitemap::DateSource dateSource)
+int StreamMaps(const MapCommandOptions& o, const sitemap::RunValues& values, sitemap::MapOptions& options,
+               const std::vector<MapTarget>& targets, const std::string& xmlFile, const FindOptions& search,
+               const std::string& localFolder, bool lastMod, sitemap::DateSource dateSource)
 {
     const bool quiet = o.Search.Quiet;
-    const sitemap::RunValues values = sitemap::MakeRunValues(localFolder, o.Url, o.Zone);
     if (!ReadRobotsTxt(o, values, options))
         return ToInt(ExitCode::Failure);
     std::shared_ptr<sitemap::ContentDating> contentDates;
@@ -253,15 +317,10 @@ int StreamMaps(const MapCommandOptions& o, sitemap::MapOptions& options, const s
         });
     };
     const std::string base = findfile::AddTrailingBackslash(localFolder);
-    // The file times, for the warning about a copied tree.
-    std::vector<std::int64_t> dates;
     const SearchRun found = RunSearch(search, "map", [&](const std::string& folder, const findfile::TSearchRec& entry) {
         if (!writer.joinable())
             startWriting();
-        sitemap::Row& row = stream.Slot();
-        FillMapRow(row, folder, entry, base);
-        if (lastMod && !contentDates && !row.caption.empty())
-            dates.push_back(*row.lastWriteTime);
+        FillMapRow(stream.Slot(), folder, entry, base);
         stream.Push();
     });
     stream.Close();
@@ -277,10 +336,6 @@ int StreamMaps(const MapCommandOptions& o, sitemap::MapOptions& options, const s
     if (contentDates && searched && contentDates->CorruptLines() > 0)
         std::fprintf(stderr, "brindle-cli map: warning: skipped %zu corrupt line(s) of the ledger %s\n",
                      contentDates->CorruptLines(), contentDates->LedgerPath().c_str());
-    if (lastMod && !contentDates && searched)
-        if (auto warning = sitemap::CopiedTreeWarning(sitemap::DateSource::Mtime, dates))
-            std::fprintf(stderr, "brindle-cli map: warning: %s\n", warning->c_str());
-    std::vector<std::int64_t>().swap(dates);
     // What the XML map held before this run replaced it.
     std::vector<sitemap::MapUrl> urlsBefore;
     if (!o.Changes.empty() && searched)
@@ -302,11 +357,8 @@ int StreamMaps(const MapCommandOptions& o, sitemap::MapOptions& options, const s
                 std::fprintf(stderr, "brindle-cli map: interrupted; %s left as it was\n", map.target.c_str());
         return InterruptedStatus(found.Aborted ? found.Signal : interrupted.load());
     }
-    // The content dates are known once every page was read.
-    if (contentDates)
-        if (auto warning = sitemap::CopiedTreeWarning(sitemap::DateSource::Content, contentDates->Dates()))
-            std::fprintf(stderr, "brindle-cli map: warning: %s\n", warning->c_str());
     pass.Commit();
+    WarningLines warnings;
     bool failed = false;
     bool xmlWritten = false;
     bool xmlFailed = false;  // the XML map is not in place, so robots.txt must not name it
@@ -314,7 +366,7 @@ int StreamMaps(const MapCommandOptions& o, sitemap::MapOptions& options, const s
         if (map.abandoned)
             continue;
         for (const std::string& warning : map.warnings)
-            std::fprintf(stderr, "brindle-cli map: warning: %s\n", warning.c_str());
+            warnings.Tell(warning);
         if (map.written) {
             xmlWritten = xmlWritten || map.job.kind == sitemap::MapKind::Google;
             if (!quiet)
@@ -347,41 +399,81 @@ int StreamMaps(const MapCommandOptions& o, sitemap::MapOptions& options, const s
 
 }  // namespace
 
+namespace {
+
+// What the command line did not give takes the modern map's value, unless --classic asks for the
+// desktop's first-start maps, which are the values the options start with.
+void TakeStyleDefaults(CLI::App* map, MapCommandOptions& o)
+{
+    if (o.Classic)
+        return;
+    const auto given = [map](const char* name) { return map->get_option(name)->count() > 0; };
+    if (!given("--protocol"))
+        o.Protocol = "0.9";
+    if (!given("--clean-urls"))
+        o.CleanUrls = true;
+    if (!given("--indexable-only"))
+        o.IndexableOnly = true;
+    if (!given("--lastmod"))
+        o.LastMod = true;
+    if (!given("--html-layout"))
+        o.HtmlLayout = "tree";
+    if (!given("--masks"))
+        o.Search.Masks = sitemap::kModernMasks;
+}
+
+}  // namespace
+
 CLI::App* AddMapCommand(CLI::App& App, MapCommandOptions& o)
 {
     CLI::App* map = App.add_subcommand("map", "Search a site's folder and write its XML and HTML site maps");
+    map->footer(
+        "By default the modern map: protocol 0.9, clean URLs, only indexable pages, lastmod from the file "
+        "times, PDF files beside the pages, the HTML map by folder, LF line ends. --classic writes the "
+        "desktop program's first-start maps instead; every choice can be turned either way.");
     map->add_option("FOLDER", o.Folder, "The site's local folder")->required();
     map->add_option("--url", o.Url, "The site's base URL")->required();
     AddSearchOptions(map, o.Search);
+    map->get_option("--masks")->default_str(std::string(sitemap::kModernMasks) + " (classic: " +
+                                            std::string(sitemap::kClassicMasks) + ")");
+    map->add_flag("--classic", o.Classic,
+                  "Write the desktop program's first-start maps: protocol 0.84, file URLs, every page, no "
+                  "lastmod, the flat HTML map, CR LF");
     map->add_option("--type", o.Type, "Which maps to write")
         ->check(CLI::IsMember({"google", "common", "both"}))
         ->capture_default_str();
-    map->add_flag("--lastmod", o.LastMod, "Give every XML entry its file's last modification time");
+    map->add_flag("--lastmod,!--no-lastmod", o.LastMod,
+                  "Give (or not) every XML entry its last modification time (default: on; classic: off)");
     map->add_option("--zone", o.Zone, "Time zone of the lastmod times, in whole hours")
         ->check(CLI::Range(-12, 13))
         ->capture_default_str();
     map->add_option("--xml", o.Xml, "Where the XML site map goes")->capture_default_str()->type_name("FILE");
     map->add_option("--html", o.Html, "Where the HTML site map goes")->capture_default_str()->type_name("FILE");
-    map->add_option("--protocol", o.Protocol, "Sitemap protocol named in the XML map's head")
+    map->add_option("--protocol", o.Protocol, "Sitemap protocol named in the XML map's head (default: 0.9; classic: 0.84)")
         ->check(CLI::IsMember({"0.84", "0.9"}))
-        ->capture_default_str()
         ->type_name("VERSION");
     map->add_flag("--gzip", o.Gzip, "Write the XML map gzip-compressed, as FILE.gz");
-    map->add_flag("--clean-urls", o.CleanUrls, "Name index pages by their folder's URL ending in /");
+    map->add_flag("--clean-urls,!--no-clean-urls", o.CleanUrls,
+                  "Name (or not) index pages by their folder's URL ending in / (default: on; classic: off)");
     map->add_flag("--respect-noindex", o.RespectNoindex, "Leave out pages whose robots meta tag says noindex");
     map->add_option("--txt", o.Txt, "Also write the URLs to FILE, one per line")->type_name("FILE");
     map->add_flag("--hreflang", o.Hreflang,
                   "Name each page's language versions (<link rel=alternate hreflang>) in the XML map; protocol 0.9");
-    map->add_option("--html-layout", o.HtmlLayout, "The HTML map as one list (flat) or nested by folder (tree)")
+    map->add_option("--html-layout", o.HtmlLayout,
+                    "The HTML map as one list (flat) or nested by folder (tree) (default: tree; classic: flat)")
         ->check(CLI::IsMember({"flat", "tree"}))
-        ->capture_default_str()
         ->type_name("LAYOUT");
     map->add_flag("--quiet", o.Search.Quiet, "Print no progress, no summary and no written lines; errors still");
-    map->add_flag("--indexable-only", o.IndexableOnly,
-                  "Leave out pages a search engine would not index (noindex, canonical elsewhere, redirect, "
-                  "robots.txt, error page)");
+    map->add_flag("--indexable-only,!--no-indexable-only", o.IndexableOnly,
+                  "Leave out (or keep) pages a search engine would not index: noindex, canonical elsewhere, "
+                  "redirect, robots.txt, error page (default: on; classic: off)");
     map->add_option("--explain", o.Explain, "Write each page left out to FILE: URL, reason, detail")
         ->type_name("FILE");
+    map->add_option("--exclude-url", o.ExcludeUrls,
+                    "Leave out the pages whose URL path below the base URL matches PATTERN, as .gitignore "
+                    "patterns match (repeatable)")
+        ->allow_extra_args(false)
+        ->type_name("PATTERN");
     map->add_flag("--drop-extension", o.DropExtension, "Name .html and .htm pages without their extension");
     map->add_flag("--robots-txt-sitemap", o.RobotsTxtSitemap,
                   "Name the XML map in a Sitemap: line of the site folder's robots.txt");
@@ -395,6 +487,12 @@ CLI::App* AddMapCommand(CLI::App& App, MapCommandOptions& o)
     map->add_option("--changes", o.Changes, "List the URLs added, changed and removed in the XML map in FILE")
         ->type_name("FILE")
         ->excludes(check);
+    map->callback([map, &o] {
+        // --lastmod-from implies lastmod lines: --no-lastmod beside it says the opposite.
+        const CLI::Option* lastMod = map->get_option("--lastmod");
+        o.NoLastMod = lastMod->count() > 0 && !o.LastMod;
+        TakeStyleDefaults(map, o);
+    });
     return map;
 }
 
@@ -413,7 +511,19 @@ int RunMap(const MapCommandOptions& o)
                              "language versions\n");
         return ToInt(ExitCode::Usage);
     }
-    sitemap::MapOptions options = WriterOptions(o);
+    if (o.NoLastMod && !o.LastmodFrom.empty()) {
+        std::fprintf(stderr, "brindle-cli map: --no-lastmod and --lastmod-from say the opposite\n");
+        return ToInt(ExitCode::Usage);
+    }
+    for (const std::string& pattern : o.ExcludeUrls) {
+        if (const auto problem = sitemap::UrlPatterns::Problem(pattern)) {
+            std::fprintf(stderr, "brindle-cli map: --exclude-url '%s': %s\n", pattern.c_str(), problem->c_str());
+            return ToInt(ExitCode::Usage);
+        }
+    }
+    const sitemap::DateSource dateSource =
+        sitemap::DateSourceFromName(o.LastmodFrom).value_or(sitemap::DateSource::Mtime);
+    sitemap::MapOptions options = WriterOptions(o, dateSource);
     const std::vector<MapTarget> targets = SelectedMaps(o, options);
     if (const auto shared = SharedTarget(targets)) {
         std::fprintf(stderr, "brindle-cli map: %s\n", shared->c_str());
@@ -426,8 +536,6 @@ int RunMap(const MapCommandOptions& o)
     }
     const auto xmlTarget = std::find_if(targets.begin(), targets.end(),
                                         [](const MapTarget& t) { return t.Kind == sitemap::MapKind::Google; });
-    const sitemap::DateSource dateSource =
-        sitemap::DateSourceFromName(o.LastmodFrom).value_or(sitemap::DateSource::Mtime);
     const bool lastMod = o.LastMod || !o.LastmodFrom.empty();
     if (xmlTarget == targets.end() && (!o.Changes.empty() || dateSource == sitemap::DateSource::Content)) {
         std::fprintf(stderr, "brindle-cli map: %s needs the XML map\n",
@@ -436,12 +544,15 @@ int RunMap(const MapCommandOptions& o)
     }
     // The folder is the search's location and the base of every row's relative folder.
     const std::string localFolder = findfile::AbsolutePath(o.Folder);
+    const sitemap::RunValues values = sitemap::MakeRunValues(localFolder, o.Url, o.Zone, options.style);
+    options.ownOutput = OwnFiles(o, values.siteFolder, targets, options.gzip);
     FindOptions search = o.Search;
     search.Locations = {localFolder};
+    search.SkipFolders = SkipFoldersInSite(o.Search.SkipFolders, values.siteFolder);
     // The rows are held only where the dates need them all, or a dry run compares the maps.
     if (!o.Check && (!lastMod || dateSource != sitemap::DateSource::Git))
-        return StreamMaps(o, options, targets, xmlTarget == targets.end() ? std::string() : xmlTarget->File, search,
-                          localFolder, lastMod, dateSource);
+        return StreamMaps(o, values, options, targets, xmlTarget == targets.end() ? std::string() : xmlTarget->File,
+                          search, localFolder, lastMod, dateSource);
     const std::string base = findfile::AddTrailingBackslash(localFolder);
 
     // The history is read while the pages are found.
@@ -460,11 +571,11 @@ int RunMap(const MapCommandOptions& o)
     if (found.Aborted)
         return InterruptedStatus(found.Signal);
 
-    const sitemap::RunValues values = sitemap::MakeRunValues(localFolder, o.Url, o.Zone);
     if (!ReadRobotsTxt(o, values, options))
         return ToInt(ExitCode::Failure);
     const std::string programFolder = sitemap::ProgramFolder();
     sitemap::DatedRows dated;
+    WarningLines warnings;
     if (lastMod) {
         try {
             dated = sitemap::DateRows(dateSource, values, options, rows,
@@ -479,7 +590,7 @@ int RunMap(const MapCommandOptions& o)
             return ToInt(ExitCode::Failure);
         }
         for (const std::string& warning : dated.warnings)
-            std::fprintf(stderr, "brindle-cli map: warning: %s\n", warning.c_str());
+            warnings.Tell(warning);
         if (!dated.rows.empty())
             rows = std::move(dated.rows);
     }
@@ -517,9 +628,9 @@ int RunMap(const MapCommandOptions& o)
             progress.Show(sitemap::ProgressText(target.Kind, done, total), done == total);
         };
         hooks.pageFacts = dated.pageFacts ? dated.pageFacts : pageFacts;
-        hooks.warning = [&progress](const std::string& message) {
+        hooks.warning = [&progress, &warnings](const std::string& message) {
             progress.Clear();
-            std::fprintf(stderr, "brindle-cli map: warning: %s\n", message.c_str());
+            warnings.Tell(message);
         };
         try {
             if (dryRun) {

@@ -6,11 +6,15 @@
 #include <CLI/CLI.hpp>
 
 #include <string>
+#include <vector>
 
+// The values as the command line gave them; what it did not give takes the default of the map's
+// style (the modern map, or with --classic the desktop's first-start maps) once parsed.
 struct MapCommandOptions {
     FindOptions Search;  // the search options shared with `find`; Locations is not used
     std::string Folder;
     std::string Url;
+    bool Classic = false;
     std::string Type = "both";  // google, common or both
     bool LastMod = false;
     int Zone = 0;
@@ -30,9 +34,12 @@ struct MapCommandOptions {
     std::string LastmodFrom;  // mtime, git or content; empty: mtime, and only with LastMod
     bool Check = false;       // write nothing; the exit status says whether anything would change
     std::string Changes;      // where the list of added, changed and removed URLs goes; empty: none
+    std::vector<std::string> ExcludeUrls;  // URL patterns whose pages give no entry
+    bool NoLastMod = false;   // --no-lastmod was given
 };
 
-// Adds the `map` subcommand, whose parsed values land in Options.
+// Adds the `map` subcommand, whose parsed values land in Options, the style's defaults filled in
+// for what the command line did not give.
 CLI::App* AddMapCommand(CLI::App& App, MapCommandOptions& Options);
 
 // Runs the search and writes the maps; returns the exit status.

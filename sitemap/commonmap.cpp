@@ -73,13 +73,15 @@ void WriteBuiltInFooter(LineWriter& out)
 CommonMapWriter::CommonMapWriter(RunValues values, std::string programFolder, const MapOptions& options)
     : values_(std::move(values)),
       programFolder_(std::move(programFolder)),
-      rules_(options, values_.baseUrl),
+      lineEnd_(LineEndOf(options.style)),
+      rules_(options, values_.baseUrl, values_.siteFolder),
       escapedBaseUrl_(HtmlEscape(values_.baseUrl))
 {
 }
 
 void CommonMapWriter::Head(LineWriter& out)
 {
+    out.SetLineEnd(lineEnd_);
     if (!CopyTemplate(programFolder_ + kHeadTemplate, out)) {
         out.WriteLine("<html><head>");
         out.WriteLine("<title>" + TitleAsHtmlText(SiteTitle(values_.siteFolder)) + " Site Map</title>");
@@ -112,6 +114,11 @@ void AppendMapAnchor(std::string& out, std::string_view escapedBaseUrl, std::str
     else
         AppendTitleAsHtmlText(out, facts.mapTitle);
     out += "</a>";
+}
+
+std::vector<std::string> CommonMapWriter::Warnings() const
+{
+    return rules_.Warnings();
 }
 
 void CommonMapWriter::Tail(LineWriter& out)

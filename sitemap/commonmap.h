@@ -26,10 +26,13 @@ public:
     void Tail(LineWriter& out) override;
     // Every page, for its title: the site folder.
     std::string PagesToRead() const override { return values_.siteFolder; }
+    // What the rules noticed.
+    std::vector<std::string> Warnings() const override;
 
 private:
     RunValues values_;
     std::string programFolder_;
+    std::string_view lineEnd_;
     EntryRules rules_;
     std::string escapedBaseUrl_;
     std::string line_;  // Entry's, used again for every row

@@ -1,20 +1,18 @@
 #include "sitemap/entryrules.h"
 
 #include "sitemap/indexability.h"
+#include "sitemap/indexnames.h"
 #include "sitemap/leftout.h"
+#include "sitemap/ownoutput.h"
 #include "sitemap/textutil.h"
 #include "sitemap/urlescape.h"
+#include "sitemap/urlpattern.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace sitemap {
 
 namespace {
-
-// The names a web server hands out for a bare folder URL.
-constexpr std::string_view kIndexNames[] = {"index.html", "index.htm",    "index.php",
-                                            "index.shtml", "default.htm", "default.html"};
 
 constexpr std::string_view kDroppedExtensions[] = {".html", ".htm"};
 
@@ -29,7 +27,7 @@ std::size_t CleanLinkLength(std::string_view rowPath)
 {
     const std::size_t nameStart = NameStart(rowPath);
     const std::string_view name = rowPath.substr(nameStart);
-    for (auto index : kIndexNames) {
+    for (auto index : kIndexPageNames) {
         if (EqualsNoCase(name, index))
             return nameStart;
     }
@@ -47,6 +45,11 @@ std::size_t DropExtensionLength(std::string_view linkPath)
     return linkPath.size();
 }
 
+std::string_view WithoutFinalSlash(std::string_view url)
+{
+    return url.ends_with('/') ? url.substr(0, url.size() - 1) : url;
+}
+
 }  // namespace
 
 std::string CleanLinkPath(std::string_view rowPath)
@@ -59,80 +62,141 @@ std::string DropExtensionPath(std::string_view linkPath)
     return std::string(linkPath.substr(0, DropExtensionLength(linkPath)));
 }
 
-std::size_t PolicyLinkLength(std::string_view rowPath, bool cleanUrls, bool dropExtension)
+std::size_t PolicyLinkLength(std::string_view rowPath, const MapOptions& options)
 {
-    const std::size_t clean = cleanUrls ? CleanLinkLength(rowPath) : rowPath.size();
-    return dropExtension ? DropExtensionLength(rowPath.substr(0, clean)) : clean;
+    const std::size_t cleanLength = CleanLinkLength(rowPath);
+    // The site folder's own index page is the root, however the other index pages are named.
+    if (cleanLength == 0 && RootFromIndexPage(options))
+        return 0;
+    const std::size_t clean = options.cleanUrls ? cleanLength : rowPath.size();
+    return options.dropExtension ? DropExtensionLength(rowPath.substr(0, clean)) : clean;
 }
 
-std::string PolicyLinkPath(std::string_view rowPath, bool cleanUrls, bool dropExtension)
+std::string PolicyLinkPath(std::string_view rowPath, const MapOptions& options)
 {
-    return std::string(rowPath.substr(0, PolicyLinkLength(rowPath, cleanUrls, dropExtension)));
+    return std::string(rowPath.substr(0, PolicyLinkLength(rowPath, options)));
 }
 
-EntryRules::EntryRules(const MapOptions& options, std::string baseUrl)
-    : cleanUrls_(options.cleanUrls),
+EntryRules::EntryRules(const MapOptions& options, std::string baseUrl, std::string siteFolder)
+    : options_(options),
+      cleanUrls_(options.cleanUrls),
       respectNoindex_(options.respectNoindex),
       indexableOnly_(options.indexableOnly),
       dropExtension_(options.dropExtension),
-      robotsTxt_(options.robotsTxt),
-      leftOut_(options.leftOut),
+      rootFromIndexPage_(RootFromIndexPage(options)),
       baseUrl_(std::move(baseUrl)),
+      siteFolder_(std::move(siteFolder)),
       claims_(options.sharedClaims ? options.sharedClaims : std::make_shared<ClaimSet>())
 {
 }
 
-void EntryRules::Tell(std::string_view rowPath, std::string_view link, LeaveOutReason reason,
-                      std::string detail) const
+void EntryRules::LeaveOut(std::string_view rowPath, std::string_view link, LeaveOutReason reason,
+                          std::string detail)
 {
-    if (leftOut_)
-        leftOut_->Tell(rowPath, {baseUrl_ + PercentEncodePath(link), reason, std::move(detail)});
+    ++leftOut_[static_cast<std::size_t>(reason)];
+    if (options_.leftOut)
+        options_.leftOut->Tell(rowPath, {baseUrl_ + PercentEncodePath(link), reason, std::move(detail)});
 }
 
-std::optional<std::string_view> EntryRules::Link(std::string_view rowPath, const PageFacts& facts) const
+std::optional<std::string_view> EntryRules::Link(std::string_view rowPath, const PageFacts& facts)
 {
-    const std::string_view link = rowPath.substr(0, PolicyLinkLength(rowPath, cleanUrls_, dropExtension_));
+    // The run's own files, and maps it made before (which say so in their heads), are no pages.
+    if (options_.ownOutput && options_.ownOutput->Holds(rowPath))
+        return std::nullopt;
+    if (NeedsPageFacts() && facts.madeByBrindle)
+        return std::nullopt;
+    ++judged_;
+    const std::string_view link = rowPath.substr(0, PolicyLinkLength(rowPath, options_));
+    if (options_.excludedUrls) {
+        if (const std::string* pattern = options_.excludedUrls->MatchingPattern(link)) {
+            LeaveOut(rowPath, link, LeaveOutReason::Excluded, *pattern);
+            return std::nullopt;
+        }
+    }
     if (!indexableOnly_) {
         if (respectNoindex_ && facts.robotsNoindex) {
-            Tell(rowPath, link, LeaveOutReason::Noindex, {});
+            LeaveOut(rowPath, link, LeaveOutReason::Noindex, {});
             return std::nullopt;
         }
         return link;
     }
     // The URLs the server serves this page under, the map's own first: a canonical link to
-    // any of them names the page itself. Each is the row path or a beginning of it.
+    // any of them names the page itself. Each is the row path or a beginning of it; a folder's
+    // index page is also served by the folder's URL without its final slash.
     std::vector<std::size_t> lengths{link.size()};
+    urls_.clear();
+    urls_.push_back(baseUrl_ + PercentEncodePath(link));
     if (!facts.canonical.empty()) {
         const std::size_t clean = CleanLinkLength(rowPath);
+        auto add = [&](std::size_t length, std::string url) {
+            if (std::find(urls_.begin(), urls_.end(), url) != urls_.end())
+                return;
+            lengths.push_back(length);
+            urls_.push_back(std::move(url));
+        };
         for (std::size_t other : {rowPath.size(), clean, DropExtensionLength(rowPath),
                                   DropExtensionLength(rowPath.substr(0, clean))})
-            if (std::find(lengths.begin(), lengths.end(), other) == lengths.end())
-                lengths.push_back(other);
+            add(other, baseUrl_ + PercentEncodePath(rowPath.substr(0, other)));
+        // The root's URL without its slash still names the base URL, which ends in one.
+        if (clean < rowPath.size())
+            add(clean == 0 ? 0 : clean - 1,
+                std::string(WithoutFinalSlash(baseUrl_ + PercentEncodePath(rowPath.substr(0, clean)))));
     }
-    std::vector<std::string> urls;
-    urls.reserve(lengths.size());
-    for (const std::size_t length : lengths)
-        urls.push_back(baseUrl_ + PercentEncodePath(rowPath.substr(0, length)));
-    PageJudgement judgement = JudgePage(rowPath, urls, facts, robotsTxt_.get());
+    PageJudgement judgement = JudgePage(rowPath, urls_, facts, {baseUrl_, siteFolder_, options_.robotsTxt.get()});
     if (judgement.reason) {
-        Tell(rowPath, link, *judgement.reason, std::move(judgement.detail));
+        LeaveOut(rowPath, link, *judgement.reason, std::move(judgement.detail));
         return std::nullopt;
     }
+    KeptCanonicals* kept = judgement.canonical == CanonicalFinding::OutsideSite  ? &outsideSite_
+                           : judgement.canonical == CanonicalFinding::NoSuchPage ? &noSuchPage_
+                                                                                 : nullptr;
+    if (kept && kept->pages++ == 0)
+        kept->first = std::move(judgement.canonicalTarget);
     return rowPath.substr(0, lengths[judgement.canonicalUrl]);
 }
 
 bool EntryRules::Claim(std::string_view linkPath, std::string_view rowPath)
 {
-    if (!leftOut_)
-        return claims_->Claim(linkPath);
+    if (!options_.leftOut) {
+        if (claims_->Claim(linkPath))
+            return true;
+        ++leftOut_[static_cast<std::size_t>(LeaveOutReason::Duplicate)];
+        return false;
+    }
     const auto [held, before] = claimed_.Take(UrlHashOf(linkPath));
     if (!before) {
         held->rowPath = paths_.Keep(rowPath);
         return true;
     }
-    Tell(rowPath, linkPath, LeaveOutReason::Duplicate,
-         held->rowPath.empty() ? std::string() : baseUrl_ + PercentEncodePath(held->rowPath));
+    LeaveOut(rowPath, linkPath, LeaveOutReason::Duplicate,
+             held->rowPath.empty() ? std::string() : baseUrl_ + PercentEncodePath(held->rowPath));
     return false;
+}
+
+std::vector<std::string> EntryRules::Warnings() const
+{
+    std::vector<std::string> warnings;
+    if (outsideSite_.pages > 0)
+        warnings.push_back(std::to_string(outsideSite_.pages) + " page(s) name a canonical URL outside " + baseUrl_ +
+                           " (" + outsideSite_.first + "): kept under their own URLs; is the base URL right?");
+    if (noSuchPage_.pages > 0)
+        warnings.push_back(std::to_string(noSuchPage_.pages) +
+                           " page(s) name a canonical URL that no file of the site serves (" + noSuchPage_.first +
+                           "): kept under their own URLs");
+    std::size_t leftOut = 0;
+    for (const std::size_t count : leftOut_)
+        leftOut += count;
+    if (leftOut * 2 > judged_) {
+        std::string counts;
+        for (std::size_t reason = 0; reason < kLeaveOutReasons; ++reason)
+            if (leftOut_[reason] > 0)
+                counts += (counts.empty() ? "" : ", ") +
+                          std::string(ReasonWord(static_cast<LeaveOutReason>(reason))) + " " +
+                          std::to_string(leftOut_[reason]);
+        warnings.push_back(std::to_string(leftOut) + " of " + std::to_string(judged_) +
+                           " pages are left out of the map (" + counts + ")");
+    }
+    return warnings;
 }
 
 }  // namespace sitemap

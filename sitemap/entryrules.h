@@ -8,9 +8,11 @@
 #include "sitemap/textarena.h"
 #include "sitemap/urltable.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sitemap {
 
@@ -25,26 +27,30 @@ std::string CleanLinkPath(std::string_view rowPath);
 std::string DropExtensionPath(std::string_view linkPath);
 
 // The path below the base URL that a row's entry names under the URL options (clean URLs,
-// dropped extensions), before any judgement of the page.
-std::string PolicyLinkPath(std::string_view rowPath, bool cleanUrls, bool dropExtension);
+// dropped extensions, the site's index page as its root), before any judgement of the page.
+std::string PolicyLinkPath(std::string_view rowPath, const MapOptions& options);
 // Its length: the URL options only ever cut the end of a row path off.
-std::size_t PolicyLinkLength(std::string_view rowPath, bool cleanUrls, bool dropExtension);
+std::size_t PolicyLinkLength(std::string_view rowPath, const MapOptions& options);
 
 class EntryRules {
 public:
-    // baseUrl (as RunValues hold it) makes the URLs the indexability judgement and the
-    // left-out report need.
-    explicit EntryRules(const MapOptions& options, std::string baseUrl = {});
+    // baseUrl and siteFolder (as RunValues hold them) make the URLs the indexability judgement
+    // and the left-out report need, and tell the pages of the site.
+    explicit EntryRules(const MapOptions& options, std::string baseUrl = {}, std::string siteFolder = {});
 
     // Whether the rules judge rows by their pages' facts.
     bool NeedsPageFacts() const { return respectNoindex_ || indexableOnly_; }
+    // Whether a map's head names the site's root itself; otherwise the site folder's index page
+    // gives the root entry (RootFromIndexPage).
+    bool HeadNamesRoot() const { return !rootFromIndexPage_; }
 
     // The path below the base URL that the row's entry names, or nothing when the row gives
-    // no entry because its page (whose facts are given) is marked noindex or, with
-    // indexableOnly, would not be indexed; the options' left-out log is told why. An empty
-    // path names the site's root.
+    // no entry: its URL is excluded, its page (whose facts are given) is marked noindex or, with
+    // indexableOnly, would not be indexed, or it is a file the run writes itself; the options'
+    // left-out log is told why (of all but the run's own files). An empty path names the site's
+    // root. A canonical link naming the page under another of its URLs gives that one.
     // It is a view of rowPath: every URL the rules name for a row is its path or a beginning of it.
-    std::optional<std::string_view> Link(std::string_view rowPath, const PageFacts& facts) const;
+    std::optional<std::string_view> Link(std::string_view rowPath, const PageFacts& facts);
 
     // Whether no entry of this map has named linkPath yet; it is named from now on. A URL
     // appears once in a map: the first row in report order keeps it (clean URLs can make two
@@ -52,16 +58,21 @@ public:
     // writer in entry order; a row refused is told to the left-out log as a duplicate.
     bool Claim(std::string_view linkPath, std::string_view rowPath = {});
 
-private:
-    void Tell(std::string_view rowPath, std::string_view link, LeaveOutReason reason, std::string detail) const;
+    // What the person running should hear once the rows are through: pages kept although their
+    // canonical link names no page of the site, and a map that leaves out most pages.
+    std::vector<std::string> Warnings() const;
 
+private:
+    void LeaveOut(std::string_view rowPath, std::string_view link, LeaveOutReason reason, std::string detail);
+
+    MapOptions options_;
     bool cleanUrls_;
     bool respectNoindex_;
     bool indexableOnly_;
     bool dropExtension_;
-    std::shared_ptr<const RobotsTxt> robotsTxt_;
-    std::shared_ptr<LeftOutLog> leftOut_;
+    bool rootFromIndexPage_;
     std::string baseUrl_;
+    std::string siteFolder_;
     // Each URL named so far and the row path that took it (kept in paths_), for the left-out log.
     struct HeldUrl {
         UrlHash hash;
@@ -71,6 +82,17 @@ private:
     TextArena paths_;
     // Each URL named so far, without a log to tell.
     std::shared_ptr<ClaimSet> claims_;
+
+    // What the warnings count.
+    struct KeptCanonicals {
+        std::size_t pages = 0;
+        std::string first;
+    };
+    std::size_t judged_ = 0;
+    std::array<std::size_t, kLeaveOutReasons> leftOut_{};
+    KeptCanonicals outsideSite_;
+    KeptCanonicals noSuchPage_;
+    std::vector<std::string> urls_;  // Link's, used again for every row
 };
 
 }  // namespace sitemap

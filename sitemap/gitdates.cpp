@@ -799,4 +799,15 @@ GitDates ReadGitDates(const std::string& siteFolder, const std::vector<std::stri
     return GitHistoryReader(siteFolder).Dates(pagePaths);
 }
 
+bool LiesInGitWorkTree(const std::string& folder)
+{
+    Library library;
+    try {
+        OpenWorkTree(folder);
+        return true;
+    } catch (const GitDatesError&) {
+        return false;
+    }
+}
+
 }  // namespace sitemap

@@ -57,4 +57,7 @@ private:
 // The same in one call, for a caller that has the pages already.
 GitDates ReadGitDates(const std::string& siteFolder, const std::vector<std::string>& pagePaths);
 
+// Whether the folder lies in a git work tree whose history could date its pages.
+bool LiesInGitWorkTree(const std::string& folder);
+
 }  // namespace sitemap

@@ -1,9 +1,13 @@
 #include "sitemap/googlemap.h"
 
 #include "sitemap/fileerror.h"
+#include "sitemap/gitdates.h"
 #include "sitemap/linereader.h"
+#include "sitemap/pagedates.h"
 #include "sitemap/pagereader.h"
+#include "sitemap/servedfile.h"
 #include "sitemap/urlescape.h"
+#include "sitemap/urlresolve.h"
 #include "sitemap/xmlheads.h"
 
 #include <cerrno>
@@ -15,9 +19,9 @@ namespace {
 
 constexpr const char* kHeadTemplate = "header.xml";
 
-// "<lastmod>", the 25 characters of a time stamp, "</lastmod>" and the line end.
-constexpr std::size_t kLastmodLineBytes = 9 + 25 + 10 + 2;
-constexpr std::string_view kUrlClose = "</url>\r\n";
+// "<lastmod>", the 25 characters of a time stamp and "</lastmod>", before the line end.
+constexpr std::size_t kLastmodBytes = 9 + 25 + 10;
+constexpr std::string_view kUrlClose = "</url>";
 
 }  // namespace
 
@@ -27,16 +31,20 @@ GoogleMapWriter::GoogleMapWriter(RunValues values, std::string programFolder, st
       programFolder_(std::move(programFolder)),
       lastModTicked_(std::move(lastModTicked)),
       protocol_(options.protocol),
+      style_(options.style),
+      lineEnd_(LineEndOf(options.style)),
       cleanUrls_(options.cleanUrls),
-      rules_(options, values_.baseUrl),
+      options_(options),
+      rules_(options, values_.baseUrl, values_.siteFolder),
       escapedBaseUrl_(XmlEscape(values_.baseUrl))
 {
     if (options.hreflang && protocol_ == Protocol::V09)
-        hreflang_ = std::make_shared<HreflangEntries>();
+        hreflang_ = std::make_shared<HreflangEntries>(lineEnd_, [this](const std::string& url) { return MapUrlOf(url); });
 }
 
 void GoogleMapWriter::WriteUrlsetHead(LineWriter& out)
 {
+    out.SetLineEnd(lineEnd_);
     const std::string templatePath = programFolder_ + kHeadTemplate;
     if (IsExistingFile(templatePath)) {
         LineReader reader(templatePath);
@@ -52,18 +60,21 @@ void GoogleMapWriter::WriteUrlsetHead(LineWriter& out)
 void GoogleMapWriter::Head(LineWriter& out)
 {
     WriteUrlsetHead(out);
+    if (!rules_.HeadNamesRoot())
+        return;
     out.WriteLine("<url>");
     out.Write("<loc>");
     out.Write(escapedBaseUrl_);
     out.WriteLine("</loc>");
     if (hreflang_)
         out.Write(RootHreflangLines());
-    out.WriteLine("</url>");
+    out.WriteLine(kUrlClose);
 }
 
-std::size_t GoogleMapWriter::PendingEntry::Bytes() const
+std::size_t GoogleMapWriter::PendingEntry::Bytes(std::string_view lineEnd) const
 {
-    return opening.size() + (lastMod ? kLastmodLineBytes : 0) + alternates.size() + kUrlClose.size();
+    return opening.size() + (lastMod ? kLastmodBytes + lineEnd.size() : 0) + alternates.size() + kUrlClose.size() +
+           lineEnd.size();
 }
 
 std::string GoogleMapWriter::PagesToRead() const
@@ -74,20 +85,25 @@ std::string GoogleMapWriter::PagesToRead() const
 bool GoogleMapWriter::Prepare(const Row& row, const std::string& rowPath, const PageFacts& facts, PendingEntry& entry)
 {
     const std::optional<std::string_view> link = rules_.Link(rowPath, facts);
-    // With clean URLs the site's own index page is the root, which the head already names; it
+    // With clean URLs the site's own index page is the root, which the head may name already; it
     // claims the root's URL all the same, so that a second index page there is told as a duplicate.
-    if (!link || !rules_.Claim(*link, rowPath) || (cleanUrls_ && link->empty()))
+    if (!link || !rules_.Claim(*link, rowPath) || (rules_.HeadNamesRoot() && cleanUrls_ && link->empty()))
         return false;
-    entry.opening.assign("<url>\r\n<loc>");
+    entry.url.assign(values_.baseUrl);
+    AppendEncodedPath(entry.url, *link);
+    entry.opening.assign("<url>");
+    entry.opening += lineEnd_;
+    entry.opening += "<loc>";
     entry.opening += escapedBaseUrl_;
     AppendEncodedPath(entry.opening, *link, UrlMarkup::Xml);
-    entry.opening += "</loc>\r\n";
+    entry.opening += "</loc>";
+    entry.opening += lineEnd_;
     entry.alternates.clear();
     if (hreflang_)
-        entry.alternates = hreflang_->Lines(values_.baseUrl + PercentEncodePath(*link),
-                                            values_.baseUrl + PercentEncodePath(rowPath), facts.languageLinks);
+        entry.alternates = hreflang_->Lines(entry.url, values_.baseUrl + PercentEncodePath(rowPath), facts.languageLinks);
     entry.lastMod = lastModTicked_ && lastModTicked_();
     entry.knownTime = row.lastWriteTime;
+    entry.datedByHistory = row.datedByHistory;
     // The file is looked at only when the row does not carry its time.
     entry.pagePath.clear();
     if (entry.lastMod && !entry.knownTime) {
@@ -103,13 +119,23 @@ std::optional<std::int64_t> GoogleMapWriter::WriteEntry(LineWriter& out, const P
     std::optional<std::int64_t> written;
     if (entry.lastMod) {
         written = entry.knownTime ? *entry.knownTime : LastWriteTime(entry.pagePath);
+        // Search engines refuse dates in the future.
+        if (values_.runStart && *written > *values_.runStart) {
+            if (futureDates_++ == 0)
+                firstFuture_ = entry.url + " (" + TimeStamp(*written, values_.zoneHours, values_.zoneDesignator) + ")";
+            written = *values_.runStart;
+        }
+        ++datedEntries_;
+        if (!entry.datedByHistory)
+            fileTimes_.push_back(*written);
         lastmodLine_.assign("<lastmod>");
         AppendTimeStamp(lastmodLine_, *written, values_.zoneHours, values_.zoneDesignator);
-        lastmodLine_ += "</lastmod>\r\n";
+        lastmodLine_ += "</lastmod>";
+        lastmodLine_ += lineEnd_;
         out.Write(lastmodLine_);
     }
     out.Write(entry.alternates);
-    out.Write(kUrlClose);
+    out.WriteLine(kUrlClose);
     return written;
 }
 
@@ -133,14 +159,42 @@ std::string GoogleMapWriter::RootHreflangLines()
     return hreflang_->Lines(values_.baseUrl, values_.baseUrl, {});
 }
 
-std::vector<std::string> GoogleMapWriter::HreflangWarnings() const
+std::string GoogleMapWriter::MapUrlOf(const std::string& url) const
 {
-    return hreflang_ ? hreflang_->Warnings() : std::vector<std::string>();
+    // A URL with a query is another resource than the page's own.
+    if (url.find('?') != std::string::npos)
+        return url;
+    const std::optional<std::string> below = PathBelowBase(values_.baseUrl, url);
+    if (!below)
+        return url;
+    const std::optional<std::string> rowPath = ServedFile(values_.siteFolder, *below);
+    if (!rowPath)
+        return url;
+    std::string mapped = values_.baseUrl;
+    AppendEncodedPath(mapped, PolicyLinkPath(*rowPath, options_));
+    return mapped;
+}
+
+std::vector<std::string> GoogleMapWriter::Warnings() const
+{
+    std::vector<std::string> warnings = hreflang_ ? hreflang_->Warnings() : std::vector<std::string>();
+    for (std::string& warning : rules_.Warnings())
+        warnings.push_back(std::move(warning));
+    if (futureDates_ > 0)
+        warnings.push_back(std::to_string(futureDates_) + " page(s) are dated in the future, the first " +
+                           firstFuture_ + ": written with the run's start");
+    // The work tree is looked for only when the warning stands.
+    if (CopiedTreeWarning(options_.dateSource, fileTimes_, datedEntries_, false)) {
+        const bool inGit = options_.dateSource != DateSource::Git && LiesInGitWorkTree(values_.siteFolder);
+        warnings.push_back(*CopiedTreeWarning(options_.dateSource, fileTimes_, datedEntries_, inGit));
+    }
+    return warnings;
 }
 
 void GoogleMapWriter::Tail(LineWriter& out)
 {
-    out.Write(kTail);
+    out.Write(kTailTag);
+    out.Write(lineEnd_);
 }
 
 std::int64_t LastWriteTime(const std::string& path)

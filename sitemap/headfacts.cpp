@@ -64,6 +64,8 @@ HeadFacts ReadHeadFacts(std::string_view page)
                 if ((name == "robots" || name == "googlebot" || name == "bingbot") &&
                     ListsNoindex(AsciiLower(content)))
                     facts.noindex = true;
+                if (name == "generator" && TrimBlanks(content).starts_with(kBrindleGenerator))
+                    facts.madeByBrindle = true;
                 if (facts.refreshUrl.empty() && AsciiLower(TrimBlanks(value(tag, "http-equiv"))) == "refresh")
                     facts.refreshUrl = RefreshTarget(content);
             } else if (!canonicalSeen && RelHolds(value(tag, "rel"), "canonical")) {

@@ -9,19 +9,21 @@
 
 namespace sitemap {
 
-namespace {
+HreflangEntries::HreflangEntries(std::string_view lineEnd, MapUrl mapUrl)
+    : lineEnd_(lineEnd), mapUrl_(std::move(mapUrl))
+{
+}
 
-std::string LinkLine(std::string_view hreflang, std::string_view url)
+std::string HreflangEntries::LinkLine(std::string_view hreflang, std::string_view url) const
 {
     std::string line = R"(<xhtml:link rel="alternate" hreflang=")";
     line += XmlEscape(hreflang);
     line += R"(" href=")";
     line += XmlEscape(url);
-    line += "\"/>\r\n";
+    line += "\"/>";
+    line += lineEnd_;
     return line;
 }
-
-}  // namespace
 
 bool IsHreflangValue(std::string_view text)
 {
@@ -43,11 +45,13 @@ std::string HreflangEntries::Lines(const std::string& pageUrl, const std::string
     bool selfNamed = false;
     std::unordered_set<std::string> written;
     for (const LanguageAlternate& alternate : links.alternates) {
-        const std::optional<std::string> url = ResolveUrl(pageUrl, alternate.href);
+        std::optional<std::string> url = ResolveUrl(pageUrl, alternate.href);
         if (!url || !IsHreflangValue(alternate.hreflang)) {
             page.unusable.push_back(alternate.hreflang + " " + alternate.href);
             continue;
         }
+        if (mapUrl_)
+            url = mapUrl_(*url);
         if (!written.insert(alternate.hreflang + '\n' + *url).second)
             continue;
         lines += LinkLine(alternate.hreflang, *url);
@@ -55,6 +59,14 @@ std::string HreflangEntries::Lines(const std::string& pageUrl, const std::string
             selfNamed = true;
         else if (std::find(page.alternates.begin(), page.alternates.end(), *url) == page.alternates.end())
             page.alternates.push_back(*url);
+    }
+    // A group of one says nothing to a search engine; what could not be used is still told.
+    if (page.alternates.empty()) {
+        if (!page.unusable.empty()) {
+            pageOf_.emplace(pageUrl, pages_.size());
+            pages_.push_back(std::move(page));
+        }
+        return {};
     }
     if (!selfNamed) {
         if (IsHreflangValue(links.language))

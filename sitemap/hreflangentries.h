@@ -5,6 +5,7 @@
 
 #include "sitemap/languagelinks.h"
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -14,11 +15,19 @@ namespace sitemap {
 
 class HreflangEntries {
 public:
+    // An alternate's URL (resolved) as the map lists it: the loc of the page of the site it
+    // names, or itself.
+    using MapUrl = std::function<std::string(const std::string& url)>;
+
+    // lineEnd ends every line; mapUrl, when given, turns each alternate into the map's URL.
+    explicit HreflangEntries(std::string_view lineEnd = "\r\n", MapUrl mapUrl = {});
+
     // The lines (each "<xhtml:link .../>" and a line end) for the entry whose loc is pageUrl,
     // from its page's links: every alternate the page names, resolved against pageUrl and
-    // written as loc is, once each; when none of them is the page itself, one for it in the
-    // language of its <html lang> (none when it names no language). fileUrl is the URL of the
-    // page's file, which clean URLs may name differently. Entries are made in map order.
+    // written as the map names it (mapUrl), once each; when none of them is the page itself,
+    // one for it in the language of its <html lang> (none when it names no language). None at
+    // all when the page names no version but itself. fileUrl is the URL of the page's file,
+    // which clean URLs may name differently. Entries are made in map order.
     std::string Lines(const std::string& pageUrl, const std::string& fileUrl, const LanguageLinks& links);
 
     // Once every entry is made: one message for each page that names no version of itself and
@@ -35,7 +44,10 @@ private:
     };
     // A URL as the map names it: fileUrl aliases lead to their entry's loc.
     const std::string& Canonical(const std::string& url) const;
+    std::string LinkLine(std::string_view hreflang, std::string_view url) const;
 
+    std::string_view lineEnd_;
+    MapUrl mapUrl_;
     std::vector<Page> pages_;  // only pages that name versions
     std::unordered_map<std::string, std::string> inMap_;  // every loc and file URL -> loc
     std::unordered_map<std::string, std::size_t> pageOf_;  // loc -> index in pages_

@@ -1,15 +1,18 @@
 #include "sitemap/indexability.h"
 
+#include "sitemap/indexnames.h"
+#include "sitemap/servedfile.h"
 #include "sitemap/textutil.h"
 #include "sitemap/urlresolve.h"
 
 namespace sitemap {
 
-bool IsErrorPageName(std::string_view rowPath)
+namespace {
+
+// Whether the name, without its extension, is an HTTP error status: "404", "500", "50x".
+bool IsErrorStatusName(std::string_view name)
 {
-    if (rowPath.find('/') != std::string_view::npos)
-        return false;
-    const std::string stem = AsciiLower(rowPath.substr(0, rowPath.find('.')));
+    const std::string stem = AsciiLower(name.substr(0, name.find('.')));
     if (stem.size() != 3 || (stem[0] != '4' && stem[0] != '5'))
         return false;
     if (stem.substr(1) == "0x")
@@ -17,8 +20,31 @@ bool IsErrorPageName(std::string_view rowPath)
     return stem[1] >= '0' && stem[1] <= '9' && stem[2] >= '0' && stem[2] <= '9';
 }
 
+bool IsIndexName(std::string_view name)
+{
+    for (const std::string_view index : kIndexPageNames)
+        if (EqualsNoCase(name, index))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+bool IsErrorPageName(std::string_view rowPath)
+{
+    const std::size_t slash = rowPath.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? rowPath : rowPath.substr(slash + 1);
+    if (IsErrorStatusName(name))
+        return true;
+    if (slash == std::string_view::npos || !IsIndexName(name))
+        return false;
+    const std::string_view folder = rowPath.substr(0, slash);
+    const std::size_t parent = folder.rfind('/');
+    return IsErrorStatusName(parent == std::string_view::npos ? folder : folder.substr(parent + 1));
+}
+
 PageJudgement JudgePage(std::string_view rowPath, std::span<const std::string> ownUrls, const PageFacts& facts,
-                        const RobotsTxt* robots)
+                        const SiteContext& site)
 {
     PageJudgement judgement;
     const std::string& url = ownUrls.front();
@@ -26,8 +52,8 @@ PageJudgement JudgePage(std::string_view rowPath, std::span<const std::string> o
         judgement.reason = LeaveOutReason::ErrorPage;
         return judgement;
     }
-    if (robots) {
-        RobotsTxt::Verdict verdict = robots->Check(std::string_view(url).substr(PathStart(url)));
+    if (site.robots) {
+        RobotsTxt::Verdict verdict = site.robots->Check(std::string_view(url).substr(PathStart(url)));
         if (!verdict.allowed) {
             judgement.reason = LeaveOutReason::RobotsTxt;
             judgement.detail = std::move(verdict.line);
@@ -43,18 +69,33 @@ PageJudgement JudgePage(std::string_view rowPath, std::span<const std::string> o
         judgement.detail = ResolveUrl(url, facts.refreshUrl).value_or(facts.refreshUrl);
         return judgement;
     }
-    if (!facts.canonical.empty()) {
-        const std::string canonical = ResolveUrl(url, facts.canonical).value_or(facts.canonical);
-        const std::string comparable = ComparableUrl(canonical);
-        for (std::size_t i = 0; i < ownUrls.size(); ++i) {
-            if (ComparableUrl(ownUrls[i]) == comparable) {
-                judgement.canonicalUrl = i;
-                return judgement;
-            }
-        }
-        judgement.reason = LeaveOutReason::Canonical;
-        judgement.detail = canonical;
+    if (facts.canonical.empty())
+        return judgement;
+    const std::optional<std::string> resolved = ResolveUrl(url, facts.canonical);
+    judgement.canonicalTarget = resolved.value_or(facts.canonical);
+    if (!resolved) {
+        judgement.canonical = CanonicalFinding::OutsideSite;
+        return judgement;
     }
+    const std::string comparable = ComparableUrl(*resolved);
+    for (std::size_t i = 0; i < ownUrls.size(); ++i) {
+        if (ComparableUrl(ownUrls[i]) == comparable) {
+            judgement.canonicalUrl = i;
+            return judgement;
+        }
+    }
+    const std::optional<std::string> below = PathBelowBase(site.baseUrl, *resolved);
+    if (!below) {
+        judgement.canonical = CanonicalFinding::OutsideSite;
+        return judgement;
+    }
+    if (site.siteFolder.empty() || !ServedFile(std::string(site.siteFolder), *below)) {
+        judgement.canonical = CanonicalFinding::NoSuchPage;
+        return judgement;
+    }
+    judgement.canonical = CanonicalFinding::OtherPage;
+    judgement.reason = LeaveOutReason::Canonical;
+    judgement.detail = judgement.canonicalTarget;
     return judgement;
 }
 

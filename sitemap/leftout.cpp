@@ -25,6 +25,8 @@ std::string_view ReasonWord(LeaveOutReason reason)
         return "robots.txt";
     case LeaveOutReason::ErrorPage:
         return "error-page";
+    case LeaveOutReason::Excluded:
+        return "excluded";
     case LeaveOutReason::Duplicate:
         break;
     }

@@ -1,6 +1,7 @@
 // The pages a run leaves out of its maps and why, told once each in the order the rows come.
 #pragma once
 
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -9,17 +10,19 @@
 
 namespace sitemap {
 
-// Why a page gives no entry: a search engine would not index it, or its URL is listed already.
-enum class LeaveOutReason { Noindex, Canonical, Redirect, RobotsTxt, ErrorPage, Duplicate };
+// Why a page gives no entry: a search engine would not index it, its URL is listed already, or
+// a pattern of the person running excludes its URL.
+enum class LeaveOutReason { Noindex, Canonical, Redirect, RobotsTxt, ErrorPage, Duplicate, Excluded };
+inline constexpr std::size_t kLeaveOutReasons = 7;
 
-// "noindex", "canonical", "redirect", "robots.txt", "error-page", "duplicate".
+// "noindex", "canonical", "redirect", "robots.txt", "error-page", "duplicate", "excluded".
 std::string_view ReasonWord(LeaveOutReason reason);
 
 struct LeftOutPage {
     std::string url;  // the URL the page's entry would have named
     LeaveOutReason reason = LeaveOutReason::Noindex;
-    // The canonical or refresh target, the robots.txt rule that matched, or the page that
-    // holds the URL already; may be empty.
+    // The canonical or refresh target, the robots.txt rule that matched, the page that holds
+    // the URL already, or the pattern that excludes it; may be empty.
     std::string detail;
 };
 

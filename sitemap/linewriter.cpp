@@ -39,6 +39,7 @@ LineWriter::LineWriter(LineWriter&& other) noexcept
       ownsFd_(other.ownsFd_),
       path_(std::move(other.path_)),
       buffer_(std::move(other.buffer_)),
+      lineEnd_(other.lineEnd_),
       textBytes_(other.textBytes_),
       gzip_(std::move(other.gzip_)),
       packed_(std::move(other.packed_)),
@@ -80,7 +81,7 @@ void LineWriter::Write(std::string_view text)
 void LineWriter::WriteLine(std::string_view text)
 {
     Write(text);
-    Write("\r\n");
+    Write(lineEnd_);
 }
 
 void LineWriter::CompressWithGzip()

@@ -1,5 +1,5 @@
-// A buffered text file writer that ends every line with CR LF and reports every failure
-// as a FileError naming the file.
+// A buffered text file writer that ends every line with CR LF (or the line end it is given) and
+// reports every failure as a FileError naming the file.
 #pragma once
 
 #include "sitemap/gzipencoder.h"
@@ -29,6 +29,10 @@ public:
     ~LineWriter();
 
     void WriteLine(std::string_view text);
+    // The line end of WriteLine from now on: "\r\n" (the default) or "\n". Not copied: a view of
+    // a string that lives as long as the program.
+    void SetLineEnd(std::string_view lineEnd) { lineEnd_ = lineEnd; }
+    std::string_view LineEnd() const { return lineEnd_; }
     // Appends text without a line end; the next WriteLine finishes the line.
     void Write(std::string_view text);
     // From now on the file is a gzip stream of the text; call before the first write.
@@ -68,6 +72,7 @@ private:
     bool ownsFd_;
     std::string path_;
     std::string buffer_;
+    std::string_view lineEnd_ = "\r\n";
     std::uint64_t textBytes_ = 0;
     std::unique_ptr<GzipEncoder> gzip_;
     std::string packed_;  // compressed bytes not yet written

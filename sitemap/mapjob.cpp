@@ -14,10 +14,10 @@ GoogleMapWriter XmlWriter(const MapJob& job)
     return GoogleMapWriter(job.values, job.programFolder, job.lastModTicked, job.options);
 }
 
-void TellWarnings(const GoogleMapWriter& writer, const WalkHooks& hooks)
+void TellWarnings(const MapWriter& writer, const WalkHooks& hooks)
 {
     if (hooks.warning)
-        for (const std::string& warning : writer.HreflangWarnings())
+        for (const std::string& warning : writer.Warnings())
             hooks.warning(warning);
 }
 
@@ -78,6 +78,7 @@ void WriteMapTo(const MapJob& job, std::span<const Row> rows, const WalkHooks& h
     }
     const auto writer = MakeWriter(job.kind, job.values, job.programFolder, job.lastModTicked, job.options);
     WriteMapFile(*writer, target, rows, hooks);
+    TellWarnings(*writer, hooks);
 }
 
 StagedMap StageMap(const MapJob& job, std::span<const Row> rows, const WalkHooks& hooks)
@@ -89,7 +90,9 @@ StagedMap StageMap(const MapJob& job, std::span<const Row> rows, const WalkHooks
         return staged;
     }
     const auto writer = MakeWriter(job.kind, job.values, job.programFolder, job.lastModTicked, job.options);
-    return StagedMap(WriteTemporaryMap(job.kind, *writer, job.programFolder, rows, hooks));
+    StagedMap staged(WriteTemporaryMap(job.kind, *writer, job.programFolder, rows, hooks));
+    TellWarnings(*writer, hooks);
+    return staged;
 }
 
 std::vector<std::string> StagedMap::CopyTo(const std::string& chosen) const

@@ -25,7 +25,7 @@ public:
     }
     void End() override { parts_.Finish(); }
     void Commit() override { files_.Commit(); }
-    std::vector<std::string> Warnings() const override { return writer_.HreflangWarnings(); }
+    std::vector<std::string> Warnings() const override { return writer_.Warnings(); }
 
 private:
     GoogleMapWriter writer_;
@@ -51,6 +51,7 @@ public:
         file_.FinishInBackground();
     }
     void Commit() override { file_.Commit(); }
+    std::vector<std::string> Warnings() const override { return writer_->Warnings(); }
 
 private:
     std::unique_ptr<MapWriter> writer_;
@@ -58,7 +59,7 @@ private:
 };
 
 // Whether the error is about the map's own file(s) rather than what goes into them.
-bool OwnOutput(const PassedMap& map, const FileError& error)
+bool ErrorOfOwnFiles(const PassedMap& map, const FileError& error)
 {
     return map.job.kind == MapKind::Google ? IsXmlMapFile(error.path(), map.target, map.job.options.gzip)
                                            : error.path() == map.target;
@@ -72,7 +73,8 @@ bool SameUrls(const std::vector<PassedMap>& maps)
         const MapOptions& a = map.job.options;
         const MapOptions& b = maps.front().job.options;
         if (a.leftOut || a.cleanUrls != b.cleanUrls || a.dropExtension != b.dropExtension ||
-            a.respectNoindex != b.respectNoindex || a.indexableOnly != b.indexableOnly || a.robotsTxt != b.robotsTxt)
+            a.respectNoindex != b.respectNoindex || a.indexableOnly != b.indexableOnly || a.robotsTxt != b.robotsTxt ||
+            a.style != b.style || a.excludedUrls != b.excludedUrls || a.ownOutput != b.ownOutput)
             return false;
     }
     return true;
@@ -91,7 +93,7 @@ void MapPass::Fail(std::size_t index, const FileError& error)
 {
     PassedMap& map = maps_[index];
     map.error = error;
-    map.stopsRun = !OwnOutput(map, error);
+    map.stopsRun = !ErrorOfOwnFiles(map, error);
     sinks_[index].reset();
     if (!map.stopsRun)
         return;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace sitemap {
 
@@ -19,6 +20,8 @@ struct Row {
     // The file's last write time (seconds since 1970, UTC) when the rows come straight from
     // a search that read it; empty: the XML map reads it from the file as it writes.
     std::optional<std::int64_t> lastWriteTime = {};
+    // lastWriteTime is the committer time of the page's newest commit, not a file time.
+    bool datedByHistory = false;
 };
 
 class MapWriter {
@@ -32,6 +35,9 @@ public:
     // PagesToRead named a folder (empty facts otherwise).
     virtual void Entry(LineWriter& out, const Row& row, const std::string& rowPath, const PageFacts& facts) = 0;
     virtual void Tail(LineWriter& out) = 0;
+    // What the person running should hear once the map is written: faults of the site the map
+    // shows but cannot mend, and what its rules and dates noticed.
+    virtual std::vector<std::string> Warnings() const { return {}; }
 };
 
 }  // namespace sitemap

@@ -3,6 +3,7 @@
 #include "sitemap/htmltext.h"
 #include "sitemap/partnames.h"
 #include "sitemap/textutil.h"
+#include "sitemap/urlescape.h"
 
 #include <cstdio>
 #include <fstream>
@@ -47,20 +48,6 @@ std::string Gunzip(const std::string& packed)
     }
     ::inflateEnd(&z);
     return status == Z_STREAM_END ? text : std::string();
-}
-
-std::string PercentDecode(std::string_view text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexDigitValue(text[i + 1]) >= 0 && HexDigitValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(HexDigitValue(text[i + 1]) * 16 + HexDigitValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ struct Entry {
 
 std::vector<Entry> Entries(const MapOptions& options, std::span<const Row> rows)
 {
-    const bool rowPathIsLink = !options.cleanUrls && !options.dropExtension;
+    const bool rowPathIsLink = !options.cleanUrls && !options.dropExtension && !RootFromIndexPage(options);
     std::vector<Entry> entries;
     // The set looks into the entries' own strings, which must not move.
     entries.reserve(rows.size());
@@ -49,7 +49,7 @@ std::vector<Entry> Entries(const MapOptions& options, std::span<const Row> rows)
             continue;
         Entry& entry = entries.emplace_back(Entry{i, std::move(rowPath), {}});
         if (!rowPathIsLink)
-            entry.link = PolicyLinkPath(entry.rowPath, options.cleanUrls, options.dropExtension);
+            entry.link = PolicyLinkPath(entry.rowPath, options);
         if (!links.insert(rowPathIsLink ? entry.rowPath : entry.link).second)
             entries.pop_back();
     }
@@ -67,14 +67,15 @@ void DateFromGit(const RunValues& values, const std::vector<Entry>& entries, Dat
     for (std::size_t i = 0; i < entries.size(); ++i) {
         Row& row = dated.rows[entries[i].row];
         row.lastWriteTime = git.dates[i] ? *git.dates[i] : FileTime(values, row, entries[i].rowPath);
+        row.datedByHistory = git.dates[i].has_value();
     }
     if (git.cutOff > 0)
         dated.warnings.push_back("the git history is shallow: " + std::to_string(git.cutOff) +
                                  " page(s) whose history is cut off carry the date of the oldest commit present");
 }
 
-// Dates every entry from the ledger's and the pages' contents; gives the entries' dates.
-std::vector<std::int64_t> DateFromContent(const RunValues& values, const MapOptions& options,
+// Dates every entry from the ledger's and the pages' contents.
+void DateFromContent(const RunValues& values, const MapOptions& options,
                                           std::span<const Row> rows, const std::string& ledgerPath,
                                           DatedRows& dated)
 {
@@ -112,7 +113,6 @@ std::vector<std::int64_t> DateFromContent(const RunValues& values, const MapOpti
     dated.pageFacts = std::move(memo);
     dated.ledgerPath = ledgerPath;
     dated.ledgerText = dating.LedgerText();
-    return dating.Dates();
 }
 
 }  // namespace
@@ -153,58 +153,21 @@ std::string EntryUrl(const RunValues& values, const MapOptions& options, const s
 void AssignEntryUrl(std::string& url, const RunValues& values, const MapOptions& options, std::string_view rowPath)
 {
     url.assign(values.baseUrl);
-    AppendEncodedPath(url, rowPath.substr(0, PolicyLinkLength(rowPath, options.cleanUrls, options.dropExtension)));
+    AppendEncodedPath(url, rowPath.substr(0, PolicyLinkLength(rowPath, options)));
 }
 
 DatedRows DateRows(DateSource source, const RunValues& values, const MapOptions& options,
                    std::span<const Row> rows, const std::string& ledgerPath, GitHistoryReader* gitHistory)
 {
     DatedRows dated;
-    if (source == DateSource::Mtime) {
-        // The rows carry their file times already: only the copy warning looks at them, with
-        // no copy of the rows and no URL made for each.
-        std::vector<std::int64_t> dates;
-        dates.reserve(rows.size());
-        for (const Row& row : rows) {
-            if (row.lastWriteTime) {
-                dates.push_back(*row.lastWriteTime);
-                continue;
-            }
-            const std::string rowPath = RowPath(row);
-            if (rowPath.empty())
-                continue;
-            try {
-                dates.push_back(LastWriteTime(values.siteFolder + rowPath));
-            } catch (const FileError&) {
-            }
-        }
-        if (auto warning = CopiedTreeWarning(source, dates))
-            dated.warnings.push_back(std::move(*warning));
+    // The rows carry their file times already.
+    if (source == DateSource::Mtime)
         return dated;
-    }
     dated.rows.assign(rows.begin(), rows.end());
-    std::vector<std::int64_t> dates;
-    if (source == DateSource::Content) {
-        dates = DateFromContent(values, options, rows, ledgerPath, dated);
-    } else {
-        const std::vector<Entry> entries = Entries(options, rows);
-        DateFromGit(values, entries, dated, gitHistory);
-        dates.reserve(entries.size());
-        for (const Entry& entry : entries) {
-            const Row& row = dated.rows[entry.row];
-            if (row.lastWriteTime) {
-                dates.push_back(*row.lastWriteTime);
-                continue;
-            }
-            // The file times of rows that do not carry them; a page gone by now is the map's to report.
-            try {
-                dates.push_back(LastWriteTime(values.siteFolder + entry.rowPath));
-            } catch (const FileError&) {
-            }
-        }
-    }
-    if (auto warning = CopiedTreeWarning(source, dates))
-        dated.warnings.push_back(std::move(*warning));
+    if (source == DateSource::Content)
+        DateFromContent(values, options, rows, ledgerPath, dated);
+    else
+        DateFromGit(values, Entries(options, rows), dated, gitHistory);
     return dated;
 }
 
@@ -214,24 +177,25 @@ void WriteLedger(const DatedRows& dated)
         sysio::ReplaceWholeFile(dated.ledgerPath, dated.ledgerText);
 }
 
-std::optional<std::string> CopiedTreeWarning(DateSource source, std::span<const std::int64_t> dates)
+std::optional<std::string> CopiedTreeWarning(DateSource source, std::span<const std::int64_t> fileTimes,
+                                             std::size_t entries, bool inGitWorkTree)
 {
-    if (dates.size() < kCopyWarningMinimum)
+    if (fileTimes.size() < kCopyWarningMinimum)
         return std::nullopt;
     std::unordered_map<std::int64_t, std::size_t> perSecond;
     std::size_t most = 0;
-    for (const std::int64_t date : dates)
+    for (const std::int64_t date : fileTimes)
         most = std::max(most, ++perSecond[date]);
-    // 90 % or more, counted in whole entries.
-    if (most * 10 < dates.size() * 9)
+    // 90 % or more of the map's entries, counted in whole entries.
+    if (most * 10 < entries * 9)
         return std::nullopt;
-    std::string others;
-    for (const DateSource other : {DateSource::Mtime, DateSource::Git, DateSource::Content})
-        if (other != source)
-            others += (others.empty() ? "" : " or ") + std::string(DateSourceName(other));
-    return "the last modification dates look like those of a copy: " + std::to_string(most) + " of " +
-           std::to_string(dates.size()) + " entries fall in the same second; the dates can also come from " +
-           others;
+    std::string text = "the last modification dates look like those of a copy: " + std::to_string(most) + " of " +
+                       std::to_string(entries) + " entries fall in the same second";
+    if (source == DateSource::Git)
+        text += "; they are the file times of pages with no commit yet";
+    else if (inGitWorkTree)
+        text += "; the dates can come from the git history instead";
+    return text;
 }
 
 }  // namespace sitemap

@@ -18,8 +18,6 @@
 
 namespace sitemap {
 
-enum class DateSource { Mtime, Git, Content };
-
 class GitHistoryReader;
 
 // "mtime", "git" or "content"; nothing for another word.
@@ -27,8 +25,8 @@ std::optional<DateSource> DateSourceFromName(std::string_view name);
 std::string_view DateSourceName(DateSource source);
 
 struct DatedRows {
-    // As given, each carrying its date as lastWriteTime; empty for the file times, which the
-    // rows carry already.
+    // As given, each carrying its date as lastWriteTime (and, from the git history,
+    // datedByHistory); empty for the file times, which the rows carry already.
     std::vector<Row> rows;
     std::vector<std::string> warnings;  // for the person running, each said once
     // Content: the ledger to write at ledgerPath once the maps are in place; empty otherwise.
@@ -59,8 +57,10 @@ DatedRows DateRows(DateSource source, const RunValues& values, const MapOptions&
 // Writes the ledger, if any, whole or not at all. FileError on failure.
 void WriteLedger(const DatedRows& dated);
 
-// A warning when at least 20 entries carry dates and 90 % of them fall in one second, as after
-// a copy; it names the two other sources.
-std::optional<std::string> CopiedTreeWarning(DateSource source, std::span<const std::int64_t> dates);
+// A warning when at least 20 of the XML map's entries carry a file time (rather than a commit's)
+// and 90 % of its entries fall in one second, as after a copy or a checkout; it names the git
+// history as a better source when the site lies in a work tree and the dates do not come from it.
+std::optional<std::string> CopiedTreeWarning(DateSource source, std::span<const std::int64_t> fileTimes,
+                                             std::size_t entries, bool inGitWorkTree);
 
 }  // namespace sitemap

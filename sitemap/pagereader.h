@@ -18,6 +18,8 @@ struct PageFacts {
     // The head's canonical link and refresh target (HeadFacts), as the page writes them.
     std::string canonical;
     std::string refreshUrl;
+    // The head's generator meta tag names Brindle (HeadFacts::madeByBrindle).
+    bool madeByBrindle = false;
     // The title as the HTML map shows it: in UTF-8, read in the page's own encoding
     // (TitleInUtf8), references still as the page holds them. Empty when the page has none, and
     // for a .php page whose title holds "<?": code only the server runs is no title.

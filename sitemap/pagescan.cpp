@@ -122,6 +122,7 @@ PageFacts PageScan::Facts(const std::string& path) const
         facts.robotsNoindex = read.noindex;
         facts.canonical = std::move(read.canonical);
         facts.refreshUrl = std::move(read.refreshUrl);
+        facts.madeByBrindle = read.madeByBrindle;
         facts.languageLinks = ReadLanguageLinks(head_);
     }
     if (!facts.title.empty() &&

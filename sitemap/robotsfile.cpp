@@ -2,6 +2,7 @@
 
 #include "sitemap/textutil.h"
 #include "sitemap/urlescape.h"
+#include "sitemap/urlresolve.h"
 #include "sysio/fileio.h"
 #include "sysio/replacefile.h"
 
@@ -94,6 +95,16 @@ void WriteSitemapLine(const std::string& siteFolder, std::string_view mapUrl)
     const std::string updated = WithSitemapLine(old, mapUrl);
     if (updated != old)
         sysio::ReplaceWholeFile(path, updated);
+}
+
+std::optional<std::string> RobotsTxtOutOfReach(std::string_view baseUrl, std::string_view mapUrl)
+{
+    const std::size_t path = PathStart(baseUrl);
+    if (baseUrl.substr(path) == "/" || path == baseUrl.size())
+        return std::nullopt;
+    return "the site lies below its host's root (" + std::string(baseUrl) +
+           "), and crawlers read only the host's own robots.txt: the site folder's is left as it is; add the line "
+           "\"Sitemap: " + std::string(mapUrl) + "\" to " + std::string(baseUrl.substr(0, path)) + "/robots.txt";
 }
 
 }  // namespace sitemap

@@ -5,6 +5,7 @@
 #include "sitemap/robotstxt.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,11 @@ struct MapLocation {
     bool outsideSite = false;
 };
 MapLocation LocateMap(const std::string& siteFolder, const std::string& baseUrl, const std::string& mapFile);
+
+// Crawlers read robots.txt at the host's root only: for a base URL below it ("/blog/") the
+// site folder's robots.txt is never read, and this says which line to add to the host's own
+// instead. Nothing for a site at the host's root.
+std::optional<std::string> RobotsTxtOutOfReach(std::string_view baseUrl, std::string_view mapUrl);
 
 // robots.txt text holding exactly one "Sitemap: " line for mapUrl: it takes the place of the
 // first Sitemap line naming a map of the same file name, later such lines go, and every other

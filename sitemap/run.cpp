@@ -10,10 +10,13 @@
 #include "sitemap/textutil.h"
 #include "sitemap/treemap.h"
 #include "sitemap/urlescape.h"
+#include "sitemap/urlresolve.h"
 #include "sitemap/urllist.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <ctime>
 #include <optional>
 #include <thread>
 #include <type_traits>
@@ -56,6 +59,19 @@ std::size_t AuthorityStart(std::string_view url)
     if (StartsWithNoCase(url, "https://"))
         return 8;
     return std::string_view::npos;
+}
+
+// The scheme the text begins with ("ftp" of "ftp://host/"), or empty when it names none.
+std::string_view SchemeOf(std::string_view text)
+{
+    const std::size_t colon = text.find("://");
+    if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(text[0])))
+        return {};
+    const std::string_view scheme = text.substr(0, colon);
+    const bool schemeBytes = std::all_of(scheme.begin(), scheme.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+    });
+    return schemeBytes ? scheme : std::string_view();
 }
 
 bool IsHostByte(unsigned char c)
@@ -110,14 +126,18 @@ std::optional<std::string> BaseUrlProblem(std::string_view urlText)
     // Looked for before the path is encoded, which would hide them.
     if (urlText.find_first_of("?#") != std::string_view::npos)
         return "The Web Site URL must not hold a query (?) or a fragment (#)";
+    // "ftp://host/" would otherwise be taken for a host "ftp" under http.
+    const std::string_view scheme = SchemeOf(urlText);
+    if (!scheme.empty() && AsciiLower(scheme) != "http" && AsciiLower(scheme) != "https")
+        return "The Web Site URL must use the http or https scheme, not " + std::string(scheme);
     const std::string url = NormaliseBaseUrl(urlText);
     const std::size_t authorityStart = AuthorityStart(url);
     if (authorityStart == std::string::npos)
         return "The Web Site URL must begin with http:// or https://";
     std::string_view authority = std::string_view(url).substr(authorityStart);
     authority = authority.substr(0, authority.find('/'));
-    if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos)
-        authority.remove_prefix(at + 1);
+    if (authority.find('@') != std::string_view::npos)
+        return "The Web Site URL must not hold a user name or password (before an @)";
     // A port follows the last ":" that is not inside an IPv6 address's brackets.
     const std::size_t colon = authority.rfind(':');
     const bool hasPort = colon != std::string_view::npos && authority.find(']', colon) == std::string_view::npos;
@@ -140,13 +160,18 @@ std::string ZoneDesignator(int zoneHours)
     return (zoneHours > -1 ? "+" : "-") + digits + ":00";
 }
 
-RunValues MakeRunValues(std::string_view folderText, std::string_view urlText, int zoneHours)
+RunValues MakeRunValues(std::string_view folderText, std::string_view urlText, int zoneHours, MapStyle style)
 {
     if (const auto problem = BaseUrlProblem(urlText))
         throw BadBaseUrl(*problem);
     // Search engines take URLs whose host is written in ASCII.
-    return RunValues{NormaliseSiteFolder(folderText), *WithAsciiHost(NormaliseBaseUrl(urlText)), zoneHours,
-                     ZoneDesignator(zoneHours)};
+    std::string baseUrl = *WithAsciiHost(NormaliseBaseUrl(urlText));
+    if (style == MapStyle::Modern) {
+        const std::size_t path = PathStart(baseUrl);
+        baseUrl = AsciiLower(std::string_view(baseUrl).substr(0, path)) + baseUrl.substr(path);
+    }
+    return RunValues{NormaliseSiteFolder(folderText), std::move(baseUrl), zoneHours, ZoneDesignator(zoneHours),
+                     static_cast<std::int64_t>(std::time(nullptr))};
 }
 
 std::string RowPath(const Row& row)

@@ -16,6 +16,7 @@
 #include "sitemap/rowsource.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -43,7 +44,8 @@ std::string NormaliseBaseUrl(std::string_view urlText);
 
 // Why the URL, once normalised, cannot be a site's base URL, as a message for the user; nothing
 // when it can. It must have the http or https scheme and a host (with a port of digits, if
-// any) and hold no control byte, query or fragment: anything else makes a broken map.
+// any) and hold no user name or password (every loc would show it), no control byte, query or
+// fragment: anything else makes a broken map.
 std::optional<std::string> BaseUrlProblem(std::string_view urlText);
 
 // Thrown by MakeRunValues for a URL that BaseUrlProblem refuses; what() is the message.
@@ -60,11 +62,15 @@ struct RunValues {
     std::string baseUrl;         // holds a scheme, ends in "/"
     int zoneHours = 0;           // -12 to 13
     std::string zoneDesignator;  // ZoneDesignator(zoneHours)
+    // When the run began (seconds since 1970, UTC): no lastmod is later. Empty: no bound.
+    std::optional<std::int64_t> runStart;
 };
 
 // Throws BadBaseUrl when BaseUrlProblem refuses the URL. A host with letters beyond ASCII is
-// written in its ASCII form (WithAsciiHost).
-RunValues MakeRunValues(std::string_view folderText, std::string_view urlText, int zoneHours);
+// written in its ASCII form (WithAsciiHost); in the modern style scheme and host are written in
+// lower case. The run starts now.
+RunValues MakeRunValues(std::string_view folderText, std::string_view urlText, int zoneHours,
+                        MapStyle style = MapStyle::Classic);
 
 // relativeFolder + "/" + caption (the caption alone for an empty folder), every byte kept: a
 // blank is part of a file name. Empty (a row without a caption) means the row gives no entry.

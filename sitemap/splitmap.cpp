@@ -158,7 +158,8 @@ void XmlTargetFiles::Commit()
 }
 
 XmlMapParts::XmlMapParts(GoogleMapWriter& writer, MapFileSet& files, const MapOptions& options)
-    : writer_(writer), files_(files), limits_(options.limits), out_(&files.Open(0))
+    : writer_(writer), files_(files), limits_(options.limits), out_(&files.Open(0)),
+      urls_(writer.HeadNamesRoot() ? 1 : 0)
 {
     writer_.Head(*out_);
 }
@@ -168,7 +169,7 @@ void XmlMapParts::Entry(const Row& row, const std::string& rowPath, const PageFa
     if (!writer_.Prepare(row, rowPath, facts, entry_))
         return;
     const bool full = urls_ >= limits_.maxUrls ||
-                      out_->TextBytes() + entry_.Bytes() + GoogleMapWriter::kTail.size() > limits_.maxBytes;
+                      out_->TextBytes() + entry_.Bytes(writer_.LineEnd()) + writer_.TailBytes() > limits_.maxBytes;
     // A part takes at least one entry, however large.
     if (full && urls_ > 0) {
         writer_.Tail(*out_);
@@ -197,8 +198,9 @@ PartStamps XmlMapParts::Finish()
         for (const auto& stamp : newestOfParts_)
             stamps.push_back(stamp ? std::optional(TimeStamp(*stamp, values.zoneHours, values.zoneDesignator))
                                    : std::nullopt);
-        WriteIndex(files_.Open(0), writer_.protocol(), stamps,
-                   [&](int n) { return files_.PartUrl(values, n); });
+        LineWriter& index = files_.Open(0);
+        index.SetLineEnd(writer_.LineEnd());
+        WriteIndex(index, writer_.protocol(), stamps, [&](int n) { return files_.PartUrl(values, n); });
     }
     files_.Finish();
     return stamps;
@@ -246,6 +248,7 @@ TemporaryXmlMap WriteTemporaryXmlMap(GoogleMapWriter& writer, const std::string&
         map.parts.push_back(files.PathOf(static_cast<int>(n)));
     map.values = writer.values();
     map.protocol = writer.protocol();
+    map.style = writer.style();
     map.gzip = options.gzip;
     return map;
 }
@@ -265,6 +268,7 @@ std::vector<std::string> CopyXmlMapFiles(const TemporaryXmlMap& map, const std::
         AtomicFile index(chosen);
         if (map.gzip)
             index.writer().CompressWithGzip();
+        index.writer().SetLineEnd(LineEndOf(map.style));
         WriteIndexOfParts(index.writer(), map.values, map.protocol, chosen, map.gzip, map.stamps);
         index.Commit();
     }

@@ -62,7 +62,7 @@ private:
 };
 
 // One XML map written entry by entry into its files, split where a file would pass
-// options.limits. The root entry counts as a URL of part 1; each part opens with the map's
+// options.limits. The head's root entry, when it writes one, counts as a URL of part 1; each part opens with the map's
 // head; the index names every part, with the time stamp of the part's newest entry when it has
 // lastmod lines.
 class XmlMapParts {
@@ -78,7 +78,7 @@ private:
     MapFileSet& files_;
     SplitLimits limits_;
     LineWriter* out_;
-    std::size_t urls_ = 1;  // the root entry
+    std::size_t urls_;  // in the file being written; the head's root entry counts
     int part_ = 0;          // stays 0 while the map fits in one file
     std::optional<std::int64_t> newest_;
     std::vector<std::optional<std::int64_t>> newestOfParts_;
@@ -113,6 +113,7 @@ struct TemporaryXmlMap {
     PartStamps stamps;               // for the index written beside the chosen file
     RunValues values;
     Protocol protocol = Protocol::V084;
+    MapStyle style = MapStyle::Classic;
     bool gzip = false;
 };
 

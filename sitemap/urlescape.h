@@ -42,4 +42,7 @@ void AppendHtmlEscaped(std::string& out, std::string_view text, bool keepApostro
 // get upper-case hex, and escapes of unreserved characters are decoded ("%7E" -> "~").
 std::string NormalisePercentEncoding(std::string_view path);
 
+// Every escape ("%" and two hex digits) replaced by its byte; a "%" that starts none stays.
+std::string PercentDecode(std::string_view text);
+
 }  // namespace sitemap

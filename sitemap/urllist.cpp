@@ -5,13 +5,16 @@
 namespace sitemap {
 
 UrlListWriter::UrlListWriter(RunValues values, const MapOptions& options)
-    : values_(std::move(values)), cleanUrls_(options.cleanUrls), rules_(options, values_.baseUrl)
+    : values_(std::move(values)), cleanUrls_(options.cleanUrls), rules_(options, values_.baseUrl, values_.siteFolder)
 {
 }
 
 void UrlListWriter::Head(LineWriter& out)
 {
-    out.WriteLine(values_.baseUrl);
+    // A list of lines for xargs and curl: LF alone, in either style.
+    out.SetLineEnd("\n");
+    if (rules_.HeadNamesRoot())
+        out.WriteLine(values_.baseUrl);
 }
 
 std::string UrlListWriter::PagesToRead() const
@@ -24,7 +27,7 @@ void UrlListWriter::Entry(LineWriter& out, const Row&, const std::string& rowPat
     const std::optional<std::string_view> link = rules_.Link(rowPath, facts);
     // With clean URLs the site's own index page is the root, which the head already names; it
     // claims the root's URL all the same, so that a second index page there is told as a duplicate.
-    if (!link || !rules_.Claim(*link, rowPath) || (cleanUrls_ && link->empty()))
+    if (!link || !rules_.Claim(*link, rowPath) || (rules_.HeadNamesRoot() && cleanUrls_ && link->empty()))
         return;
     line_.assign(values_.baseUrl);
     AppendEncodedPath(line_, *link);
@@ -33,6 +36,11 @@ void UrlListWriter::Entry(LineWriter& out, const Row&, const std::string& rowPat
 
 void UrlListWriter::Tail(LineWriter&)
 {
+}
+
+std::vector<std::string> UrlListWriter::Warnings() const
+{
+    return rules_.Warnings();
 }
 
 }  // namespace sitemap

@@ -1,4 +1,4 @@
-// The sitemap protocol's text form: the site's URLs, one per line, the root first, and
+// The sitemap protocol's text form: the site's URLs, one per line (LF), the root first, and
 // nothing else. It lists the same URLs as the XML map.
 #pragma once
 
@@ -13,13 +13,14 @@ class UrlListWriter : public MapWriter {
 public:
     UrlListWriter(RunValues values, const MapOptions& options = {});
 
-    // The base URL.
+    // The base URL, unless the site's index page gives the root entry.
     void Head(LineWriter& out) override;
-    // The base URL and the percent-encoded link path, unless EntryRules leave the row out or,
-    // with clean URLs, it is the site folder's own index page (the first line names it).
     std::string PagesToRead() const override;
+    // The base URL and the percent-encoded link path, unless EntryRules leave the row out or,
+    // with clean URLs, it is the site folder's own index page and the first line names it.
     void Entry(LineWriter& out, const Row& row, const std::string& rowPath, const PageFacts& facts) override;
     void Tail(LineWriter& out) override;
+    std::vector<std::string> Warnings() const override;
 
 private:
     RunValues values_;

@@ -3,6 +3,7 @@
 #include "sitemap/textutil.h"
 #include "sitemap/urlescape.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace sitemap {
@@ -136,11 +137,27 @@ std::string ComparableUrl(std::string_view url)
     url = url.substr(0, url.find('#'));
     const std::size_t path = PathStart(url);
     std::string out = AsciiLower(url.substr(0, path));
+    // A default port names the same host.
+    for (const std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
+        const std::string_view port = scheme.size() == 7 ? ":80" : ":443";
+        if (out.starts_with(scheme) && out.ends_with(port))
+            out.resize(out.size() - port.size());
+    }
     const std::string_view rest = url.substr(path);
     if (rest.empty() || rest.front() != '/')
         out += '/';
     out += NormalisePercentEncoding(rest);
     return out;
+}
+
+std::optional<std::string> PathBelowBase(std::string_view baseUrl, std::string_view url)
+{
+    const std::string base = ComparableUrl(baseUrl);
+    std::string comparable = ComparableUrl(url);
+    comparable.resize(std::min(comparable.size(), comparable.find('?')));
+    if (!comparable.starts_with(base))
+        return std::nullopt;
+    return comparable.substr(base.size());
 }
 
 }  // namespace sitemap

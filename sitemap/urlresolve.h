@@ -18,10 +18,17 @@ namespace sitemap {
 // http or https, or no host.
 std::optional<std::string> ResolveUrl(std::string_view base, std::string_view reference);
 
-// The URL spelled one way for comparing: scheme and host in lower case, path and query with
+// The URL spelled one way for comparing: scheme and host in lower case, a default port (80 for
+// http, 443 for https) dropped, path and query with
 // their percent-encoding normalised (NormalisePercentEncoding), an empty path as "/", the
 // fragment cut off.
 std::string ComparableUrl(std::string_view url);
+
+// The rest of url's path after the base URL's, when url lies below it on its scheme and host
+// (compared as ComparableUrl spells them, so still percent-encoded), without query or fragment;
+// nothing otherwise. "https://EXAMPLE.com/docs/a.html" below "https://example.com/" gives
+// "docs/a.html".
+std::optional<std::string> PathBelowBase(std::string_view baseUrl, std::string_view url);
 
 // Where the path begins in an absolute URL (after its "scheme://authority"); the size of the
 // URL when it has no path.

@@ -30,13 +30,16 @@ using testsupport::TestTree;
 namespace fs = std::filesystem;
 
 
-// Lines of a map that start with prefix, prefix and the closing tag taken off.
+// Lines of a map (CR LF or LF) that start with prefix, prefix and the closing tag taken off.
 std::vector<std::string> Tagged(const std::string& map, const std::string& prefix, const std::string& close)
 {
     std::vector<std::string> found;
-    for (const std::string& line : SplitLines(map, "\r\n"))
+    for (std::string line : SplitLines(map, "\n")) {
+        if (line.ends_with('\r'))
+            line.pop_back();
         if (line.starts_with(prefix) && line.ends_with(close))
             found.push_back(line.substr(prefix.size(), line.size() - prefix.size() - close.size()));
+    }
     return found;
 }
 
@@ -76,7 +79,7 @@ protected:
 TEST_F(MapCommand, WritesBothMapsAsTheDesktopRunWould)
 {
     auto args = OutputArgs();
-    args.insert(args.end(), {"--url", "www.example.com", "--lastmod", "--zone", "3"});
+    args.insert(args.end(), {"--classic", "--url", "www.example.com", "--lastmod", "--zone", "3"});
     const CliResult r = Map(args);
     ASSERT_EQ(r.status, 0) << r.err;
 
@@ -118,7 +121,7 @@ TEST_F(MapCommand, UnreadableFolderIsLeftOutSaidAndTheMapsStillWritten)
 
     auto args = OutputArgs();
     args.insert(args.begin(), "map");
-    args.insert(args.end(), {"--url", "example.com", site.Root()});
+    args.insert(args.end(), {"--classic", "--url", "example.com", site.Root()});
     const CliResult r = RunCli(args, asRoot);
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("brindle-cli map: cannot read '" + site.PathOf("private") + "': Permission denied\n"),
@@ -171,7 +174,7 @@ TEST_F(MapCommand, RowsAreWhatFindReportsInItsOrder)
 
     auto args = OutputArgs();
     args.insert(args.end(), search.begin(), search.end());
-    args.insert(args.end(), {"--url", "https://example.com", "--type", "google"});
+    args.insert(args.end(), {"--classic", "--url", "https://example.com", "--type", "google"});
     const CliResult r = Map(args);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string map = ReadFile(Xml());
@@ -187,7 +190,7 @@ TEST_F(MapCommand, TypeCommonAndTemplatesFromTheProgramFolder)
     WriteFile(home.PathOf("footer.html"), "</body></html>");
     WriteFile(home.PathOf("header.xml"), "not used for the HTML map");
     auto args = OutputArgs();
-    args.insert(args.end(), {"--url", "http://example.com/", "--type", "common", "--no-subfolders"});
+    args.insert(args.end(), {"--classic", "--url", "http://example.com/", "--type", "common", "--no-subfolders"});
     const CliResult r = Map(args);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ReadFile(Html()), "<html><body>\r\n<ul>\r\n"
@@ -244,8 +247,8 @@ TEST_F(MapCommand, OptionsBeyondTheClassicMaps)
     site.Add("draft.html", "<html><head><META content=\"NoIndex, follow\" name=\"ROBOTS\"></head></html>\r\n");
     const std::string txt = out.PathOf("urls.txt");
     auto args = OutputArgs();
-    args.insert(args.end(), {"--url", "https://example.com", "--protocol", "0.9", "--gzip", "--clean-urls",
-                             "--respect-noindex", "--txt", txt});
+    args.insert(args.end(), {"--classic", "--url", "https://example.com", "--protocol", "0.9", "--gzip",
+                             "--clean-urls", "--respect-noindex", "--txt", txt});
     const CliResult r = Map(args);
     ASSERT_EQ(r.status, 0) << r.err;
 
@@ -261,7 +264,8 @@ TEST_F(MapCommand, OptionsBeyondTheClassicMaps)
     WriteFile(out.PathOf("unpacked.xml"), xml);
     EXPECT_VALID_SITEMAP(out.PathOf("unpacked.xml"));
 
-    std::vector<std::string> listed = SplitLines(ReadFile(txt), "\r\n");
+    // The list is for xargs and curl: LF alone, in the classic style too.
+    std::vector<std::string> listed = SplitLines(ReadFile(txt), "\n");
     if (!listed.empty() && listed.back().empty())
         listed.pop_back();
     EXPECT_EQ(listed, urls);
@@ -284,13 +288,13 @@ TEST_F(MapCommand, LanguageVersionsAndTheirWarnings)
     WriteFile(site.PathOf("de.html"), "<html lang=de><head><link rel=alternate hreflang=en href=en.html></head>");
     WriteFile(site.PathOf("fr.html"), "<html lang=fr><head><link rel=alternate hreflang=de href=de.html></head>");
     auto args = OutputArgs();
-    args.insert(args.end(), {"--url", "https://example.com", "--protocol", "0.9", "--hreflang", "--type", "google"});
+    args.insert(args.end(), {"--url", "https://example.com", "--hreflang", "--type", "google", "--no-lastmod"});
     const CliResult r = Map(args);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string map = ReadFile(Xml());
-    EXPECT_NE(map.find("<loc>https://example.com/en.html</loc>\r\n"
-                       "<xhtml:link rel=\"alternate\" hreflang=\"de\" href=\"https://example.com/de.html\"/>\r\n"
-                       "<xhtml:link rel=\"alternate\" hreflang=\"en\" href=\"https://example.com/en.html\"/>\r\n"),
+    EXPECT_NE(map.find("<loc>https://example.com/en.html</loc>\n"
+                       "<xhtml:link rel=\"alternate\" hreflang=\"de\" href=\"https://example.com/de.html\"/>\n"
+                       "<xhtml:link rel=\"alternate\" hreflang=\"en\" href=\"https://example.com/en.html\"/>\n"),
               std::string::npos)
         << map;
     EXPECT_NE(r.err.find("brindle-cli map: warning: https://example.com/fr.html: language alternates: "
@@ -343,8 +347,20 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"ZoneNotWhole", {"--url", "x.com", "--zone", "1.5", "SITE"}, 2, "--zone"},
                     UsageCase{"UnknownType", {"--url", "x.com", "--type", "xml", "SITE"}, 2, "--type"},
                     UsageCase{"UnknownProtocol", {"--url", "x.com", "--protocol", "1.0", "SITE"}, 2, "--protocol"},
-                    UsageCase{"HreflangWith084", {"--url", "x.com", "--hreflang", "SITE"}, 2,
+                    UsageCase{"HreflangWith084", {"--url", "x.com", "--protocol", "0.84", "--hreflang", "SITE"}, 2,
                               "brindle-cli map: --hreflang needs --protocol 0.9"},
+                    UsageCase{"HreflangClassic", {"--url", "x.com", "--classic", "--hreflang", "SITE"}, 2,
+                              "brindle-cli map: --hreflang needs --protocol 0.9"},
+                    UsageCase{"FtpUrl", {"--url", "ftp://example.org/", "SITE"}, 2,
+                              "brindle-cli map: The Web Site URL must use the http or https scheme, not ftp"},
+                    UsageCase{"PasswordInUrl", {"--url", "https://user:secret@Example.ORG/", "SITE"}, 2,
+                              "brindle-cli map: The Web Site URL must not hold a user name or password"},
+                    UsageCase{"BadUrlPattern", {"--url", "x.com", "--exclude-url", "a//b", "SITE"}, 2,
+                              "brindle-cli map: --exclude-url 'a//b': "},
+                    UsageCase{"BlankUrlPattern", {"--url", "x.com", "--exclude-url", " ", "SITE"}, 2,
+                              "brindle-cli map: --exclude-url ' ': "},
+                    UsageCase{"NoLastmodButASource", {"--url", "x.com", "--no-lastmod", "--lastmod-from", "git", "SITE"},
+                              2, "brindle-cli map: --no-lastmod and --lastmod-from say the opposite"},
                     UsageCase{"UnknownLayout", {"--url", "x.com", "--html-layout", "list", "SITE"}, 2,
                               "--html-layout"},
                     UsageCase{"XmlAndTxtOneFile", {"--url", "x.com", "--txt", "OUTa.xml", "SITE"}, 2,

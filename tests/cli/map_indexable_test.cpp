@@ -22,12 +22,16 @@ using testsupport::TestTree;
 namespace fs = std::filesystem;
 
 
+// The locs of a map with CR LF or LF line ends.
 std::vector<std::string> Locations(const std::string& xml)
 {
     std::vector<std::string> found;
-    for (const std::string& line : SplitLines(xml, "\r\n"))
+    for (std::string line : SplitLines(xml, "\n")) {
+        if (line.ends_with('\r'))
+            line.pop_back();
         if (line.starts_with("<loc>"))
             found.push_back(line.substr(5, line.size() - 11));
+    }
     return found;
 }
 
@@ -65,10 +69,11 @@ TEST_F(MapIndexable, LeavesOutWhatSearchEnginesWouldNotIndexAndExplains)
     const CliResult r = Map({"--indexable-only", "--explain", explain, "--clean-urls", "--drop-extension"});
     ASSERT_EQ(r.status, 0) << r.err;
 
-    const std::vector<std::string> kept = {"https://example.com/", "https://example.com/about",
+    // In the order the search reports the rows: the site's index page gives the root entry.
+    const std::vector<std::string> kept = {"https://example.com/about", "https://example.com/",
                                            "https://example.com/docs/"};
     EXPECT_EQ(Locations(ReadFile(out.PathOf("sitemap.xml"))), kept);
-    std::vector<std::string> listed = SplitLines(ReadFile(out.PathOf("urls.txt")), "\r\n");
+    std::vector<std::string> listed = SplitLines(ReadFile(out.PathOf("urls.txt")), "\n");
     EXPECT_EQ(listed, kept);
     const std::string html = ReadFile(out.PathOf("sitemap.html"));
     for (const char* gone : {"hidden", "moved", "print", "404", "secret", "Docs again"})
@@ -94,7 +99,7 @@ TEST_F(MapIndexable, LeavesOutWhatSearchEnginesWouldNotIndexAndExplains)
 TEST_F(MapIndexable, WithoutTheNewOptionsEveryPageStays)
 {
     WriteFile(site / "robots.txt", "User-agent: *\nDisallow: /\n");
-    const CliResult r = Map({"--type", "google"});
+    const CliResult r = Map({"--classic", "--type", "google"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> locations = Locations(ReadFile(out.PathOf("sitemap.xml")));
     std::sort(locations.begin(), locations.end());
@@ -113,12 +118,12 @@ TEST_F(MapIndexable, RobotsTxtNamesTheMap)
                               "Sitemap: https://example.com/news.xml\r\n";
     WriteFile(site / "robots.txt", rules);
     // A map inside the site folder is named by its place there.
-    const CliResult inside = RunCli({"map", "--url", "https://example.com", "--type", "google", "--xml",
+    const CliResult inside = RunCli({"map", "--classic", "--url", "https://example.com", "--type", "google", "--xml",
                                      site.PathOf("maps/sitemap.xml"), "--robots-txt-sitemap", "--quiet", site.Root()});
     EXPECT_EQ(inside.status, 1) << "the map's folder is missing: " << inside.err;
     EXPECT_EQ(ReadFile(site / "robots.txt"), rules) << "robots.txt names no map that was not written";
     fs::create_directories(site / "maps");
-    const CliResult again = RunCli({"map", "--url", "https://example.com", "--type", "google", "--xml",
+    const CliResult again = RunCli({"map", "--classic", "--url", "https://example.com", "--type", "google", "--xml",
                                     site.PathOf("maps/sitemap.xml"), "--robots-txt-sitemap", "--quiet", site.Root()});
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(again.err, "");

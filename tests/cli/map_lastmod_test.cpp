@@ -97,9 +97,9 @@ TEST_F(MapLastmod, ChangesListAddedChangedAndRemovedLast)
 {
     const std::string changes = out / "changes.txt";
     ASSERT_EQ(Map({"--changes", changes}).status, 0);
-    // In map order: the search's, files before folders.
-    EXPECT_EQ(ReadFile(changes), "added\thttp://example.com/\nadded\thttp://example.com/a.html\n"
-                                 "added\thttp://example.com/index.html\nadded\thttp://example.com/docs/b.html\n");
+    // In map order: the search's, files before folders; the site's index page is the root entry.
+    EXPECT_EQ(ReadFile(changes), "added\thttp://example.com/a.html\nadded\thttp://example.com/\n"
+                                 "added\thttp://example.com/docs/b.html\n");
 
     // A copy's new file times change nothing.
     SetLastWriteTime(site / "index.html", kOld + 7200);

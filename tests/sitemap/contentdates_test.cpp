@@ -1,6 +1,6 @@
 // Dates kept by the content ledger: a copied site keeps its map byte for byte, an edited page
 // alone takes a new date, a corrupt ledger line is skipped with one warning; and the warning on
-// dates that all fall in one second.
+// entries whose file times all fall in one second.
 #include "sitemap/dateledger.h"
 #include "sitemap/fileerror.h"
 #include "sitemap/mapjob.h"
@@ -159,33 +159,54 @@ TEST(ContentDates, HashAndStampsHaveOneForm)
 struct CopyCase {
     std::size_t same;
     std::size_t spread;
+    std::size_t committed;  // entries dated by commits, not counted as file times
     bool warned;
 };
 
 class CopiedTree : public ::testing::TestWithParam<CopyCase> {};
 
-TEST_P(CopiedTree, WarnsWhenNineInTenDatesShareOneSecond)
+TEST_P(CopiedTree, WarnsWhenNineInTenEntriesShareOneFileTime)
 {
     std::vector<std::int64_t> dates(GetParam().same, kOld);
     for (std::size_t i = 0; i < GetParam().spread; ++i)
         dates.push_back(kOld + 1 + static_cast<std::int64_t>(i));
-    const auto warning = CopiedTreeWarning(DateSource::Mtime, dates);
+    const std::size_t entries = dates.size() + GetParam().committed;
+    const auto warning = CopiedTreeWarning(DateSource::Mtime, dates, entries, false);
     EXPECT_EQ(warning.has_value(), GetParam().warned);
     if (warning) {
-        EXPECT_NE(warning->find("git or content"), std::string::npos) << *warning;
+        EXPECT_NE(warning->find(std::to_string(GetParam().same) + " of " + std::to_string(entries)), std::string::npos)
+            << *warning;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, CopiedTree,
-                         ::testing::Values(CopyCase{19, 0, false}, CopyCase{20, 0, true}, CopyCase{18, 2, true},
-                                           CopyCase{17, 3, false}, CopyCase{0, 30, false}, CopyCase{90, 10, true},
-                                           CopyCase{89, 11, false}),
+                         ::testing::Values(CopyCase{19, 0, 0, false}, CopyCase{20, 0, 0, true},
+                                           CopyCase{18, 2, 0, true}, CopyCase{17, 3, 0, false},
+                                           CopyCase{0, 30, 0, false}, CopyCase{90, 10, 0, true},
+                                           CopyCase{89, 11, 0, false}, CopyCase{25, 0, 100, false},
+                                           CopyCase{95, 0, 5, true}),
                          [](const ::testing::TestParamInfo<CopyCase>& info) {
                              return std::to_string(info.param.same) + "Same" + std::to_string(info.param.spread) +
-                                    "Spread";
+                                    "Spread" + std::to_string(info.param.committed) + "Committed";
                          });
 
-TEST(CopiedTree, TheRunWarnsOnceAndNamesTheOtherSources)
+TEST(CopiedTree, NamesOnlyASourceThatWouldHelp)
+{
+    const std::vector<std::int64_t> dates(30, kOld);
+    const auto plain = CopiedTreeWarning(DateSource::Mtime, dates, 30, false);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->find("git"), std::string::npos) << "no work tree, so no git history to offer: " << *plain;
+    EXPECT_EQ(plain->find("content"), std::string::npos) << "a ledger keeps a copy's dates too: " << *plain;
+    const auto inGit = CopiedTreeWarning(DateSource::Content, dates, 30, true);
+    ASSERT_TRUE(inGit);
+    EXPECT_NE(inGit->find("git history"), std::string::npos) << *inGit;
+    const auto fromGit = CopiedTreeWarning(DateSource::Git, dates, 30, true);
+    ASSERT_TRUE(fromGit);
+    EXPECT_NE(fromGit->find("no commit yet"), std::string::npos) << *fromGit;
+}
+
+// The XML map counts its own entries: pages it leaves out and rows dated by commits do not count.
+TEST(CopiedTree, TheMapWarnsOnceCountingItsEntries)
 {
     testsupport::TestTree site;
     std::vector<Row> rows;
@@ -194,14 +215,34 @@ TEST(CopiedTree, TheRunWarnsOnceAndNamesTheOtherSources)
         SetLastWriteTime(site.Add(name, name), kOld);
         rows.push_back({name, ""});
     }
-    const RunValues values = MakeRunValues(site.Root(), "example.com", 0);
-    const DatedRows mtime = DateRows(DateSource::Mtime, values, {}, rows);
-    ASSERT_EQ(mtime.warnings.size(), 1u);
-    EXPECT_NE(mtime.warnings[0].find("25 of 25"), std::string::npos) << mtime.warnings[0];
+    for (int i = 0; i < 30; ++i) {
+        const std::string name = "gone" + std::to_string(i) + ".html";
+        SetLastWriteTime(site.Add(name, R"(<meta name="robots" content="noindex">)"), kOld);
+        rows.push_back({name, ""});
+    }
+    const RunValues values = MakeRunValues(site.Root(), "example.com", 0, MapStyle::Modern);
     testsupport::TestTree out;
-    const DatedRows content = DateRows(DateSource::Content, values, {}, rows, out / "m.xml.dates");
-    ASSERT_EQ(content.warnings.size(), 1u);
-    EXPECT_NE(content.warnings[0].find("mtime or git"), std::string::npos) << content.warnings[0];
+    auto warningsOf = [&](const std::vector<Row>& mapped, DateSource source) {
+        MapOptions options;
+        options.indexableOnly = true;
+        options.dateSource = source;
+        MapJob job{MapKind::Google, values, "/nonexistent/", [] { return true; }, options};
+        std::vector<std::string> warnings;
+        WalkHooks hooks;
+        hooks.warning = [&warnings](const std::string& message) { warnings.push_back(message); };
+        WriteMapTo(job, mapped, hooks, out / "m.xml");
+        return warnings;
+    };
+    const std::vector<std::string> mtime = warningsOf(rows, DateSource::Mtime);
+    ASSERT_GE(mtime.size(), 1u);
+    EXPECT_NE(mtime.back().find("25 of 25 entries"), std::string::npos) << mtime.back();
+    std::vector<Row> committed = rows;
+    for (Row& row : committed) {
+        row.lastWriteTime = kOld;
+        row.datedByHistory = true;
+    }
+    for (const std::string& warning : warningsOf(committed, DateSource::Git))
+        EXPECT_EQ(warning.find("copy"), std::string::npos) << "one deploy commit is a true date: " << warning;
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST(EntryRules, DropExtensionAfterCleanUrls)
     options.dropExtension = true;
     EXPECT_EQ(EntryRules(options).Link("docs/index.html", {}), "docs/index");
     options.cleanUrls = true;
-    const EntryRules rules(options);
+    EntryRules rules(options);
     EXPECT_EQ(rules.Link("docs/index.html", {}), "docs/");
     EXPECT_EQ(rules.Link("docs/guide.htm", {}), "docs/guide");
     EXPECT_EQ(rules.Link("docs/%20.html", {}), "docs/%20");
@@ -78,7 +78,7 @@ TEST(EntryRules, DefaultsKeepEveryRowAsItIs)
 {
     PageFacts noindex;
     noindex.robotsNoindex = true;
-    const EntryRules rules(MapOptions{});
+    EntryRules rules(MapOptions{});
     EXPECT_FALSE(rules.NeedsPageFacts());
     EXPECT_EQ(rules.Link("index.html", noindex), "index.html");
 }
@@ -91,7 +91,7 @@ TEST(EntryRules, NoindexLeavesOutCleanUrlsShorten)
     MapOptions options;
     options.cleanUrls = true;
     options.respectNoindex = true;
-    const EntryRules rules(options);
+    EntryRules rules(options);
     EXPECT_TRUE(rules.NeedsPageFacts());
     EXPECT_EQ(rules.Link("hidden.html", ReadPageFacts(site / "hidden.html")), std::nullopt);
     EXPECT_EQ(rules.Link("docs/index.html", ReadPageFacts(site / "docs/index.html")), "docs/");

@@ -2,6 +2,8 @@
 #include "sitemap/headfacts.h"
 #include "sitemap/indexability.h"
 
+#include "tests/support/testtree.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,7 +16,7 @@ constexpr const char* kBase = "https://example.com/site/";
 struct PageCase {
     const char* name;
     const char* rowPath;
-    const char* head;
+    std::string head;
     const char* expected;  // the link path the entry names, or the reason word
     const char* detail;
 };
@@ -24,7 +26,7 @@ void PrintTo(const PageCase& c, std::ostream* os)
     *os << c.name;
 }
 
-PageFacts FactsOf(const char* head)
+PageFacts FactsOf(std::string_view head)
 {
     HeadFacts read = ReadHeadFacts(head);
     PageFacts facts;
@@ -32,6 +34,20 @@ PageFacts FactsOf(const char* head)
     facts.canonical = read.canonical;
     facts.refreshUrl = read.refreshUrl;
     return facts;
+}
+
+// The files a canonical link may name: a page of the site is one the folder holds.
+const testsupport::TestTree& Site()
+{
+    static const testsupport::TestTree site{{{"index.html"},
+                                             {"a.html"},
+                                             {"about.html"},
+                                             {"docs/a.html"},
+                                             {"docs/b.html"},
+                                             {"docs/index.html"},
+                                             {"taken/index.html"},
+                                             {"faq/index.html"}}};
+    return site;
 }
 
 class IndexablePages : public ::testing::TestWithParam<PageCase> {};
@@ -44,7 +60,7 @@ TEST_P(IndexablePages, KeptOrLeftOutWithReason)
     options.robotsTxt = std::make_shared<RobotsTxt>(
         RobotsTxt::Parse("User-agent: *\nDisallow: /site/private/\nAllow: /site/private/open*\n"));
     options.leftOut = std::make_shared<LeftOutLog>();
-    const EntryRules rules(options, kBase);
+    EntryRules rules(options, kBase, Site().Root());
     const std::optional<std::string_view> link = rules.Link(GetParam().rowPath, FactsOf(GetParam().head));
     const std::vector<LeftOutPage> told = options.leftOut->Pages();
     if (link) {
@@ -69,37 +85,98 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"RefreshThatStays", "a.html", R"(<meta http-equiv="refresh" content="60">)", "a.html", ""},
         PageCase{"CanonicalElsewhere", "docs/a.html", R"(<link rel="canonical" href="/site/docs/b.html">)",
                  "canonical", "https://example.com/site/docs/b.html"},
-        PageCase{"CanonicalOtherHost", "a.html", R"(<link rel="canonical" href="https://mirror.org/site/a.html">)",
-                 "canonical", "https://mirror.org/site/a.html"},
+        PageCase{"CanonicalElsewhereWithoutExtension", "a.html", R"(<link rel="canonical" href="docs/b">)",
+                 "canonical", "https://example.com/site/docs/b"},
+        PageCase{"CanonicalElsewhereAtAFolder", "about.html", R"(<link rel="canonical" href="taken">)", "canonical",
+                 "https://example.com/site/taken"},
         PageCase{"CanonicalSelfRelative", "docs/a.html", R"(<link rel="canonical" href="a.html">)", "docs/a.html",
                  ""},
         PageCase{"CanonicalSelfHostCase", "docs/a.html",
                  R"(<link rel="canonical" href="HTTPS://EXAMPLE.com/site/docs/a.html">)", "docs/a.html", ""},
-        PageCase{"CanonicalSelfPathCaseDiffers", "docs/a.html", R"(<link rel="canonical" href="A.html">)",
-                 "canonical", "https://example.com/site/docs/A.html"},
+        PageCase{"CanonicalSelfDefaultPort", "docs/a.html",
+                 R"(<link rel="canonical" href="https://example.com:443/site/docs/a.html">)", "docs/a.html", ""},
         PageCase{"CanonicalSelfEncoded", "docs/a b.html", R"(<link rel="canonical" href="a%20b.html">)",
                  "docs/a b.html", ""},
         PageCase{"CanonicalSelfRawBlank", "docs/a b.html", R"(<link rel="canonical" href="a b.html">)",
                  "docs/a b.html", ""},
+        // A spelling of the page itself keeps it under that spelling.
         PageCase{"CanonicalNamesFolderOfIndex", "docs/index.html", R"(<link rel="canonical" href="./">)", "docs/",
                  ""},
+        PageCase{"CanonicalNamesFolderWithoutSlash", "docs/index.html",
+                 R"(<link rel="canonical" href="https://example.com/site/docs">)", "docs", ""},
         PageCase{"CanonicalNamesTheFileOfIndex", "docs/index.html", R"(<link rel="canonical" href="index.html">)",
                  "docs/index.html", ""},
+        PageCase{"CanonicalNamesTheRootWithoutSlash", "index.html",
+                 R"(<link rel="canonical" href="https://example.com/site">)", "", ""},
+        PageCase{"CanonicalNamesTheRootsFile", "index.html", R"(<link rel="canonical" href="/site/index.html">)",
+                 "index.html", ""},
         PageCase{"CanonicalWithoutExtension", "docs/a.html", R"(<link rel="canonical" href="/site/docs/a">)",
                  "docs/a", ""},
+        // A canonical that no file of the site serves leaves the page under its own URL.
+        PageCase{"CanonicalOtherHost", "a.html", R"(<link rel="canonical" href="https://mirror.org/site/a.html">)",
+                 "a.html", ""},
+        PageCase{"CanonicalOtherScheme", "a.html", R"(<link rel="canonical" href="http://example.com/site/a.html">)",
+                 "a.html", ""},
+        PageCase{"CanonicalFileUrl", "docs/a.html",
+                 R"(<link rel="canonical" href="file:///usr/share/doc/python3/html/a.html">)", "docs/a.html", ""},
+        PageCase{"CanonicalOtherVersion", "docs/a.html", R"(<link rel="canonical" href="/3.12/docs/a.html">)",
+                 "docs/a.html", ""},
+        PageCase{"CanonicalSelfPathCaseDiffers", "docs/a.html", R"(<link rel="canonical" href="A.html">)",
+                 "docs/a.html", ""},
+        PageCase{"CanonicalFileOfAFolderPage", "faq/index.html", R"(<link rel="canonical" href="../faq.html">)",
+                 "faq/", ""},
+        PageCase{"CanonicalFolderOfAPage", "about.html", R"(<link rel="canonical" href="about/">)", "about.html",
+                 ""},
         PageCase{"RobotsTxtDisallows", "private/p.html", "", "robots.txt", "Disallow: /site/private/"},
         PageCase{"RobotsTxtLongerAllow", "private/open.html", "", "private/open.html", ""},
         PageCase{"ErrorPage", "404.html", "<title>Not found</title>", "error-page", ""},
         PageCase{"ErrorPageRange", "50x.html", "", "error-page", ""},
-        PageCase{"ErrorNameBelowTheTop", "docs/404.html", "", "docs/404.html", ""},
-        PageCase{"NumberThatIsNoError", "200.html", "", "200.html", ""}),
+        PageCase{"ErrorPageOfALanguage", "fr/404.html", "", "error-page", ""},
+        PageCase{"ErrorPageAsAFolder", "de/404/index.html", "", "error-page", ""},
+        PageCase{"ErrorPageWhateverItsCanonical", "docs/410.html", R"(<link rel="canonical" href="410.html">)",
+                 "error-page", ""},
+        PageCase{"NumberThatIsNoError", "200.html", "", "200.html", ""},
+        PageCase{"ErrorNumberInsideAName", "docs/4040.html", "", "docs/4040.html", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IndexablePages, CanonicalsToNoPageOfTheSiteAreCountedInOneWarningEach)
+{
+    MapOptions options;
+    options.indexableOnly = true;
+    EntryRules rules(options, kBase, Site().Root());
+    for (const char* row : {"a.html", "docs/a.html", "docs/b.html"})
+        EXPECT_TRUE(rules.Link(row, FactsOf(R"(<link rel="canonical" href="file:///usr/share/doc/x.html">)")));
+    EXPECT_TRUE(rules.Link("faq/index.html", FactsOf(R"(<link rel="canonical" href="/site/faq.html">)")));
+    EXPECT_TRUE(rules.Link("about.html", FactsOf(R"(<link rel="canonical" href="/site/about.html">)")));
+    const std::vector<std::string> warnings = rules.Warnings();
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0], "3 page(s) name a canonical URL outside https://example.com/site/ "
+                           "(file:///usr/share/doc/x.html): kept under their own URLs; is the base URL right?");
+    EXPECT_EQ(warnings[1], "1 page(s) name a canonical URL that no file of the site serves "
+                           "(https://example.com/site/faq.html): kept under their own URLs");
+}
+
+TEST(IndexablePages, MostPagesLeftOutIsOneWarningWithTheCountsByReason)
+{
+    MapOptions options;
+    options.indexableOnly = true;
+    EntryRules rules(options, kBase, Site().Root());
+    for (const char* row : {"404.html", "a.html", "docs/a.html", "docs/b.html", "faq/index.html"})
+        rules.Link(row, FactsOf(std::string_view(row) == "a.html" ? "" : R"(<meta name="robots" content="noindex">)"));
+    const std::vector<std::string> warnings = rules.Warnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "4 of 5 pages are left out of the map (noindex 3, error-page 1)");
+    EntryRules half(options, kBase, Site().Root());
+    half.Link("a.html", {});
+    half.Link("404.html", {});
+    EXPECT_TRUE(half.Warnings().empty()) << "half is not most";
+}
 
 TEST(IndexablePages, SwitchOffKeepsEveryPageAndTellsNothing)
 {
     MapOptions options;
     options.leftOut = std::make_shared<LeftOutLog>();
-    const EntryRules rules(options, kBase);
+    EntryRules rules(options, kBase);
     EXPECT_FALSE(rules.NeedsPageFacts());
     for (const char* head : {R"(<meta name="robots" content="noindex">)", R"(<link rel="canonical" href="/x">)",
                              R"(<meta http-equiv="refresh" content="0; url=/x">)"})
@@ -112,7 +189,7 @@ TEST(IndexablePages, RespectNoindexAloneAppliesOnlyThatTest)
     MapOptions options;
     options.respectNoindex = true;
     options.leftOut = std::make_shared<LeftOutLog>();
-    const EntryRules rules(options, kBase);
+    EntryRules rules(options, kBase);
     EXPECT_EQ(rules.Link("a.html", FactsOf(R"(<meta name="googlebot" content="none">)")), std::nullopt);
     EXPECT_EQ(rules.Link("404.html", FactsOf(R"(<link rel="canonical" href="/x">)")), "404.html");
     ASSERT_EQ(options.leftOut->Count(), 1u);

@@ -148,16 +148,16 @@ TEST_F(MapOptionsTest, NoindexPagesLeftOutOfEveryMap)
     EXPECT_NE(Google(options).find("about.html"), std::string::npos);
 }
 
-TEST_F(MapOptionsTest, UrlListOneUrlPerLineRootFirst)
+TEST_F(MapOptionsTest, UrlListOneUrlPerLineRootFirstLfAlone)
 {
-    EXPECT_EQ(List({}), "http://www.example.com/\r\nhttp://www.example.com/about.html\r\n"
-                        "http://www.example.com/index.html\r\nhttp://www.example.com/docs/guide.htm\r\n"
-                        "http://www.example.com/docs/index.php\r\nhttp://www.example.com/private/secret.html\r\n");
+    EXPECT_EQ(List({}), "http://www.example.com/\nhttp://www.example.com/about.html\n"
+                        "http://www.example.com/index.html\nhttp://www.example.com/docs/guide.htm\n"
+                        "http://www.example.com/docs/index.php\nhttp://www.example.com/private/secret.html\n");
     MapOptions options;
     options.cleanUrls = true;
     options.respectNoindex = true;
-    EXPECT_EQ(List(options), "http://www.example.com/\r\nhttp://www.example.com/about.html\r\n"
-                             "http://www.example.com/docs/guide.htm\r\nhttp://www.example.com/docs/\r\n");
+    EXPECT_EQ(List(options), "http://www.example.com/\nhttp://www.example.com/about.html\n"
+                             "http://www.example.com/docs/guide.htm\nhttp://www.example.com/docs/\n");
 }
 
 TEST_F(MapOptionsTest, NoUrlTwiceInAnyMapTheFirstRowKeepsIt)
@@ -177,9 +177,9 @@ TEST_F(MapOptionsTest, NoUrlTwiceInAnyMapTheFirstRowKeepsIt)
               "<li><a href=\"http://www.example.com/docs/guide.htm\">guide.htm</a></li>\r\n"
               "<li><a href=\"http://www.example.com/docs/\">Docs</a></li>\r\n"
               "<li><a href=\"http://www.example.com/private/secret.html\">secret.html</a></li>\r\n");
-    EXPECT_EQ(List(options), "http://www.example.com/\r\nhttp://www.example.com/about.html\r\n"
-                             "http://www.example.com/docs/guide.htm\r\nhttp://www.example.com/docs/\r\n"
-                             "http://www.example.com/private/secret.html\r\n");
+    EXPECT_EQ(List(options), "http://www.example.com/\nhttp://www.example.com/about.html\n"
+                             "http://www.example.com/docs/guide.htm\nhttp://www.example.com/docs/\n"
+                             "http://www.example.com/private/secret.html\n");
     const std::string plain = Google({});
     EXPECT_EQ(plain.find("about.html"), plain.rfind("about.html")) << "a row reported twice gives one entry";
 }
@@ -190,7 +190,7 @@ TEST_F(MapOptionsTest, UrlListEncodesButDoesNotEscape)
     const std::vector<Row> odd = {{"a b&c.html", ""}};
     UrlListWriter writer(Values());
     WriteMapFile(writer, home / "urls.txt", odd);
-    EXPECT_EQ(ReadFile(home / "urls.txt"), "http://www.example.com/\r\nhttp://www.example.com/a%20b&c.html\r\n");
+    EXPECT_EQ(ReadFile(home / "urls.txt"), "http://www.example.com/\nhttp://www.example.com/a%20b&c.html\n");
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ TEST_F(MapPassTest, StreamedMapsEqualTheMapsWrittenOneByOneFromTheHeldRows)
         // What the comparison rests on: the URL seen twice is named once, the first index page
         // names its folder, and a small limit splits the XML map.
         const std::string& list = expected.at("sitemap.txt");
-        EXPECT_EQ(Count(list, "http://example.com/p3.html\r\n"), 1u);
+        EXPECT_EQ(Count(list, "http://example.com/p3.html\n"), 1u);
         const std::string& html = expected.at("sitemap.html");
         EXPECT_EQ(Count(html, ">Docs first<"), 1u);
         EXPECT_EQ(Count(html, ">Docs second<"), c.cleanUrls ? 0u : 1u);

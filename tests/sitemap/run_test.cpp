@@ -105,7 +105,11 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCheckCase{"ControlByte", "http://example.com/\x01", "The Web Site URL must not hold control characters"},
         UrlCheckCase{"LineBreak", "example.com\n", "The Web Site URL must not hold control characters"},
         UrlCheckCase{"ScriptGetsNoHost", "javascript:alert(1)//", "The Web Site URL has an invalid port"},
-        UrlCheckCase{"OtherScheme", "ftp://example.com", "The Web Site URL has an invalid port"},
+        UrlCheckCase{"OtherScheme", "ftp://example.com", "The Web Site URL must use the http or https scheme, not ftp"},
+        UrlCheckCase{"OtherSchemeInCapitals", "FILE:///srv/site", "The Web Site URL must use the http or https scheme, not FILE"},
+        UrlCheckCase{"UserAndPassword", "https://user:secret@Example.ORG/",
+                     "The Web Site URL must not hold a user name or password (before an @)"},
+        UrlCheckCase{"UserAlone", "http://me@example.org/", "The Web Site URL must not hold a user name or password (before an @)"},
         UrlCheckCase{"SchemeNotFirst", "proxy/http://example.com", "The Web Site URL must begin with http:// or https://"},
         UrlCheckCase{"NoHost", "http:///path", "The Web Site URL has no host name"},
         UrlCheckCase{"BlankHost", " example.com", "The Web Site URL has an invalid host name"},
@@ -190,6 +194,15 @@ TEST(RunValues, ComputedTogether)
     EXPECT_EQ(v.baseUrl, "http://example.com/");
     EXPECT_EQ(v.zoneHours, -5);
     EXPECT_EQ(v.zoneDesignator, "-05:00");
+    EXPECT_TRUE(v.runStart && *v.runStart > 1'700'000'000) << "the run starts now: no lastmod is later";
+}
+
+TEST(RunValues, TheModernStyleWritesSchemeAndHostInLowerCase)
+{
+    EXPECT_EQ(MakeRunValues("/srv/site", "HTTPS://Example.ORG:8443/Docs", 0, MapStyle::Modern).baseUrl,
+              "https://example.org:8443/Docs/");
+    EXPECT_EQ(MakeRunValues("/srv/site", "HTTPS://Example.ORG/Docs", 0).baseUrl, "HTTPS://Example.ORG/Docs/")
+        << "the classic maps keep the URL as typed";
 }
 
 TEST(Progress, TextAndTraits)

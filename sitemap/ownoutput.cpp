@@ -1,0 +1,34 @@
+#include "sitemap/ownoutput.h"
+
+#include "sitemap/partnames.h"
+
+#include <algorithm>
+
+namespace sitemap {
+
+void OwnOutput::Add(const std::string& path)
+{
+    if (path.starts_with(siteFolder_))
+        rowPaths_.push_back(path.substr(siteFolder_.size()));
+}
+
+void OwnOutput::AddXmlMap(const std::string& target, bool gzip)
+{
+    if (!target.starts_with(siteFolder_))
+        return;
+    Add(target);
+    xmlMaps_.push_back({target, gzip});
+}
+
+bool OwnOutput::Holds(std::string_view rowPath) const
+{
+    if (std::find(rowPaths_.begin(), rowPaths_.end(), rowPath) != rowPaths_.end())
+        return true;
+    if (xmlMaps_.empty())
+        return false;
+    const std::string path = siteFolder_ + std::string(rowPath);
+    return std::any_of(xmlMaps_.begin(), xmlMaps_.end(),
+                       [&](const XmlMap& map) { return IsXmlMapFile(path, map.target, map.gzip); });
+}
+
+}  // namespace sitemap

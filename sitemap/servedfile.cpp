@@ -1,0 +1,68 @@
+#include "sitemap/servedfile.h"
+
+#include "sitemap/indexnames.h"
+#include "sitemap/urlescape.h"
+
+#include <sys/stat.h>
+
+namespace sitemap {
+
+namespace {
+
+enum class Kind { None, File, Folder };
+
+Kind KindOf(const std::string& path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return Kind::None;
+    return S_ISREG(st.st_mode) ? Kind::File : S_ISDIR(st.st_mode) ? Kind::Folder : Kind::None;
+}
+
+bool Climbs(std::string_view path)
+{
+    for (std::size_t at = 0; at <= path.size();) {
+        const std::size_t slash = std::min(path.find('/', at), path.size());
+        if (path.substr(at, slash - at) == "..")
+            return true;
+        at = slash + 1;
+    }
+    return false;
+}
+
+// The index page of the folder at rowFolder ("" or ending in "/").
+std::optional<std::string> IndexPageOf(const std::string& siteFolder, const std::string& rowFolder)
+{
+    for (const std::string_view name : kIndexPageNames) {
+        std::string rowPath = rowFolder + std::string(name);
+        if (KindOf(siteFolder + rowPath) == Kind::File)
+            return rowPath;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> ServedFile(const std::string& siteFolder, std::string_view urlPath)
+{
+    const std::string path = PercentDecode(urlPath);
+    if (path.find('\0') != std::string::npos || Climbs(path) || path.starts_with('/'))
+        return std::nullopt;
+    if (path.empty() || path.back() == '/')
+        return IndexPageOf(siteFolder, path);
+    switch (KindOf(siteFolder + path)) {
+    case Kind::File:
+        return path;
+    case Kind::Folder:
+        // The server sends the reader on to the folder's URL with its slash.
+        return IndexPageOf(siteFolder, path + '/');
+    case Kind::None:
+        break;
+    }
+    for (const char* extension : {".html", ".htm"})
+        if (KindOf(siteFolder + path + extension) == Kind::File)
+            return path + extension;
+    return std::nullopt;
+}
+
+}  // namespace sitemap

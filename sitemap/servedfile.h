@@ -1,0 +1,17 @@
+// Which file of the local copy a static host serves for a URL path below the base URL: the file
+// itself, a folder's index page, or a page asked for without its ".html" or ".htm".
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sitemap {
+
+// urlPath is percent-encoded as in a URL, without the base URL's path, query or fragment
+// ("docs/", "about", "a%20b.html"). Returns the row path of the file served (below siteFolder,
+// which ends in "/"), or nothing when no regular file answers. A path that climbs out of the
+// folder ("..") or holds a NUL byte names none.
+std::optional<std::string> ServedFile(const std::string& siteFolder, std::string_view urlPath);
+
+}  // namespace sitemap
