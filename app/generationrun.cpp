@@ -3,6 +3,7 @@
 #include "app/writtenmaps.h"
 #include "sitemap/dateledger.h"
 
+#include "sitemap/ownoutput.h"
 #include "sitemap/robotsfile.h"
 
 
@@ -65,6 +66,10 @@ private:
 void NameMapInRobotsTxt(TRunHost& host, const sitemap::RunValues& values, const std::string& savedMap)
 {
     const sitemap::MapLocation where = sitemap::LocateMap(values.siteFolder, values.baseUrl, savedMap);
+    if (const auto advice = sitemap::RobotsTxtOutOfReach(values.baseUrl, where.url)) {
+        host.ShowMessage(QString::fromStdString(*advice));
+        return;
+    }
     sitemap::WriteSitemapLine(values.siteFolder, where.url);
     if (where.outsideSite)
         host.ShowMessage(QStringLiteral("robots.txt names the XML map as %1, but it was saved outside the site "
@@ -82,11 +87,19 @@ QString FromView(std::string_view text)
 std::vector<std::string> WriteAndOfferMap(TRunHost& host, sitemap::MapKind kind, const sitemap::RunValues& values,
                                           std::span<const sitemap::Row> rows, const std::string& programFolder,
                                           std::shared_ptr<sitemap::LeftOutLog> leftOut,
-                                          std::shared_ptr<sitemap::PageFactsMemo> pageFacts)
+                                          std::shared_ptr<sitemap::PageFactsMemo> pageFacts,
+                                          std::set<std::string>* toldWarnings)
 {
     sitemap::MapJob job{kind, values, programFolder, [&host] { return host.LastModTicked(); },
                         host.ChosenMapOptions()};
     job.options.leftOut = std::move(leftOut);
+    job.options.dateSource = host.ChosenDateSource();
+    if (const std::vector<std::string> saved = host.SavedFiles(); !saved.empty()) {
+        auto own = std::make_shared<sitemap::OwnOutput>(values.siteFolder);
+        for (const std::string& file : saved)
+            own->Add(file);
+        job.options.ownOutput = std::move(own);
+    }
     if (job.options.indexableOnly)
         job.options.robotsTxt = sitemap::ReadSiteRobotsTxt(values.siteFolder);
     std::optional<sitemap::StagedMap> staged;
@@ -97,11 +110,14 @@ std::vector<std::string> WriteAndOfferMap(TRunHost& host, sitemap::MapKind kind,
         hooks.stopRequested = [&host] { return host.StopRequested(); };
         hooks.progress = [&pacer](std::size_t done, std::size_t total) { pacer.Row(done, total); };
         hooks.pageFacts = std::move(pageFacts);
-        hooks.warning = [&warnings](const std::string& message) { warnings.push_back(message); };
+        hooks.warning = [&warnings, toldWarnings](const std::string& message) {
+            if (!toldWarnings || toldWarnings->insert(message).second)
+                warnings.push_back(message);
+        };
         staged.emplace(sitemap::StageMap(job, rows, hooks));
     }
     if (!warnings.empty())
-        host.ShowMessage(LanguageWarningsMessage(warnings));
+        host.ShowMessage(MapWarningsMessage(warnings));
 
     const sitemap::MapTraits& traits = sitemap::TraitsOf(kind);
     TSaveFileRequest request;
@@ -156,6 +172,7 @@ TWrittenMaps WriteMapsOfRows(TRunHost& host, const sitemap::RunValues& values, s
 {
     TWrittenMaps written;
     const auto leftOut = std::make_shared<sitemap::LeftOutLog>();
+    std::set<std::string> toldWarnings;
     // With only indexable pages every map reads the pages: the first reads them for all.
     if (!pageFacts && host.ChosenMapOptions().indexableOnly)
         pageFacts = std::make_shared<sitemap::PageFactsMemo>();
@@ -164,7 +181,8 @@ TWrittenMaps WriteMapsOfRows(TRunHost& host, const sitemap::RunValues& values, s
     for (const MapKind kind : {MapKind::Google, MapKind::Common, MapKind::UrlList}) {
         if (!host.ChosenMaps().Includes(kind))
             continue;
-        std::vector<std::string> files = WriteAndOfferMap(host, kind, values, rows, programFolder, leftOut, pageFacts);
+        std::vector<std::string> files =
+            WriteAndOfferMap(host, kind, values, rows, programFolder, leftOut, pageFacts, &toldWarnings);
         if (kind == MapKind::Google && !files.empty() && host.RobotsTxtSitemapTicked())
             NameMapInRobotsTxt(host, values, files.back());
         if (kind == MapKind::Google)

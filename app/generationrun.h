@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -42,6 +43,8 @@ public:
     virtual bool RobotsTxtSitemapTicked() const { return false; }
     // Where the "last modification" dates come from, read once per run; the file times by default.
     virtual sitemap::DateSource ChosenDateSource() const { return sitemap::DateSource::Mtime; }
+    // The files the last run saved: in the site folder they are no pages of the site.
+    virtual std::vector<std::string> SavedFiles() const { return {}; }
 };
 
 // The files a run saved where the person chose; empty where a map was not saved.
@@ -75,7 +78,10 @@ TWrittenMaps WriteMapsOfRows(TRunHost& host, const sitemap::RunValues& values, s
 // map last; none when the dialog was cancelled or the copy failed. The pages left out are told
 // to leftOut when given; pageFacts, when given, keeps the pages' facts for the run's next map.
 // With "only indexable pages" the site folder's robots.txt is read (a FileError when it cannot be).
+// The map's warnings are shown in one message, but those in toldWarnings (when given), which
+// an earlier map of the run showed; they are added to it.
 std::vector<std::string> WriteAndOfferMap(TRunHost& host, sitemap::MapKind kind, const sitemap::RunValues& values,
                                           std::span<const sitemap::Row> rows, const std::string& programFolder,
                                           std::shared_ptr<sitemap::LeftOutLog> leftOut = {},
-                                          std::shared_ptr<sitemap::PageFactsMemo> pageFacts = {});
+                                          std::shared_ptr<sitemap::PageFactsMemo> pageFacts = {},
+                                          std::set<std::string>* toldWarnings = nullptr);

@@ -370,6 +370,14 @@ QWidget* TfrmMain::CreateControls()
     options->addWidget(edtTimeZone, 2, 1, Qt::AlignLeft | Qt::AlignTop);
     options->addWidget(SpeedButton1, 1, 3, 2, 1, Qt::AlignRight | Qt::AlignTop);
     grpOptions = new TMapOptionsGroup(panel);
+    // A style picked sets the window's choices it stands for, beside the group's own.
+    connect(grpOptions, &TMapOptionsGroup::styleChosen, this, [this](sitemap::MapStyle style) {
+        const bool modern = style == sitemap::MapStyle::Modern;
+        chkLastMod->setChecked(modern);
+        if (MainForm)
+            MainForm->Filename->setText(QString::fromUtf8(modern ? sitemap::kModernMasks.data()
+                                                                 : sitemap::kClassicMasks.data()));
+    });
     options->addWidget(grpOptions, 3, 0, 1, 4);
     options->setColumnStretch(2, 1);
     options->setColumnMinimumWidth(1, 60);
@@ -421,7 +429,7 @@ QWidget* TfrmMain::CreateControls()
     setTabOrder(btnBrowseLocalFolder, mapTypeButtons_->checkedButton());
     setTabOrder(mapTypeButtons_->checkedButton(), chkLastMod);
     setTabOrder(chkLastMod, edtTimeZone);
-    setTabOrder(edtTimeZone, grpOptions->cmbProtocol);
+    setTabOrder(edtTimeZone, grpOptions->cmbStyle);
     setTabOrder(grpOptions->chkUrlList, FoundFiles);
     return panel;
 }
@@ -454,6 +462,10 @@ void TfrmMain::RunGeneration()
         prompts_->Error(this, QString::fromStdString(*problem));
         return;
     }
+    if (const auto problem = grpOptions->ExcludedUrlsProblem()) {
+        prompts_->Error(this, *problem);
+        return;
+    }
     Generating = true;
     ShowSavedMaps({});
     RememberURL();
@@ -462,7 +474,8 @@ void TfrmMain::RunGeneration()
         MainForm->exec();
         WebListCreated = true;
     }
-    const sitemap::RunValues values = sitemap::MakeRunValues(folderText, urlText, edtTimeZone->value());
+    const sitemap::RunValues values =
+        sitemap::MakeRunValues(folderText, urlText, edtTimeZone->value(), grpOptions->Options().style);
     if (MainForm && foundFilesModel_->rowCount() == 0) {
         // Unthreaded, the search has ended and its rows are in the list when Find returns.
         MainForm->Threaded->setChecked(false);
@@ -483,6 +496,8 @@ void TfrmMain::ShowSavedMaps(const TWrittenMaps& written)
     cmdOpenHtmlMap->setEnabled(!savedHtmlMap_.empty());
     leftOut_ = written.leftOut;
     cmdLeftOut->setEnabled(!leftOut_.empty());
+    if (!written.Empty())
+        savedFiles_ = SavedFilesOf(written);
     // With nothing saved the last progress text stands.
     if (!written.Empty()) {
         statusText_->setText(WrittenMapsText(written));

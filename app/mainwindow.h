@@ -118,6 +118,7 @@ private:
     sitemap::MapOptions ChosenMapOptions() const override { return grpOptions->Options(); }
     bool RobotsTxtSitemapTicked() const override { return grpOptions->RobotsTxtSitemapTicked(); }
     sitemap::DateSource ChosenDateSource() const override { return grpOptions->DateSource(); }
+    std::vector<std::string> SavedFiles() const override { return savedFiles_; }
 
     std::shared_ptr<TUserPrompts> prompts_;
     std::function<bool()> findFileBusy_;
@@ -155,6 +156,7 @@ private:
     std::string savedHtmlMap_;    // what the last run saved, for the Open commands
     std::string savedXmlMap_;
     std::vector<sitemap::LeftOutPage> leftOut_;  // what the last run left out of its maps
+    std::vector<std::string> savedFiles_;  // every file a run saved last, kept while a new run starts
     bool Generating = false;      // rows are written only while set; Stop clears it
     bool WebListCreated = false;  // the Find dialog was shown by a run for this URL
     bool runInProgress_ = false;  // a second Start during a run is ignored

@@ -8,6 +8,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+
+#include "sitemap/urlpattern.h"
 
 namespace {
 
@@ -19,11 +22,31 @@ QCheckBox* CheckBox(const char* name, const QString& caption, const QString& hin
     return box;
 }
 
+// The patterns of the "Leave out URLs" box, each trimmed, the empty ones dropped.
+std::vector<std::string> PatternsOf(const QString& text)
+{
+    std::vector<std::string> patterns;
+    for (const QString& piece : text.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (!piece.trimmed().isEmpty())
+            patterns.push_back(piece.trimmed().toUtf8().toStdString());
+    return patterns;
+}
+
 }  // namespace
 
 TMapOptionsGroup::TMapOptionsGroup(QWidget* parent) : QGroupBox(QStringLiteral("Options"), parent)
 {
     setObjectName(QStringLiteral("grpOptions"));
+
+    auto* styleLabel = new QLabel(QStringLiteral("Map style"), this);
+    styleLabel->setObjectName(QStringLiteral("lblStyle"));
+    cmbStyle = new TLabelledComboBox(this);
+    cmbStyle->setObjectName(QStringLiteral("cmbStyle"));
+    cmbStyle->addItems({QStringLiteral("Classic"), QStringLiteral("Modern")});
+    cmbStyle->setToolTip(QStringLiteral("Classic: the maps of the first start. Modern: today's maps (protocol 0.9, "
+                                        "clean URLs, only indexable pages, dates, PDF files, the HTML map by "
+                                        "folder, LF line ends); picking a style sets these choices"));
+    styleLabel->setBuddy(cmbStyle);
 
     auto* protocolLabel = new QLabel(QStringLiteral("Protocol"), this);
     protocolLabel->setObjectName(QStringLiteral("lblProtocol"));
@@ -80,34 +103,62 @@ TMapOptionsGroup::TMapOptionsGroup(QWidget* parent) : QGroupBox(QStringLiteral("
                                         "git commits that changed the pages, or a ledger of page contents kept "
                                         "beside the XML map"));
     datesLabel->setBuddy(cmbDates);
+    auto* excludeLabel = new QLabel(QStringLiteral("Leave out URLs"), this);
+    excludeLabel->setObjectName(QStringLiteral("lblExcludeUrls"));
+    edtExcludeUrls = new QLineEdit(this);
+    edtExcludeUrls->setObjectName(QStringLiteral("edtExcludeUrls"));
+    edtExcludeUrls->setPlaceholderText(QStringLiteral("**/page/*/;tags/**;search.html"));
+    edtExcludeUrls->setToolTip(QStringLiteral("URL paths below the base URL to leave out, as .gitignore patterns, "
+                                              "separated by ;"));
+    excludeLabel->setBuddy(edtExcludeUrls);
+    // Picked by the person, not restored: a style sets the choices it stands for.
+    connect(cmbStyle, &QComboBox::activated, this, [this](int index) {
+        const bool modern = index == 1;
+        cmbProtocol->setCurrentIndex(modern ? 1 : 0);
+        chkCleanUrls->setChecked(modern);
+        chkIndexableOnly->setChecked(modern);
+        cmbHtmlLayout->setCurrentIndex(modern ? 1 : 0);
+        emit styleChosen(modern ? sitemap::MapStyle::Modern : sitemap::MapStyle::Classic);
+    });
 
     auto* protocolRow = new QHBoxLayout;
     protocolRow->addWidget(protocolLabel);
     protocolRow->addWidget(cmbProtocol);
     protocolRow->addStretch(1);
 
+    auto* styleRow = new QHBoxLayout;
+    styleRow->addWidget(styleLabel);
+    styleRow->addWidget(cmbStyle);
+    styleRow->addStretch(1);
+
     auto* grid = new QGridLayout(this);
     grid->setVerticalSpacing(2);
-    grid->addLayout(protocolRow, 0, 0);
-    grid->addWidget(chkGzip, 0, 1);
-    grid->addWidget(chkCleanUrls, 1, 0);
-    grid->addWidget(chkNoindex, 1, 1);
-    grid->addWidget(chkUrlList, 2, 0, 1, 2);
-    grid->addWidget(chkIndexableOnly, 3, 0);
-    grid->addWidget(chkDropExtension, 3, 1);
-    grid->addWidget(chkRobotsTxtSitemap, 4, 0, 1, 2);
+    grid->addLayout(styleRow, 0, 0, 1, 2);
+    grid->addLayout(protocolRow, 1, 0);
+    grid->addWidget(chkGzip, 1, 1);
+    grid->addWidget(chkCleanUrls, 2, 0);
+    grid->addWidget(chkNoindex, 2, 1);
+    grid->addWidget(chkUrlList, 3, 0, 1, 2);
+    grid->addWidget(chkIndexableOnly, 4, 0);
+    grid->addWidget(chkDropExtension, 4, 1);
+    grid->addWidget(chkRobotsTxtSitemap, 5, 0, 1, 2);
     auto* layoutRow = new QHBoxLayout;
     layoutRow->addWidget(layoutLabel);
     layoutRow->addWidget(cmbHtmlLayout);
     layoutRow->addStretch(1);
-    grid->addWidget(chkHreflang, 5, 0);
-    grid->addLayout(layoutRow, 5, 1);
+    grid->addWidget(chkHreflang, 6, 0);
+    grid->addLayout(layoutRow, 6, 1);
     auto* datesRow = new QHBoxLayout;
     datesRow->addWidget(datesLabel);
     datesRow->addWidget(cmbDates);
     datesRow->addStretch(1);
-    grid->addLayout(datesRow, 6, 0, 1, 2);
+    grid->addLayout(datesRow, 7, 0, 1, 2);
+    auto* excludeRow = new QHBoxLayout;
+    excludeRow->addWidget(excludeLabel);
+    excludeRow->addWidget(edtExcludeUrls, 1);
+    grid->addLayout(excludeRow, 8, 0, 1, 2);
 
+    setTabOrder(cmbStyle, cmbProtocol);
     setTabOrder(cmbProtocol, chkGzip);
     setTabOrder(chkGzip, chkCleanUrls);
     setTabOrder(chkCleanUrls, chkNoindex);
@@ -118,6 +169,7 @@ TMapOptionsGroup::TMapOptionsGroup(QWidget* parent) : QGroupBox(QStringLiteral("
     setTabOrder(chkRobotsTxtSitemap, chkHreflang);
     setTabOrder(chkHreflang, cmbHtmlLayout);
     setTabOrder(cmbHtmlLayout, cmbDates);
+    setTabOrder(cmbDates, edtExcludeUrls);
 }
 
 sitemap::MapOptions TMapOptionsGroup::Options() const
@@ -131,7 +183,25 @@ sitemap::MapOptions TMapOptionsGroup::Options() const
     options.dropExtension = chkDropExtension->isChecked();
     options.hreflang = chkHreflang->isChecked() && options.protocol == sitemap::Protocol::V09;
     options.htmlLayout = cmbHtmlLayout->currentIndex() == 1 ? sitemap::HtmlLayout::Tree : sitemap::HtmlLayout::Flat;
+    options.style = cmbStyle->currentIndex() == 1 ? sitemap::MapStyle::Modern : sitemap::MapStyle::Classic;
+    options.dateSource = DateSource();
+    const std::vector<std::string> patterns = PatternsOf(edtExcludeUrls->text());
+    if (!patterns.empty() && !ExcludedUrlsProblem()) {
+        auto excluded = std::make_shared<sitemap::UrlPatterns>();
+        for (const std::string& pattern : patterns)
+            excluded->Add(pattern);
+        options.excludedUrls = std::move(excluded);
+    }
     return options;
+}
+
+std::optional<QString> TMapOptionsGroup::ExcludedUrlsProblem() const
+{
+    for (const std::string& pattern : PatternsOf(edtExcludeUrls->text()))
+        if (const auto problem = sitemap::UrlPatterns::Problem(pattern))
+            return QStringLiteral("Leave out URLs: \"%1\": %2")
+                .arg(QString::fromStdString(pattern), QString::fromStdString(*problem));
+    return std::nullopt;
 }
 
 bool TMapOptionsGroup::UrlListTicked() const
@@ -168,5 +238,5 @@ std::vector<settings::TKeptValue> TMapOptionsGroup::KeptValues()
     return {KeepItemIndex(cmbProtocol), KeepChecked(chkGzip), KeepChecked(chkCleanUrls), KeepChecked(chkNoindex),
             KeepChecked(chkUrlList), KeepChecked(chkIndexableOnly), KeepChecked(chkDropExtension),
             KeepChecked(chkRobotsTxtSitemap), std::move(hreflang), KeepItemIndex(cmbHtmlLayout),
-            KeepItemIndex(cmbDates)};
+            KeepItemIndex(cmbDates), KeepItemIndex(cmbStyle), KeepText(edtExcludeUrls)};
 }

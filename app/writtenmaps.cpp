@@ -1,5 +1,7 @@
 #include "app/writtenmaps.h"
 
+#include "sitemap/dateledger.h"
+
 #include <QFile>
 #include <QStringList>
 
@@ -76,15 +78,26 @@ QString SplitMapMessage(const std::vector<std::string>& written)
         .arg(PartNames(written));
 }
 
-QString LanguageWarningsMessage(const std::vector<std::string>& warnings)
+QString MapWarningsMessage(const std::vector<std::string>& warnings)
 {
     constexpr std::size_t kShown = 10;
-    QString text = QStringLiteral("The language alternates of %1 page(s) do not hold together:").arg(warnings.size());
+    QString text = QStringLiteral("Writing the map noticed %1 thing(s) to look at:").arg(warnings.size());
     for (std::size_t i = 0; i < warnings.size() && i < kShown; ++i)
         text += QStringLiteral("\n") + QString::fromUtf8(warnings[i].data(), static_cast<qsizetype>(warnings[i].size()));
     if (warnings.size() > kShown)
         text += QStringLiteral("\n... and %1 more.").arg(warnings.size() - kShown);
     return text;
+}
+
+std::vector<std::string> SavedFilesOf(const TWrittenMaps& written)
+{
+    std::vector<std::string> files = written.xml;
+    if (!written.xml.empty())
+        files.push_back(sitemap::LedgerPathFor(written.xml.back()));
+    for (const std::string* file : {&written.html, &written.urlList})
+        if (!file->empty())
+            files.push_back(*file);
+    return files;
 }
 
 std::string FolderOfFile(const std::string& path)

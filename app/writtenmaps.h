@@ -19,9 +19,14 @@ QString WrittenMapsText(const TWrittenMaps& written);
 // `written` holds the parts in order, then the index.
 QString SplitMapMessage(const std::vector<std::string>& written);
 
-// Names the pages whose language versions do not hold together (the run's warnings), the
-// first ten in full.
-QString LanguageWarningsMessage(const std::vector<std::string>& warnings);
+// Names what a map's writing noticed (the run's warnings: language versions that do not hold
+// together, canonical links to no page of the site, dates in the future, ...), the first ten
+// in full.
+QString MapWarningsMessage(const std::vector<std::string>& warnings);
+
+// Every file the run saved: the XML map's parts and index with the content ledger beside it,
+// the HTML map, the URL list.
+std::vector<std::string> SavedFilesOf(const TWrittenMaps& written);
 
 // The folder of a saved file, with its final "/".
 std::string FolderOfFile(const std::string& path);

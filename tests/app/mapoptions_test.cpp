@@ -3,10 +3,12 @@
 #include "tests/app/fakeprompts.h"
 #include "tests/app/windowtestsupport.h"
 
+#include "weblist/findfiles.h"
 #include "weblist/foundfilesmodel.h"
 #include "app/mainwindow.h"
 #include "app/leftoutdialog.h"
 #include "app/mapoptionsgroup.h"
+#include "sitemap/urlpattern.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -133,6 +135,8 @@ private slots:
         Find<QCheckBox>("chkHreflang")->setChecked(true);
         Find<QComboBox>("cmbHtmlLayout")->setCurrentIndex(1);
         Find<QComboBox>("cmbDates")->setCurrentIndex(2);
+        Find<QComboBox>("cmbStyle")->setCurrentIndex(1);
+        Find<QLineEdit>("edtExcludeUrls")->setText(QStringLiteral("tags/**;search.html"));
         window_->findChild<QAction*>(QStringLiteral("Exit1"))->trigger();
         window_.reset();
 
@@ -142,7 +146,7 @@ private slots:
                               "chkIndexableOnly_Checked=TRUE\r\nchkDropExtension_Checked=FALSE\r\n"
                               "chkRobotsTxtSitemap_Checked=TRUE\r\n"
                               "chkHreflang_Checked=TRUE\r\ncmbHtmlLayout_ItemIndex=1\r\n"
-                              "cmbDates_ItemIndex=2\r\n\r\n"),
+                              "cmbDates_ItemIndex=2\r\ncmbStyle_ItemIndex=1\r\nedtExcludeUrls_Text=tags/**;search.html\r\n\r\n"),
                  ini.constData());
 
         Start();
@@ -159,6 +163,47 @@ private slots:
         QVERIFY(Find<QCheckBox>("chkHreflang")->isEnabled());
         QCOMPARE(Find<QComboBox>("cmbHtmlLayout")->currentIndex(), 1);
         QVERIFY(Group()->DateSource() == sitemap::DateSource::Content);
+        QVERIFY(Group()->Options().style == sitemap::MapStyle::Modern);
+        QVERIFY2(!Find<QCheckBox>("chkCleanUrls")->isChecked(), "a restored style sets none of the choices");
+        QVERIFY(Group()->Options().excludedUrls && Group()->Options().excludedUrls->Excludes("tags/go/"));
+    }
+
+    void pickingAStyleSetsItsChoices()
+    {
+        auto* style = Find<QComboBox>("cmbStyle");
+        QCOMPARE(style->currentIndex(), 0);
+        QVERIFY(Group()->Options().style == sitemap::MapStyle::Classic);
+        // The window owns the dialog, its child.
+        auto* dialog = new weblist::TMainForm(window_.get(), &window_->FoundFilesModel(), [] { return QString(); });
+        window_->SetFindDialog(dialog);
+        style->setCurrentIndex(1);
+        emit style->activated(1);
+        const sitemap::MapOptions modern = Group()->Options();
+        QVERIFY(modern.style == sitemap::MapStyle::Modern);
+        QVERIFY(modern.protocol == sitemap::Protocol::V09);
+        QVERIFY(modern.cleanUrls && modern.indexableOnly);
+        QVERIFY(modern.htmlLayout == sitemap::HtmlLayout::Tree);
+        QVERIFY(Find<QCheckBox>("chkLastMod")->isChecked());
+        QCOMPARE(dialog->Filename->text(), QString::fromUtf8(sitemap::kModernMasks.data()));
+        style->setCurrentIndex(0);
+        emit style->activated(0);
+        const sitemap::MapOptions classic = Group()->Options();
+        QVERIFY(classic.style == sitemap::MapStyle::Classic && classic.protocol == sitemap::Protocol::V084);
+        QVERIFY(!classic.cleanUrls && !classic.indexableOnly && classic.htmlLayout == sitemap::HtmlLayout::Flat);
+        QVERIFY(!Find<QCheckBox>("chkLastMod")->isChecked());
+        QCOMPARE(dialog->Filename->text(), QStringLiteral("*.htm?;*.php"));
+    }
+
+    void aBadUrlPatternStopsTheRunWithItsReason()
+    {
+        Find<QLineEdit>("edtExcludeUrls")->setText(QStringLiteral("drafts/;a//b"));
+        QVERIFY(Group()->ExcludedUrlsProblem());
+        Find<QComboBox>("edtURL")->setEditText(QStringLiteral("example.com"));
+        Find<QLineEdit>("edtLocalFolder")->setText(site_->path());
+        window_->findChild<QAction*>(QStringLiteral("cmdStart"))->trigger();
+        QCOMPARE(prompts_->errors.size(), 1);
+        QVERIFY2(prompts_->errors[0].startsWith(QStringLiteral("Leave out URLs: \"a//b\": ")),
+                 qPrintable(prompts_->errors[0]));
     }
 
     void languageAlternatesOnlyWithProtocol09()
@@ -195,7 +240,7 @@ private slots:
                               "<xhtml:link rel=\"alternate\" hreflang=\"en\" href=\"http://example.com/en.html\"/>\r\n"));
         QCOMPARE(prompts_->messages.size(), 1);
         QCOMPARE(prompts_->messages[0],
-                 QStringLiteral("The language alternates of 1 page(s) do not hold together:\n"
+                 QStringLiteral("Writing the map noticed 1 thing(s) to look at:\n"
                                 "http://example.com/en.html: language alternates: names http://example.com/de.html, "
                                 "which is not in the map"));
     }
@@ -240,7 +285,7 @@ private slots:
         const QByteArray packed = ReadAll(Site("map.xml.gz"));
         QVERIFY(packed.startsWith("\x1f\x8b"));  // the gzip signature
         QCOMPARE(packed, ReadAll(Home("sitemaptemp.xml.gz")));
-        QCOMPARE(ReadAll(Site("urls.txt")), QByteArray("http://example.com/\r\nhttp://example.com/docs/\r\n"));
+        QCOMPARE(ReadAll(Site("urls.txt")), QByteArray("http://example.com/\nhttp://example.com/docs/\n"));
         QCOMPARE(ReadAll(Home("sitemaptemp.txt")), ReadAll(Site("urls.txt")));
     }
 
@@ -269,7 +314,9 @@ private slots:
         QVERIFY2(prompts_->errors.isEmpty(), qPrintable(prompts_->errors.join('\n')));
 
         const QByteArray xml = ReadAll(Site("sitemap.xml"));
-        QVERIFY2(xml.contains("<loc>http://example.com/index</loc>"), xml.constData());
+        // The site's index page is the root entry, named once.
+        QVERIFY2(xml.count("<loc>http://example.com/</loc>") == 1, xml.constData());
+        QVERIFY2(!xml.contains("/index"), xml.constData());
         QVERIFY(!xml.contains("about") && !xml.contains("old") && !xml.contains("404"));
         QCOMPARE(ReadAll(Site("robots.txt")),
                  QByteArray("User-agent: *\nDisallow: /about\nSitemap: http://example.com/sitemap.xml\n"));
