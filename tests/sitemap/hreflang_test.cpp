@@ -23,9 +23,9 @@ std::string Link(const std::string& hreflang, const std::string& href)
     return "<link rel=\"alternate\" hreflang=\"" + hreflang + "\" href=\"" + href + "\">\n";
 }
 
-std::string XLink(const std::string& hreflang, const std::string& href)
+std::string XLink(const std::string& hreflang, const std::string& href, const std::string& lineEnd = "\r\n")
 {
-    return "<xhtml:link rel=\"alternate\" hreflang=\"" + hreflang + "\" href=\"" + href + "\"/>\r\n";
+    return "<xhtml:link rel=\"alternate\" hreflang=\"" + hreflang + "\" href=\"" + href + "\"/>" + lineEnd;
 }
 
 // Three languages; de names fr, which does not name de back; one page names a version that is
@@ -49,10 +49,10 @@ protected:
         WriteFile(site / "late.html", "<html lang=en><head></head><body>" + Link("de", "de/index.html"));
     }
 
-    std::string Write(MapOptions options, std::vector<std::string>* warnings = nullptr)
+    std::string Write(MapOptions options, std::vector<std::string>* warnings = nullptr,
+                      std::vector<Row> rows = {{"index.html", "en"}, {"index.html", "de"}, {"index.html", "fr"},
+                                               {"plain.html", ""},   {"nolang.html", ""},  {"late.html", ""}})
     {
-        const std::vector<Row> rows = {{"index.html", "en"}, {"index.html", "de"}, {"index.html", "fr"},
-                                       {"plain.html", ""},   {"nolang.html", ""},  {"late.html", ""}};
         WalkHooks hooks;
         if (warnings)
             hooks.warning = [warnings](const std::string& message) { warnings->push_back(message); };
@@ -161,6 +161,42 @@ TEST_F(LanguageSite, CleanUrlsGiveTheRootTheIndexVersions)
         << map;
     for (const std::string& warning : warnings)
         EXPECT_EQ(warning.find("https://ex.org/de/:"), std::string::npos) << warning;
+}
+
+TEST_F(LanguageSite, AlternatesAreTheUrlsTheMapListsAndAGroupOfOneIsNone)
+{
+    WriteFile(site / "article-1.html",
+              "<html lang=en><head>" + Link("en", "article-1.html") + Link("fr", "article-1-fr.html") + "</head>");
+    WriteFile(site / "article-1-fr.html",
+              "<html lang=fr><head>" + Link("en", "/article-1.html") + Link("fr", "article-1-fr.html") + "</head>");
+    WriteFile(site / "alone.html", "<html lang=en><head>" + Link("en", "alone.html") + Link("x-default", "/alone") +
+                                       "</head>");
+    MapOptions options = WithHreflang();
+    options.cleanUrls = true;
+    options.dropExtension = true;
+    options.style = MapStyle::Modern;
+    std::vector<std::string> warnings;
+    const std::string map =
+        Write(options, &warnings,
+              {{"index.html", "en"}, {"index.html", "de"}, {"index.html", "fr"}, {"article-1.html", ""},
+               {"article-1-fr.html", ""}, {"alone.html", ""}});
+    const std::string en = "https://ex.org/en/", de = "https://ex.org/de/", fr = "https://ex.org/fr/";
+    EXPECT_NE(map.find("<loc>" + en + "</loc>\n" + XLink("en", en, "\n") + XLink("de", de, "\n") +
+                       XLink("fr", fr, "\n") + XLink("it", "https://ex.org/it/", "\n") + XLink("x-default", en, "\n") +
+                       "</url>"),
+              std::string::npos)
+        << "a page of the site by its loc; a URL no file serves as it is\n"
+        << map;
+    EXPECT_NE(map.find("<loc>https://ex.org/article-1</loc>\n" + XLink("en", "https://ex.org/article-1", "\n") +
+                       XLink("fr", "https://ex.org/article-1-fr", "\n") + "</url>"),
+              std::string::npos)
+        << map;
+    EXPECT_NE(map.find("<loc>https://ex.org/alone</loc>\n</url>"), std::string::npos)
+        << "versions that all name the page itself say nothing\n"
+        << map;
+    for (const std::string& warning : warnings)
+        EXPECT_EQ(warning.find("article-1"), std::string::npos) << warning;
+    EXPECT_VALID_AGAINST(out / "sitemap.xml", "sitemap-0.9-xhtml.xsd");
 }
 
 TEST(HreflangEntries, HostileLinksStayOutAndAreReported)
