@@ -85,7 +85,7 @@ bool IsIndexPage(std::string_view caption)
 TreeMapWriter::TreeMapWriter(RunValues values, std::string programFolder, const MapOptions& options)
     : values_(std::move(values)),
       programFolder_(std::move(programFolder)),
-      rules_(options),
+      rules_(options, values_.baseUrl),
       escapedBaseUrl_(HtmlEscape(values_.baseUrl)),
       folders_(1)
 {
@@ -129,7 +129,7 @@ std::size_t TreeMapWriter::FolderOf(const std::string& relativeFolder)
 void TreeMapWriter::Entry(LineWriter&, const Row& row, const std::string& rowPath, const PageFacts& facts)
 {
     const std::optional<std::string_view> link = rules_.Link(rowPath, facts);
-    if (!link || !rules_.Claim(*link))
+    if (!link || !rules_.Claim(*link, rowPath))
         return;
     const std::size_t index = links_.size();
     std::string anchor;

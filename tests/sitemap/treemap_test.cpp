@@ -1,6 +1,7 @@
 // The HTML map laid out by folder, checked as written and as a real browser reads it.
 #include "sitemap/treemap.h"
 
+#include "sitemap/leftout.h"
 #include "sitemap/run.h"
 #include "tests/sitemap/sitemaptestsupport.h"
 #include "tests/support/testtree.h"
@@ -50,9 +51,8 @@ protected:
         WriteFile(site / ((folder.empty() ? "" : folder + "/") + name), text);
     }
 
-    std::string Write()
+    std::string Write(MapOptions options = {})
     {
-        MapOptions options;
         options.htmlLayout = HtmlLayout::Tree;
         const auto writer = MakeWriter(MapKind::Common, MakeRunValues(site.Root(), "https://ex.org", 0), home.Root(),
                                        {}, options);
@@ -112,6 +112,25 @@ TEST_F(TreeMap, TemplatesReplaceHeadAndFooter)
                        "<li class=\"folder\">\r\n<span class=\"heading\">docs</span>\r\n<ul>\r\n"
                        "\t<li><a href=\"https://ex.org/docs/a.html\">Doc A</a></li>\r\n</ul>\r\n</li>\r\n"
                        "</ul>\r\n<p>Bye</p>\r\n</body></html>\r\n");
+}
+
+TEST_F(TreeMap, IndexableOnlyKeepsSelfCanonicalPagesAndTellsAbsoluteUrls)
+{
+    Add("self.html", "docs", Page("Self", "<link rel=\"canonical\" href=\"https://ex.org/docs/self.html\">"));
+    Add("other.html", "docs", Page("Other", "<link rel=\"canonical\" href=\"/docs/self.html\">"));
+    Add("again.html", "docs", Page("Again", "<meta name=\"robots\" content=\"noindex\">"));
+    rows = {{"self.html", "docs"}, {"other.html", "docs"}, {"again.html", "docs"}, {"self.html", "docs"}};
+    MapOptions options;
+    options.indexableOnly = true;
+    options.leftOut = std::make_shared<LeftOutLog>();
+    const std::string map = Write(options);
+    EXPECT_NE(map.find("<a href=\"https://ex.org/docs/self.html\">Self</a>"), std::string::npos) << map;
+    EXPECT_EQ(map.find("other.html"), std::string::npos) << map;
+    EXPECT_EQ(map.find("again.html"), std::string::npos) << map;
+    EXPECT_EQ(LeftOutReport(options.leftOut->Pages()),
+              "https://ex.org/docs/other.html\tcanonical\thttps://ex.org/docs/self.html\n"
+              "https://ex.org/docs/again.html\tnoindex\t\n"
+              "https://ex.org/docs/self.html\tduplicate\thttps://ex.org/docs/self.html\n");
 }
 
 // Runs an XPath expression over the page as Chromium has built it.
