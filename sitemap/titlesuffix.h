@@ -1,5 +1,6 @@
-// The ending that the titles of a site's pages share (" | Site name", " - cppreference.com"),
-// so that the tree map names the site once and lists each page by its own words.
+// The part that the titles of a site's pages share, their ending (" | Site name",
+// " - cppreference.com") or their beginning ("Site name - "), so that the tree map names the
+// site once and lists each page by its own words.
 #pragma once
 
 #include <span>
@@ -16,7 +17,11 @@ namespace sitemap {
 // ending never begins inside a character or a reference.
 std::string_view SharedTitleSuffix(std::span<const std::string_view> titles, std::string_view homeTitle = {});
 
-// The site's name a shared ending gives: the ending without its separator.
+// The same for the beginning: the longest one that ends with a separator ("Site name - ").
+std::string_view SharedTitlePrefix(std::span<const std::string_view> titles, std::string_view homeTitle = {});
+
+// The site's name a shared ending or beginning gives: it without its separator.
 std::string_view SiteNameOfSuffix(std::string_view suffix);
+std::string_view SiteNameOfPrefix(std::string_view prefix);
 
 }  // namespace sitemap

@@ -125,7 +125,7 @@ void TreeMapWriter::WriteHead(LineWriter& out) const
 {
     if (CopyTemplate(programFolder_ + "header.html", out))
         return;
-    const std::string siteName(SiteNameOfSuffix(suffix_));
+    const std::string siteName(sharedAtStart_ ? SiteNameOfPrefix(shared_) : SiteNameOfSuffix(shared_));
     out.WriteLine("<!DOCTYPE html>");
     out.WriteLine(IsHreflangValue(language_) ? "<html lang=\"" + language_ + "\">" : std::string("<html>"));
     out.WriteLine("<head>");
@@ -165,6 +165,7 @@ void TreeMapWriter::Entry(LineWriter&, const Row& row, const std::string& rowPat
     AppendMapAnchor(taken.html, escapedBaseUrl_, *link, row, facts);
     taken.textBegin = static_cast<std::uint32_t>(taken.html.find("\">") + 2);
     taken.titled = !facts.mapTitle.empty();
+    taken.forwards = !facts.refreshUrl.empty();
     links_.push_back(std::move(taken));
     const std::size_t folderIndex = FolderOf(row.relativeFolder);
     Folder& folder = folders_[folderIndex];
@@ -183,9 +184,10 @@ std::string_view TreeMapWriter::Text(const Link& link) const
 std::string_view TreeMapWriter::ShownText(const Link& link) const
 {
     const std::string_view text = Text(link);
-    if (!link.titled || suffix_.empty() || text.size() <= suffix_.size() || !text.ends_with(suffix_))
+    if (!link.titled || shared_.empty() || text.size() <= shared_.size() ||
+        !(sharedAtStart_ ? text.starts_with(shared_) : text.ends_with(shared_)))
         return text;
-    const std::string_view own = text.substr(0, text.size() - suffix_.size());
+    const std::string_view own = sharedAtStart_ ? text.substr(shared_.size()) : text.substr(0, text.size() - shared_.size());
     return own.find_first_not_of(' ') == std::string_view::npos ? text : own;
 }
 
@@ -296,9 +298,13 @@ void TreeMapWriter::Tail(LineWriter& out)
     std::vector<std::string_view> titles;
     const Link* home = folders_[0].heading ? &links_[*folders_[0].heading] : nullptr;
     for (const Link& link : links_)
-        if (link.titled && &link != home)
+        if (link.titled && !link.forwards && &link != home)
             titles.push_back(Text(link));
-    suffix_ = SharedTitleSuffix(titles, home && home->titled ? Text(*home) : std::string_view());
+    const std::string_view homeTitle = home && home->titled ? Text(*home) : std::string_view();
+    shared_ = SharedTitleSuffix(titles, homeTitle);
+    sharedAtStart_ = shared_.empty();
+    if (sharedAtStart_)
+        shared_ = SharedTitlePrefix(titles, homeTitle);
     titles = {};
 
     WriteHead(out);

@@ -5,9 +5,10 @@
 // title order and its subfolders in heading order (TitleBefore; ties keep the walk's order). A
 // folder that holds nothing but its index page is listed as that page; a chain of folders without
 // index pages that each hold one subfolder alone is one item headed by their joined path
-// ("2024/01/01"). An ending all titles share (SharedTitleSuffix) names the site in the map's
-// title and heading and is cut from every link; titles that are still alike in one folder are told
-// apart by their URL's last part.
+// ("2024/01/01"). An ending all titles share (SharedTitleSuffix), or failing that a beginning
+// (SharedTitlePrefix), names the site in the map's title and heading and is cut from every link;
+// pages that a meta refresh forwards, such as the aliases site generators leave, do not count.
+// Titles that are still alike in one folder are told apart by their URL's last part.
 #pragma once
 
 #include "sitemap/entryrules.h"
@@ -49,6 +50,7 @@ private:
         std::string html;             // <a href="...">text</a>
         std::uint32_t textBegin = 0;  // where the text starts in html
         bool titled = false;          // the text is the page's title, not its file name
+        bool forwards = false;        // a meta refresh sends the reader on to another URL
     };
     struct Child {
         bool folder;
@@ -79,7 +81,8 @@ private:
     std::vector<Link> links_;
     std::string language_;    // the index page's <html lang>
     std::string indexTitle_;  // the index page's title as the map shows it
-    std::string suffix_;      // the ending every title shares (SharedTitleSuffix), found by Tail
+    std::string shared_;      // the part every title shares, found by Tail; empty: none
+    bool sharedAtStart_ = false;  // it is their beginning, not their ending
 };
 
 }  // namespace sitemap

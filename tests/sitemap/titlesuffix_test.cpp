@@ -1,4 +1,4 @@
-// The ending a site's titles share, found on titles as the map shows them.
+// The ending or beginning a site's titles share, found on titles as the map shows them.
 #include "sitemap/titlesuffix.h"
 
 #include <gtest/gtest.h>
@@ -9,56 +9,68 @@
 namespace sitemap {
 namespace {
 
-struct SuffixCase {
+struct PartCase {
     const char* name;
     std::vector<std::string_view> titles;
     std::string_view home;
-    std::string_view suffix;
+    std::string_view part;
+    bool atStart = false;  // sought as a beginning
 };
 
-void PrintTo(const SuffixCase& c, std::ostream* os)
+void PrintTo(const PartCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class SharedSuffix : public testing::TestWithParam<SuffixCase> {};
+class SharedPart : public testing::TestWithParam<PartCase> {};
 
-TEST_P(SharedSuffix, LongestEndingAtASeparator)
+TEST_P(SharedPart, LongestPartAtASeparator)
 {
-    EXPECT_EQ(SharedTitleSuffix(GetParam().titles, GetParam().home), GetParam().suffix);
+    const PartCase& c = GetParam();
+    EXPECT_EQ(c.atStart ? SharedTitlePrefix(c.titles, c.home) : SharedTitleSuffix(c.titles, c.home), c.part);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Sites, SharedSuffix,
+    Sites, SharedPart,
     testing::Values(
-        SuffixCase{"Bar", {"About | Site name", "Blog | Site name"}, "", " | Site name"},
-        SuffixCase{"Hyphen", {"std::vector - cppreference.com", "std::map - cppreference.com"}, "", " - cppreference.com"},
-        SuffixCase{"EmDash", {"os \xE2\x80\x94 Files \xE2\x80\x94 Python 3.11", "Glossary \xE2\x80\x94 Python 3.11"},
+        PartCase{"Bar", {"About | Site name", "Blog | Site name"}, "", " | Site name"},
+        PartCase{"Hyphen", {"std::vector - cppreference.com", "std::map - cppreference.com"}, "", " - cppreference.com"},
+        PartCase{"EmDash", {"os \xE2\x80\x94 Files \xE2\x80\x94 Python 3.11", "Glossary \xE2\x80\x94 Python 3.11"},
                    "", " \xE2\x80\x94 Python 3.11"},
-        SuffixCase{"LongestOfSeveral", {"A \xC2\xBB Guide \xC2\xB7 Docs", "B \xC2\xBB Guide \xC2\xB7 Docs"}, "",
+        PartCase{"LongestOfSeveral", {"A \xC2\xBB Guide \xC2\xB7 Docs", "B \xC2\xBB Guide \xC2\xB7 Docs"}, "",
                    " \xC2\xBB Guide \xC2\xB7 Docs"},
-        SuffixCase{"DoubleColon", {"Lists :: Manual", "Maps :: Manual"}, "", " :: Manual"},
-        SuffixCase{"ColonAndEnDash", {"Start : Wiki \xE2\x80\x93 Home", "End : Wiki \xE2\x80\x93 Home"}, "",
+        PartCase{"DoubleColon", {"Lists :: Manual", "Maps :: Manual"}, "", " :: Manual"},
+        PartCase{"ColonAndEnDash", {"Start : Wiki \xE2\x80\x93 Home", "End : Wiki \xE2\x80\x93 Home"}, "",
                    " : Wiki \xE2\x80\x93 Home"},
-        SuffixCase{"SharedWordsBeforeTheSeparatorStay", {"Big cats | Zoo", "Small cats | Zoo"}, "", " | Zoo"},
-        SuffixCase{"OnePageIsNotEnough", {"About | Site"}, "", ""},
-        SuffixCase{"HomeCountsAsTheSecond", {"About | Site"}, "Home | Site", " | Site"},
-        SuffixCase{"HomeTitledOtherwiseIsShownWhole", {"About | Site", "Blog | Site"}, "Welcome!", " | Site"},
-        SuffixCase{"PagesNamedBySiteNameAlone", {"Site", "About | Site", "Site", "Blog | Site"}, "", " | Site"},
-        SuffixCase{"OneTitleWithout", {"About | Site", "Blog | Site", "Contact"}, "", ""},
-        SuffixCase{"OneTitleOfOtherSite", {"About | Site", "Blog | Site", "Blog | Other Site"}, "", ""},
-        SuffixCase{"WouldLeaveATitleEmpty", {"| Site", "About | Site"}, "", ""},
-        SuffixCase{"ShorterEndingKeepsEveryTitle", {" - Guide | Site", "X - Guide | Site", "Y | Site"}, "", " | Site"},
-        SuffixCase{"NoSeparatorNoSuffix", {"Site about", "Site blog about"}, "", ""},
-        SuffixCase{"HyphenInsideAWordIsNone", {"Well-known", "Little-known"}, "", ""},
-        SuffixCase{"BlankOnOneSideIsNone", {"A |Site", "B |Site"}, "", ""},
-        SuffixCase{"EscapedTextComparedAsShown", {"Tom &amp; Jerry | Fish &amp; Chips", "Pie | Fish &amp; Chips"}, "",
+        PartCase{"SharedWordsBeforeTheSeparatorStay", {"Big cats | Zoo", "Small cats | Zoo"}, "", " | Zoo"},
+        PartCase{"OnePageIsNotEnough", {"About | Site"}, "", ""},
+        PartCase{"HomeCountsAsTheSecond", {"About | Site"}, "Home | Site", " | Site"},
+        PartCase{"HomeTitledOtherwiseIsShownWhole", {"About | Site", "Blog | Site"}, "Welcome!", " | Site"},
+        PartCase{"PagesNamedBySiteNameAlone", {"Site", "About | Site", "Site", "Blog | Site"}, "", " | Site"},
+        PartCase{"OneTitleWithout", {"About | Site", "Blog | Site", "Contact"}, "", ""},
+        PartCase{"OneTitleOfOtherSite", {"About | Site", "Blog | Site", "Blog | Other Site"}, "", ""},
+        PartCase{"WouldLeaveATitleEmpty", {"| Site", "About | Site"}, "", ""},
+        PartCase{"ShorterEndingKeepsEveryTitle", {" - Guide | Site", "X - Guide | Site", "Y | Site"}, "", " | Site"},
+        PartCase{"NoSeparatorNoSuffix", {"Site about", "Site blog about"}, "", ""},
+        PartCase{"HyphenInsideAWordIsNone", {"Well-known", "Little-known"}, "", ""},
+        PartCase{"BlankOnOneSideIsNone", {"A |Site", "B |Site"}, "", ""},
+        PartCase{"EscapedTextComparedAsShown", {"Tom &amp; Jerry | Fish &amp; Chips", "Pie | Fish &amp; Chips"}, "",
                    " | Fish &amp; Chips"},
-        SuffixCase{"NoTitles", {}, "Home | Site", ""}),
+        PartCase{"NoTitles", {}, "Home | Site", ""},
+        PartCase{"Prefix", {"Journal - About", "Journal - Tags"}, "Journal", "Journal - ", true},
+        PartCase{"LongestPrefix", {"Docs \xC2\xBB Guide \xC2\xBB A", "Docs \xC2\xBB Guide \xC2\xBB B"}, "",
+                   "Docs \xC2\xBB Guide \xC2\xBB ", true},
+        PartCase{"PrefixOfSomeTitlesOnly", {"Journal - About", "Journal - Tags", "Tags - Journal"}, "", "", true},
+        PartCase{"PrefixNeedsWordsAfterIt", {"Journal - ", "Journal - Tags"}, "", "", true},
+        PartCase{"PrefixNamedAloneIsShownWhole", {"Journal", "Journal :: About", "Journal :: Tags"}, "",
+                   "Journal :: ", true},
+        PartCase{"SuffixIsNoPrefix", {"About | Site", "Blog | Site"}, "", "", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SiteNameOfSuffix, IsTheEndingWithoutItsSeparator)
+TEST(SiteNameOfPart, IsThePartWithoutItsSeparator)
 {
+    EXPECT_EQ(SiteNameOfPrefix("Journal - "), "Journal");
+    EXPECT_EQ(SiteNameOfPrefix("A | B :: "), "A | B");
     EXPECT_EQ(SiteNameOfSuffix(" | Site name"), "Site name");
     EXPECT_EQ(SiteNameOfSuffix(" \xE2\x80\x94 Python 3.11"), "Python 3.11");
     EXPECT_EQ(SiteNameOfSuffix(" :: Manual"), "Manual");

@@ -154,7 +154,8 @@ TEST_F(TreeMap, IndexableOnlyKeepsSelfCanonicalPagesAndTellsAbsoluteUrls)
 // the writer: nothing is read from the pages.
 struct SitePage {
     std::string path;
-    std::string title;  // as the page holds it; empty: none
+    std::string title;         // as the page holds it; empty: none
+    std::string refresh = {};  // the URL its meta refresh names; empty: none
 };
 
 struct ShapeCase {
@@ -186,6 +187,7 @@ protected:
                 PageFacts facts;
                 facts.title = page.title;
                 facts.mapTitle = page.title;
+                facts.refreshUrl = page.refresh;
                 writer.Entry(lines, row, RowPath(row), facts);
             }
             writer.Tail(lines);
@@ -319,6 +321,28 @@ INSTANTIATE_TEST_SUITE_P(
                   "<li><a href=\"https://ex.org/c.html\">Alpha</a></li>\n"
                   "<li><a href=\"https://ex.org/a.html\">Alpha - Zed</a></li>\n"
                   "<li><a href=\"https://ex.org/b.html\">Beta | Zed</a></li>\n"},
+        ShapeCase{"SharedPrefixWhenNoSuffix",
+                  {{"index.html", "Journal"},
+                   {"tags.html", "Journal - Tags"},
+                   {"archives.html", "Journal - Archives | all"},
+                   {"2021/01/tides.html", "Journal - Tides"}},
+                  "Journal",
+                  "<li class=\"home\"><a href=\"https://ex.org/index.html\">Journal</a></li>\n"
+                  "<li><a href=\"https://ex.org/archives.html\">Archives | all</a></li>\n"
+                  "<li><a href=\"https://ex.org/tags.html\">Tags</a></li>\n"
+                  "<li class=\"folder\">\n<span class=\"heading\">2021/01</span>\n<ul>\n"
+                  "\t<li><a href=\"https://ex.org/2021/01/tides.html\">Tides</a></li>\n</ul>\n</li>\n"},
+        ShapeCase{"ForwardingPagesDoNotCountAgainstTheSuffix",
+                  {{"index.html", "Site"},
+                   {"a.html", "A | Site"},
+                   {"page/1/index.html", "https://ex.org/", "https://ex.org/"},
+                   {"b.html", "B | Site"}},
+                  "Site",
+                  "<li class=\"home\"><a href=\"https://ex.org/index.html\">Site</a></li>\n"
+                  "<li><a href=\"https://ex.org/a.html\">A</a></li>\n"
+                  "<li><a href=\"https://ex.org/b.html\">B</a></li>\n"
+                  "<li class=\"folder\">\n<span class=\"heading\">page</span>\n<ul>\n"
+                  "\t<li><a href=\"https://ex.org/page/1/index.html\">https://ex.org/</a></li>\n</ul>\n</li>\n"},
         ShapeCase{"NoSuffixWhenOneTitleLacksIt",
                   {{"a.html", "A | Site"}, {"b.html", "B | Site"}, {"c.html", "Contact"}},
                   "",
