@@ -3,6 +3,7 @@
 
 #include "sitemap/leftout.h"
 #include "sitemap/run.h"
+#include "sitemap/urlescape.h"
 #include "tests/sitemap/sitemaptestsupport.h"
 #include "tests/support/testtree.h"
 
@@ -397,17 +398,25 @@ std::string Query(const std::string& dom, const std::string& xpath)
     return result;
 }
 
-TEST_F(TreeMap, BrowserFindsEveryPageOnceInItsFolder)
+// Loads the page in headless Chromium and writes the document it built to dom.
+::testing::AssertionResult DumpDom(const std::string& page, const std::string& dom, const std::string& profile)
 {
     if (std::string(BRINDLE_CHROMIUM).empty() || !std::filesystem::exists(BRINDLE_CHROMIUM))
-        FAIL() << "chromium is missing: install the chromium package";
+        return ::testing::AssertionFailure() << "chromium is missing: install the chromium package";
+    const auto loaded = RunCommand("{ " + std::string(BRINDLE_CHROMIUM) +
+                                   " --headless --no-sandbox --disable-gpu --hide-scrollbars --user-data-dir=" +
+                                   Quoted(profile) + " --dump-dom " + Quoted("file://" + page) + " >" + Quoted(dom) +
+                                   " 2>/dev/null; }");
+    if (loaded.status != 0)
+        return ::testing::AssertionFailure() << loaded.output;
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(TreeMap, BrowserFindsEveryPageOnceInItsFolder)
+{
     Write();
     const std::string dom = out / "dom.html";
-    const auto loaded = RunCommand("{ " + std::string(BRINDLE_CHROMIUM) +
-                                   " --headless --no-sandbox --disable-gpu --user-data-dir=" + Quoted(out / "profile") +
-                                   " --dump-dom " + Quoted("file://" + mapPath) + " >" + Quoted(dom) +
-                                   " 2>/dev/null; }");
-    ASSERT_EQ(loaded.status, 0) << loaded.output;
+    ASSERT_TRUE(DumpDom(mapPath, dom, out / "profile"));
 
     // Every page linked once, under its title as the browser shows it.
     std::vector<std::pair<std::string, std::string>> pages = {
@@ -444,6 +453,48 @@ TEST_F(TreeMap, BrowserFindsEveryPageOnceInItsFolder)
     EXPECT_EQ(Query(dom, "count(//ul[@class='tree']/li[@class='folder'][span='full']/ul/li/a)"), "50");
     EXPECT_EQ(Query(dom, "count(//details)"), "1");
     EXPECT_EQ(Query(dom, "count(//script)"), "0");
+}
+
+// A site whose names leave no room to break a line: long words in titles, folder names and the
+// site's name, folders nested deep, a big folder and titles told apart by long file names.
+TEST_F(TreeMap, NothingIsWiderThanThePhoneOrTheDesktop)
+{
+    const std::string word(90, 'w');
+    const std::string site = " | Site" + std::string(60, 's');
+    rows.clear();
+    Add("index.html", "", Page("Home" + site));
+    Add(word + ".html", "", Page(word + site));
+    std::string folder;
+    for (int depth = 0; depth < 12; ++depth) {
+        folder += (folder.empty() ? "" : "/") + std::string("level-") + std::to_string(depth) + "-" + word;
+        Add("index.html", folder, Page("Level " + std::to_string(depth) + " " + word + site));
+        Add("same-" + word + "-a.html", folder, Page("Same" + site));
+        Add("same-" + word + "-b.html", folder, Page("Same" + site));
+    }
+    for (int i = 0; i < 60; ++i)
+        Add(std::to_string(i) + ".html", "big", Page(word + std::to_string(i) + site));
+    const std::string map = Write();
+    ASSERT_NE(map.find("<h1>Sitemap: Site" + std::string(60, 's') + "</h1>"), std::string::npos) << map;
+    ASSERT_NE(map.find("<details>"), std::string::npos);
+
+    for (const int width : {375, 1280}) {
+        // The map in a frame of that width, its folded folders opened, measured once it has loaded.
+        const std::string frame = out / ("frame-" + std::to_string(width) + ".html");
+        WriteFile(frame, "<!DOCTYPE html><html><body style=\"margin:0\"><iframe id=\"map\" style=\"border:0\" width=\"" +
+                             std::to_string(width) + "\" height=\"800\" srcdoc=\"" + HtmlEscape(map) +
+                             "\"></iframe><script>const map = document.getElementById('map');"
+                             "map.onload = () => { const page = map.contentDocument;"
+                             "page.querySelectorAll('details').forEach(d => { d.open = true; });"
+                             "const root = page.documentElement;"
+                             "document.body.dataset.scroll = root.scrollWidth;"
+                             "document.body.dataset.client = root.clientWidth; };</script></body></html>");
+        const std::string dom = out / ("frame-" + std::to_string(width) + "-dom.html");
+        ASSERT_TRUE(DumpDom(frame, dom, out / "profile"));
+        const std::string client = Query(dom, "string(//body/@data-client)");
+        const std::string scroll = Query(dom, "string(//body/@data-scroll)");
+        ASSERT_EQ(client, std::to_string(width)) << "the frame's width";
+        EXPECT_EQ(scroll, client) << "nothing is wider than " << width << " pixels";
+    }
 }
 
 }  // namespace
