@@ -115,6 +115,8 @@ TreeMapWriter::TreeMapWriter(RunValues values, std::string programFolder, const 
 
 void TreeMapWriter::Head(LineWriter&)
 {
+    if (IsExistingFile(programFolder_ + "header.html"))
+        return;
     const std::string html = values_.siteFolder + "index.html";
     const PageFacts index = ReadPageFacts(IsExistingFile(html) ? html : values_.siteFolder + "index.htm");
     language_ = index.languageLinks.language;

@@ -31,8 +31,8 @@ public:
     // Uses "header.html" and "footer.html" of programFolder when they exist.
     TreeMapWriter(RunValues values, std::string programFolder, const MapOptions& options = {});
 
-    // Reads the site's index page for the map's language and title; the head itself is written
-    // by Tail, once the site's name is known.
+    // Reads the site's index page for the map's language and title (unless a template heads the
+    // map); the head itself is written by Tail, once the site's name is known.
     void Head(LineWriter& out) override;
     // Takes the row's link and text (as the flat map writes them) into its folder; the lists
     // are written by Tail, once every folder is known.
