@@ -4,7 +4,11 @@
 #include "sitemap/hreflangentries.h"
 #include "sitemap/htmltext.h"
 #include "sitemap/linereader.h"
+#include "sitemap/titleorder.h"
+#include "sitemap/titlesuffix.h"
 #include "sitemap/urlescape.h"
+
+#include <algorithm>
 
 namespace sitemap {
 
@@ -21,6 +25,7 @@ constexpr std::string_view kStyle[] = {
     "\tline-height: 1.5;",
     "\tcolor: #1f1f1f;",
     "\tbackground: #ffffff;",
+    "\toverflow-wrap: anywhere;",
     "}",
     "h1 {",
     "\tfont-size: 1.6rem;",
@@ -40,10 +45,14 @@ constexpr std::string_view kStyle[] = {
     "}",
     "ul.tree li {",
     "\tmargin: 0.15rem 0;",
-    "\toverflow-wrap: anywhere;",
     "}",
-    ".folder > .heading, .folder > details > summary {",
+    ".folder > .heading, .folder > details > summary, .home {",
     "\tfont-weight: bold;",
+    "}",
+    ".where {",
+    "\tcolor: #5f6368;",
+    "\tfont-size: 0.875em;",
+    "\tfont-weight: normal;",
     "}",
     "summary {",
     "\tcursor: pointer;",
@@ -80,36 +89,58 @@ bool IsIndexPage(std::string_view caption)
     return caption == "index.html" || caption == "index.htm" || caption == "index.php";
 }
 
+constexpr std::string_view kAnchorStart = "<a href=\"";
+constexpr std::string_view kAnchorEnd = "</a>";
+
 }  // namespace
+
+// One line of a folder's list as Tail writes it: a page, or a subfolder with its heading.
+struct TreeMapWriter::Item {
+    const Link* link = nullptr;      // the page, or the folder's index page
+    const Folder* folder = nullptr;  // the folder listed (the last of a joined chain); null for a page
+    std::string path;                // the folder's name or joined path, HTML-escaped
+    std::u32string key;              // the order within the list (TitleOrderKey of its text)
+    bool alike = false;              // another item of the list shows the same text
+};
 
 TreeMapWriter::TreeMapWriter(RunValues values, std::string programFolder, const MapOptions& options)
     : values_(std::move(values)),
       programFolder_(std::move(programFolder)),
-      rules_(options),
+      rules_(options, values_.baseUrl),
       escapedBaseUrl_(HtmlEscape(values_.baseUrl)),
       folders_(1)
 {
     folderIndex_.emplace("", 0);
 }
 
-void TreeMapWriter::Head(LineWriter& out)
+void TreeMapWriter::Head(LineWriter&)
 {
-    if (CopyTemplate(programFolder_ + "header.html", out))
+    if (IsExistingFile(programFolder_ + "header.html"))
         return;
     const std::string html = values_.siteFolder + "index.html";
     const PageFacts index = ReadPageFacts(IsExistingFile(html) ? html : values_.siteFolder + "index.htm");
-    const std::string& language = index.languageLinks.language;
+    language_ = index.languageLinks.language;
+    indexTitle_ = TitleAsHtmlText(index.mapTitle);
+}
+
+void TreeMapWriter::WriteHead(LineWriter& out) const
+{
+    if (CopyTemplate(programFolder_ + "header.html", out))
+        return;
+    const std::string siteName(sharedAtStart_ ? SiteNameOfPrefix(shared_) : SiteNameOfSuffix(shared_));
     out.WriteLine("<!DOCTYPE html>");
-    out.WriteLine(IsHreflangValue(language) ? "<html lang=\"" + language + "\">" : std::string("<html>"));
+    out.WriteLine(IsHreflangValue(language_) ? "<html lang=\"" + language_ + "\">" : std::string("<html>"));
     out.WriteLine("<head>");
     out.WriteLine("<meta charset=\"utf-8\">");
     out.WriteLine("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
-    out.WriteLine("<title>" + TitleAsHtmlText(index.mapTitle) + " Site Map</title>");
+    out.WriteLine("<meta name=\"generator\" content=\"Brindle\">");
+    out.WriteLine(siteName.empty() ? "<title>" + indexTitle_ + " Site Map</title>"
+                                   : "<title>Sitemap: " + siteName + "</title>");
     for (const std::string_view line : kStyle)
         out.WriteLine(line);
     out.WriteLine("</head>");
     out.WriteLine("<body>");
-    out.WriteLine("<h1>Sitemap</h1>");
+    out.WriteLine(siteName.empty() ? std::string("<h1>Sitemap</h1>") : "<h1>Sitemap: " + siteName + "</h1>");
 }
 
 std::size_t TreeMapWriter::FolderOf(const std::string& relativeFolder)
@@ -120,7 +151,7 @@ std::size_t TreeMapWriter::FolderOf(const std::string& relativeFolder)
     const std::size_t parent = FolderOf(slash == std::string::npos ? std::string() : relativeFolder.substr(0, slash));
     const std::size_t index = folders_.size();
     folders_.push_back(Folder{HtmlEscape(slash == std::string::npos ? relativeFolder : relativeFolder.substr(slash + 1)),
-                              std::nullopt, {}, 0});
+                              std::nullopt, {}});
     folders_[parent].children.push_back({true, index});
     folderIndex_.emplace(relativeFolder, index);
     return index;
@@ -129,40 +160,133 @@ std::size_t TreeMapWriter::FolderOf(const std::string& relativeFolder)
 void TreeMapWriter::Entry(LineWriter&, const Row& row, const std::string& rowPath, const PageFacts& facts)
 {
     const std::optional<std::string_view> link = rules_.Link(rowPath, facts);
-    if (!link || !rules_.Claim(*link))
+    if (!link || !rules_.Claim(*link, rowPath))
         return;
     const std::size_t index = links_.size();
-    std::string anchor;
-    AppendMapAnchor(anchor, escapedBaseUrl_, *link, row, facts);
-    links_.push_back({std::move(anchor)});
+    Link taken;
+    AppendMapAnchor(taken.html, escapedBaseUrl_, *link, row, facts);
+    taken.textBegin = static_cast<std::uint32_t>(taken.html.find("\">") + 2);
+    taken.titled = !facts.mapTitle.empty();
+    taken.forwards = !facts.refreshUrl.empty();
+    links_.push_back(std::move(taken));
     const std::size_t folderIndex = FolderOf(row.relativeFolder);
     Folder& folder = folders_[folderIndex];
-    if (folderIndex != 0 && !folder.heading && IsIndexPage(row.caption)) {
+    if (!folder.heading && IsIndexPage(row.caption)) {
         folder.heading = index;
         return;
     }
     folder.children.push_back({false, index});
-    ++folder.pages;
 }
 
-void TreeMapWriter::WriteFolderItems(LineWriter& out, const Folder& folder, const std::string& indent) const
+std::string_view TreeMapWriter::Text(const Link& link) const
 {
+    return std::string_view(link.html).substr(link.textBegin, link.html.size() - link.textBegin - kAnchorEnd.size());
+}
+
+std::string_view TreeMapWriter::ShownText(const Link& link) const
+{
+    const std::string_view text = Text(link);
+    if (!link.titled || shared_.empty() || text.size() <= shared_.size() ||
+        !(sharedAtStart_ ? text.starts_with(shared_) : text.ends_with(shared_)))
+        return text;
+    const std::string_view own = sharedAtStart_ ? text.substr(shared_.size()) : text.substr(0, text.size() - shared_.size());
+    return own.find_first_not_of(' ') == std::string_view::npos ? text : own;
+}
+
+std::string_view TreeMapWriter::UrlLastPart(const Link& link) const
+{
+    const std::size_t hrefBegin = kAnchorStart.size() + escapedBaseUrl_.size();
+    std::string_view path = std::string_view(link.html).substr(hrefBegin, link.textBegin - 2 - hrefBegin);
+    if (path.empty())
+        return "/";
+    const std::size_t slash = path.rfind('/', path.size() - 2);
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::vector<TreeMapWriter::Item> TreeMapWriter::ItemsOf(const Folder& folder) const
+{
+    std::vector<Item> items;
+    items.reserve(folder.children.size());
     for (const Child& child : folder.children) {
+        Item item;
         if (!child.folder) {
-            out.WriteLine(indent + "<li>" + links_[child.index].html + "</li>");
+            item.link = &links_[child.index];
+        } else {
+            // A folder without an index page holding one such folder alone is joined with it.
+            const Folder* sub = &folders_[child.index];
+            item.path = sub->name;
+            while (!sub->heading && sub->children.size() == 1 && sub->children[0].folder &&
+                   !folders_[sub->children[0].index].heading) {
+                sub = &folders_[sub->children[0].index];
+                item.path += '/';
+                item.path += sub->name;
+            }
+            item.link = sub->heading ? &links_[*sub->heading] : nullptr;
+            // A folder of nothing but its index page is that page.
+            item.folder = sub->heading && sub->children.empty() ? nullptr : sub;
+            item.path += '/';
+        }
+        item.key = TitleOrderKey(DecodeCharacterReferences(
+            item.link ? ShownText(*item.link) : std::string_view(item.path).substr(0, item.path.size() - 1)));
+        items.push_back(std::move(item));
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        const bool aFolder = a.folder != nullptr, bFolder = b.folder != nullptr;
+        return aFolder != bFolder ? bFolder : a.key < b.key;
+    });
+    // Titles alike in one list are told apart by where they lead (the home page counts in the top list).
+    std::unordered_map<std::string_view, std::size_t> shown;
+    if (&folder == &folders_[0] && folder.heading)
+        ++shown[ShownText(links_[*folder.heading])];
+    for (const Item& item : items)
+        if (item.link)
+            ++shown[ShownText(*item.link)];
+    for (Item& item : items)
+        item.alike = item.link && shown[ShownText(*item.link)] > 1;
+    return items;
+}
+
+void TreeMapWriter::AppendLink(std::string& line, const Link& link, std::string_view where) const
+{
+    line.append(link.html, 0, link.textBegin);
+    line += ShownText(link);
+    if (!where.empty()) {
+        line += " <span class=\"where\">(";
+        line += where;
+        line += ")</span>";
+    }
+    line += kAnchorEnd;
+}
+
+void TreeMapWriter::WriteItems(LineWriter& out, const std::vector<Item>& items, const std::string& indent) const
+{
+    std::string line;
+    for (const Item& item : items) {
+        const std::string_view where = !item.alike ? std::string_view() : item.path.empty() ? UrlLastPart(*item.link)
+                                                                                            : std::string_view(item.path);
+        if (!item.folder) {
+            line = indent + "<li>";
+            AppendLink(line, *item.link, where);
+            out.WriteLine(line + "</li>");
             continue;
         }
-        const Folder& sub = folders_[child.index];
-        const std::string heading = sub.heading ? links_[*sub.heading].html : sub.name;
-        const bool fold = sub.pages > kFoldAbove;
+        const std::vector<Item> subItems = ItemsOf(*item.folder);
+        const bool fold = static_cast<std::size_t>(std::count_if(subItems.begin(), subItems.end(), [](const Item& sub) {
+                              return sub.folder == nullptr;
+                          })) > kFoldAbove;
+        std::string heading;
+        if (item.link)
+            AppendLink(heading, *item.link, where);
+        else
+            heading.assign(item.path, 0, item.path.size() - 1);
         out.WriteLine(indent + "<li class=\"folder\">");
         if (fold)
             out.WriteLine(indent + "<details><summary>" + heading + "</summary>");
         else
             out.WriteLine(indent + "<span class=\"heading\">" + heading + "</span>");
-        if (!sub.children.empty()) {
+        if (!subItems.empty()) {
             out.WriteLine(indent + "<ul>");
-            WriteFolderItems(out, sub, indent + "\t");
+            WriteItems(out, subItems, indent + "\t");
             out.WriteLine(indent + "</ul>");
         }
         if (fold)
@@ -173,8 +297,30 @@ void TreeMapWriter::WriteFolderItems(LineWriter& out, const Folder& folder, cons
 
 void TreeMapWriter::Tail(LineWriter& out)
 {
+    std::vector<std::string_view> titles;
+    const Link* home = folders_[0].heading ? &links_[*folders_[0].heading] : nullptr;
+    for (const Link& link : links_)
+        if (link.titled && !link.forwards && &link != home)
+            titles.push_back(Text(link));
+    const std::string_view homeTitle = home && home->titled ? Text(*home) : std::string_view();
+    shared_ = SharedTitleSuffix(titles, homeTitle);
+    sharedAtStart_ = shared_.empty();
+    if (sharedAtStart_)
+        shared_ = SharedTitlePrefix(titles, homeTitle);
+    titles = {};
+
+    WriteHead(out);
     out.WriteLine("<ul class=\"tree\">");
-    WriteFolderItems(out, folders_[0], "");
+    const std::vector<Item> items = ItemsOf(folders_[0]);
+    if (home) {
+        std::string line = "<li class=\"home\">";
+        const bool alike = std::any_of(items.begin(), items.end(), [&](const Item& item) {
+            return item.link && ShownText(*item.link) == ShownText(*home);
+        });
+        AppendLink(line, *home, alike ? UrlLastPart(*home) : std::string_view());
+        out.WriteLine(line + "</li>");
+    }
+    WriteItems(out, items, "");
     out.WriteLine("</ul>");
     if (!CopyTemplate(programFolder_ + "footer.html", out))
         WriteBuiltInFooter(out);
