@@ -3,6 +3,8 @@
 #include "sitemap/commonmap.h"
 #include "sitemap/hreflangentries.h"
 #include "sitemap/htmltext.h"
+#include "sitemap/indexnames.h"
+#include "sitemap/textutil.h"
 #include "sitemap/linereader.h"
 #include "sitemap/titleorder.h"
 #include "sitemap/titlesuffix.h"
@@ -86,7 +88,8 @@ constexpr std::string_view kStyle[] = {
 // Names that make a page its folder's index page, as clean URLs know them.
 bool IsIndexPage(std::string_view caption)
 {
-    return caption == "index.html" || caption == "index.htm" || caption == "index.php";
+    return std::any_of(std::begin(kIndexPageNames), std::end(kIndexPageNames),
+                       [caption](std::string_view name) { return EqualsNoCase(caption, name); });
 }
 
 constexpr std::string_view kAnchorStart = "<a href=\"";
@@ -106,7 +109,8 @@ struct TreeMapWriter::Item {
 TreeMapWriter::TreeMapWriter(RunValues values, std::string programFolder, const MapOptions& options)
     : values_(std::move(values)),
       programFolder_(std::move(programFolder)),
-      rules_(options, values_.baseUrl),
+      lineEnd_(LineEndOf(options.style)),
+      rules_(options, values_.baseUrl, values_.siteFolder),
       escapedBaseUrl_(HtmlEscape(values_.baseUrl)),
       folders_(1)
 {
@@ -309,6 +313,7 @@ void TreeMapWriter::Tail(LineWriter& out)
         shared_ = SharedTitlePrefix(titles, homeTitle);
     titles = {};
 
+    out.SetLineEnd(lineEnd_);
     WriteHead(out);
     out.WriteLine("<ul class=\"tree\">");
     const std::vector<Item> items = ItemsOf(folders_[0]);
@@ -324,6 +329,11 @@ void TreeMapWriter::Tail(LineWriter& out)
     out.WriteLine("</ul>");
     if (!CopyTemplate(programFolder_ + "footer.html", out))
         WriteBuiltInFooter(out);
+}
+
+std::vector<std::string> TreeMapWriter::Warnings() const
+{
+    return rules_.Warnings();
 }
 
 }  // namespace sitemap

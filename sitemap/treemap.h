@@ -41,6 +41,8 @@ public:
     // naming the site), the nested lists and the footer (template or built-in).
     void Tail(LineWriter& out) override;
     std::string PagesToRead() const override { return values_.siteFolder; }
+    // What the rules noticed.
+    std::vector<std::string> Warnings() const override;
 
     // A folder listing more pages than this is written folded (<details>).
     static constexpr std::size_t kFoldAbove = 50;
@@ -74,6 +76,7 @@ private:
 
     RunValues values_;
     std::string programFolder_;
+    std::string_view lineEnd_;
     EntryRules rules_;
     std::string escapedBaseUrl_;
     std::vector<Folder> folders_;  // [0] is the site folder
