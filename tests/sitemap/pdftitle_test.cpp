@@ -38,6 +38,7 @@ public:
     void Object(int number, const std::string& body)
     {
         offsets_[number] = bytes_.size();
+        highest_ = std::max(highest_, number);
         bytes_ += std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
     }
 
@@ -55,6 +56,7 @@ public:
             head += std::to_string(objects[i].first) + " " + std::to_string(bodies.size()) + " ";
             bodies += objects[i].second + "\n";
             compressed_[objects[i].first] = {number, static_cast<int>(i)};
+            highest_ = std::max(highest_, objects[i].first);
         }
         const std::string data = Compressed(head + bodies);
         const std::string entries = "<< /Type /ObjStm /N " + std::to_string(objects.size()) + " /First " + std::to_string(head.size());
@@ -94,7 +96,12 @@ public:
     {
         const std::size_t at = bytes_.size();
         offsets_[number] = at;
+        highest_ = std::max(highest_, number);
+        // A whole file's stream has a row for every number, free ones too; an update's only
+        // for what it changed.
         std::map<int, std::string> rows;
+        for (int n = 0; !updated_ && n < Size(); ++n)
+            rows[n] = Row(0, 0, 0);
         for (const auto& [n, offset] : offsets_)
             rows[n] = Row(1, offset, 0);
         for (const auto& [n, place] : compressed_)
@@ -114,19 +121,28 @@ public:
                 data += it->second;
             }
         }
+        // Rows for every number from 0 on need no /Index.
         std::string index;
         for (const auto& [firstNumber, count] : runs)
             index += std::to_string(firstNumber) + " " + std::to_string(count) + " ";
+        if (runs.size() > 1 || runs[0].first != 0)
+            index = " /Index [" + index + "]";
+        else
+            index.clear();
         const std::string parameters = predicted ? " /DecodeParms << /Predictor 12 /Columns 7 >>" : "";
-        Stream(number, "/Type /XRef /Size " + std::to_string(Size()) + " /Index [" + index + "] /W [1 4 2] /Filter /FlateDecode" +
-                           parameters + " " + trailer, Compressed(data));
+        Stream(number, "/Type /XRef /Size " + std::to_string(Size()) + index + " /W [1 4 2] /Filter /FlateDecode" + parameters +
+                           " " + trailer, Compressed(data));
         End(at);
         return at;
     }
 
-    // Starts an update appended to the file: the next table holds only what follows.
-    void Update() { offsets_.clear(), compressed_.clear(); }
-    void Append(const std::string& bytes) { bytes_ += bytes; }
+    // Starts an update appended to the file: the next table or stream holds only what follows.
+    void Update()
+    {
+        offsets_.clear();
+        compressed_.clear();
+        updated_ = true;
+    }
     const std::string& Bytes() const { return bytes_; }
 
 private:
@@ -135,21 +151,20 @@ private:
         return {static_cast<char>(type), static_cast<char>(field >> 24), static_cast<char>(field >> 16),
                 static_cast<char>(field >> 8), static_cast<char>(field), static_cast<char>(index >> 8), static_cast<char>(index)};
     }
-    int Size() const
-    {
-        const int written = offsets_.empty() ? 0 : offsets_.rbegin()->first;
-        const int packed = compressed_.empty() ? 0 : compressed_.rbegin()->first;
-        return std::max(written, packed) + 1;
-    }
+    // One more than the highest object number of the whole file, updates included.
+    int Size() const { return highest_ + 1; }
     void End(std::size_t xref) { bytes_ += "startxref\n" + std::to_string(xref) + "\n%%EOF\n"; }
 
     std::string bytes_;
     std::map<int, std::size_t> offsets_;
     std::map<int, std::pair<int, int>> compressed_;  // number: the object stream, its index there
+    bool updated_ = false;
+    int highest_ = 0;
 };
 
 const std::string kCatalog = "<< /Type /Catalog /Pages 2 0 R >>";
-const std::string kPages = "<< /Type /Pages /Kids [] /Count 0 >>";
+const std::string kPages = "<< /Type /Pages /Kids [20 0 R] /Count 1 >>";
+const std::string kPage = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] >>";
 
 // A classic PDF whose object 3 is the info dictionary, with extra objects from 4 on.
 std::string PdfWithInfo(const std::string& info, const std::vector<std::string>& extra = {})
@@ -157,6 +172,7 @@ std::string PdfWithInfo(const std::string& info, const std::vector<std::string>&
     PdfBuilder pdf;
     pdf.Object(1, kCatalog);
     pdf.Object(2, kPages);
+    pdf.Object(20, kPage);
     pdf.Object(3, info);
     for (std::size_t i = 0; i < extra.size(); ++i)
         pdf.Object(static_cast<int>(4 + i), extra[i]);
@@ -223,7 +239,7 @@ TEST(PdfTitle, InfoInACompressedObjectStreamFoundByACrossReferenceStream)
 {
     for (const bool predicted : {false, true}) {
         PdfBuilder pdf("%PDF-1.5\n");
-        pdf.ObjectStream(5, {{1, kCatalog}, {2, kPages}, {3, "<< /Title 4 0 R /Creator (c) >>"}, {4, "<FEFF004F0053>"}});
+        pdf.ObjectStream(5, {{1, kCatalog}, {2, kPages}, {20, kPage}, {3, "<< /Title 4 0 R /Creator (c) >>"}, {4, "<FEFF004F0053>"}});
         pdf.XrefStream(6, "/Root 1 0 R /Info 3 0 R", predicted);
         EXPECT_EQ(TitleOf(pdf.Bytes()), "OS") << predicted;
     }
@@ -234,6 +250,7 @@ TEST(PdfTitle, TheNewestUpdateCounts)
     PdfBuilder pdf;
     pdf.Object(1, kCatalog);
     pdf.Object(2, kPages);
+    pdf.Object(20, kPage);
     pdf.Object(3, "<< /Title (Old) >>");
     const std::size_t first = pdf.Table("/Root 1 0 R /Info 3 0 R");
     pdf.Update();
@@ -280,7 +297,7 @@ TEST(PdfTitle, WrongOffsetsAreFoundByTheObjectHeaders)
 
     // A cross-reference stream that startxref misses, and a stream length that is wrong.
     PdfBuilder pdf("%PDF-1.5\n");
-    pdf.ObjectStream(5, {{1, kCatalog}, {2, kPages}, {3, "<< /Title (Streamed) >>"}});
+    pdf.ObjectStream(5, {{1, kCatalog}, {2, kPages}, {20, kPage}, {3, "<< /Title (Streamed) >>"}});
     pdf.XrefStream(6, "/Root 1 0 R /Info 3 0 R");
     std::string streams = pdf.Bytes();
     SetStartxref(streams, 3);
@@ -303,6 +320,7 @@ std::string PdfWithMetadata(const std::string& info, const std::string& xmp, boo
     PdfBuilder pdf;
     pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /Metadata 4 0 R >>");
     pdf.Object(2, kPages);
+    pdf.Object(20, kPage);
     pdf.Object(3, info);
     if (compressed)
         pdf.Stream(4, "/Type /Metadata /Subtype /XML /Filter /FlateDecode", Compressed(xmp));
@@ -333,6 +351,7 @@ TEST(PdfTitle, EncryptedDocumentHasNone)
     PdfBuilder pdf;
     pdf.Object(1, kCatalog);
     pdf.Object(2, kPages);
+    pdf.Object(20, kPage);
     pdf.Object(3, "<< /Title (\x8F\x12\xA7) >>");
     pdf.Object(4, "<< /Filter /Standard /V 2 /R 3 /O <00> /U <00> /P -4 >>");
     pdf.Table("/Root 1 0 R /Info 3 0 R /Encrypt 4 0 R");
