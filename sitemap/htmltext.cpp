@@ -17,25 +17,6 @@ bool IsAsciiAlnum(char c)
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-void AppendUtf8(std::uint32_t cp, std::string& out)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // What browsers make of a numeric reference in 0x80..0x9F: the windows-1252 letter of that
 // byte (0 where windows-1252 has none, and the number stands for itself).
 constexpr std::array<std::uint16_t, 32> kWindows1252High = {
@@ -72,7 +53,7 @@ std::size_t ReadNumericReference(std::string_view text, std::size_t at, std::str
         return std::string_view::npos;
     if (pos < text.size() && text[pos] == ';')
         ++pos;
-    AppendUtf8(NumericReferenceCharacter(number), out);
+    AppendUtf8(out, NumericReferenceCharacter(number));
     return pos;
 }
 

@@ -1,5 +1,7 @@
 #include "sitemap/pdftitle.h"
 
+#include "sitemap/textutil.h"
+
 #include "sitemap/htmltext.h"
 #include "sitemap/pageencoding.h"
 #include "sitemap/pdfdocument.h"
@@ -16,25 +18,6 @@ namespace {
 using pdf::Object;
 
 constexpr char32_t kReplacement = 0xFFFD;
-
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // PDFDocEncoding where it is not Latin-1: 0x18 to 0x1F, and 0x80 to 0xA0.
 constexpr std::array<char16_t, 8> kDocLow = {0x02D8, 0x02C7, 0x02C6, 0x02D9, 0x02DD, 0x02DB, 0x02DA, 0x02DC};

@@ -21,6 +21,9 @@ bool EqualsNoCase(std::string_view text, std::string_view lowerText);
 // Lower-cases A-Z only, so positions in the result are positions in the input.
 std::string AsciiLower(std::string_view text);
 
+// Appends the code point c in UTF-8 (c below 0x110000).
+void AppendUtf8(std::string& out, char32_t c);
+
 // The value of a hexadecimal digit (either letter case), or -1 for any other byte.
 int HexDigitValue(char c);
 
