@@ -2,6 +2,8 @@
 
 #include "sitemap/dateledger.h"
 #include "sitemap/pagescan.h"
+#include "sitemap/pdftitle.h"
+#include "sitemap/textutil.h"
 #include "sysio/filereader.h"
 
 #include <memory>
@@ -22,10 +24,28 @@ char* PieceBuffer()
     return buffer.get();
 }
 
+bool IsPdf(const std::string& path)
+{
+    return path.size() > 4 && EqualsNoCase(std::string_view(path).substr(path.size() - 4), ".pdf");
+}
+
+// A PDF file's facts: the title its document information names, with its "&" written as a
+// reference, for the HTML map reads a page's title with its references.
+PageFacts PdfFacts(const std::string& path)
+{
+    PageFacts facts;
+    for (const char c : PdfTitle(path))
+        facts.title += c == '&' ? std::string("&amp;") : std::string(1, c);
+    facts.mapTitle = facts.title;
+    return facts;
+}
+
 }  // namespace
 
 PageFacts ReadPageFacts(const std::string& path)
 {
+    if (IsPdf(path))
+        return PdfFacts(path);
     // One path lookup: the page is a file the search listed, so no look before opening it.
     sysio::FileReader file(path);
     if (!file)
@@ -49,7 +69,8 @@ std::optional<WholePage> ReadWholePage(const std::string& path)
         return std::nullopt;
     char* const buffer = PieceBuffer();
     PageScan scan;
-    bool scanning = true;
+    const bool pdf = IsPdf(path);
+    bool scanning = !pdf;
     std::optional<ContentHasher> hasher;  // only for a page of more than one piece
     for (;;) {
         const std::optional<std::size_t> got = file.Read(buffer, kWholePiece);
@@ -60,12 +81,12 @@ std::optional<WholePage> ReadWholePage(const std::string& path)
         if (scanning)
             scanning = scan.Feed(piece, last);
         if (last && !hasher)
-            return WholePage{scan.Facts(path), ContentHash(piece)};
+            return WholePage{pdf ? PdfFacts(path) : scan.Facts(path), ContentHash(piece)};
         if (!hasher)
             hasher.emplace();
         hasher->Add(piece);
         if (last)
-            return WholePage{scan.Facts(path), hasher->Hash()};
+            return WholePage{pdf ? PdfFacts(path) : scan.Facts(path), hasher->Hash()};
     }
 }
 
