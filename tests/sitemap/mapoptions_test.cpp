@@ -193,5 +193,72 @@ TEST_F(MapOptionsTest, UrlListEncodesButDoesNotEscape)
     EXPECT_EQ(ReadFile(home / "urls.txt"), "http://www.example.com/\nhttp://www.example.com/a%20b&c.html\n");
 }
 
+
+// With pages judged, the site's index page gives the root entry: judged, dated and named as any
+// page, once, and none when the page is left out or missing.
+struct RootCase {
+    const char* name;
+    std::string index;  // the site's index.html; empty: there is none
+    bool cleanUrls;
+    std::vector<std::string> urls;  // of the XML map and the list, in row order
+};
+
+void PrintTo(const RootCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RootEntry : public ::testing::TestWithParam<RootCase> {};
+
+TEST_P(RootEntry, IsTheIndexPagesEntry)
+{
+    TestTree site, home;
+    WriteFile(site / "about.html", "<title>About</title>");
+    std::vector<Row> rows = {{"about.html", ""}};
+    if (!GetParam().index.empty()) {
+        WriteFile(site / "index.html", GetParam().index);
+        rows.push_back({"index.html", ""});
+    }
+    for (const Row& row : rows)
+        SetLastWriteTime(site / row.caption, UtcSeconds(2020, 5, 17, 8, 0, 0));
+    MapOptions options;
+    options.indexableOnly = true;
+    options.cleanUrls = GetParam().cleanUrls;
+    const RunValues values = MakeRunValues(site.Root(), "https://example.org", 0);
+
+    GoogleMapWriter xml(values, home.Root(), [] { return true; }, options);
+    const std::string map = ReadFile(WriteTemporaryMap(MapKind::Google, xml, home.Root(), rows));
+    std::vector<std::string> locs;
+    for (std::size_t at = 0; (at = map.find("<loc>", at)) != std::string::npos; at += 5)
+        locs.push_back(map.substr(at + 5, map.find("</loc>", at) - at - 5));
+    EXPECT_EQ(locs, GetParam().urls) << map;
+    EXPECT_EQ(map.find("<url>\r\n<loc>https://example.org/</loc>\r\n</url>"), std::string::npos)
+        << "the root entry is dated as any page\n"
+        << map;
+
+    UrlListWriter list(values, options);
+    WriteMapFile(list, home / "urls.txt", rows);
+    std::string expected;
+    for (const std::string& url : GetParam().urls)
+        expected += url + "\n";
+    EXPECT_EQ(ReadFile(home / "urls.txt"), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, RootEntry,
+    ::testing::Values(
+        RootCase{"PlainIndexPage", "<title>Home</title>", false,
+                 {"https://example.org/about.html", "https://example.org/"}},
+        RootCase{"CleanUrls", "<title>Home</title>", true, {"https://example.org/about.html", "https://example.org/"}},
+        RootCase{"CanonicalNamesTheRoot", R"(<link rel="canonical" href="https://example.org/">)", false,
+                 {"https://example.org/about.html", "https://example.org/"}},
+        RootCase{"CanonicalNamesItsFile", R"(<link rel="canonical" href="/index.html">)", true,
+                 {"https://example.org/about.html", "https://example.org/index.html"}},
+        RootCase{"Noindex", R"(<meta name="robots" content="noindex">)", true, {"https://example.org/about.html"}},
+        RootCase{"RedirectToALanguage", R"(<meta http-equiv="refresh" content="0; url=/en/">)", true,
+                 {"https://example.org/about.html"}},
+        RootCase{"NoIndexPage", "", true, {"https://example.org/about.html"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace sitemap
