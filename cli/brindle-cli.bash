@@ -82,7 +82,7 @@ _brindle_cli()
             return
             ;;
         --masks | --min-level | --max-level | --include | --exclude | --min-size | --max-size | \
-            --created-* | --modified-* | --accessed-* | --phrase | --url | --zone)
+            --created-* | --modified-* | --accessed-* | --phrase | --url | --zone | --exclude-url)
             # A value of the user's own: nothing to offer.
             return
             ;;
@@ -93,9 +93,11 @@ _brindle_cli()
         if [[ $command == find ]]; then
             options+=" -0 --quiet"
         else
-            options+=" --url --type --lastmod --zone --xml --html --protocol --gzip --clean-urls
-                --respect-noindex --txt --quiet --indexable-only --explain --drop-extension
-                --robots-txt-sitemap --hreflang --html-layout --lastmod-from --check --changes"
+            # The modern map is the default; --classic and the --no- forms turn its choices off.
+            options+=" --url --classic --type --lastmod --no-lastmod --zone --xml --html --protocol --gzip
+                --clean-urls --no-clean-urls --respect-noindex --txt --quiet --indexable-only
+                --no-indexable-only --explain --exclude-url --drop-extension --robots-txt-sitemap
+                --hreflang --html-layout --lastmod-from --check --changes"
         fi
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return
