@@ -35,9 +35,9 @@ fi
 [ -d "$slice" ] || python3 "$here/make_git_slice.py" "$tree" "$slice" --pages "${PAGES:-20000}" \
     --commits "${COMMITS:-2000}"
 
-map_run="$cli map --url https://example.com/ --quiet --type google --lastmod-from git --xml $work/g.xml $slice"
+map_run="$cli map --classic --url https://example.com/ --quiet --type google --lastmod-from git --xml $work/g.xml $slice"
 log_run="git -C $slice log --format=%ct --name-only HEAD > /dev/null"
-mtime_run="$cli map --url https://example.com/ --quiet --type google --lastmod --xml $work/m.xml $slice"
+mtime_run="$cli map --classic --url https://example.com/ --quiet --type google --lastmod --xml $work/m.xml $slice"
 find_run="$cli find $slice > /dev/null"
 hyperfine --output=pipe --warmup 1 --runs "$runs" --export-json "$work/git.json" "$map_run" "$log_run" \
     "$mtime_run" "$find_run" >&2

@@ -54,7 +54,8 @@ fi
 
 out=$work/out
 mkdir -p "$out"
-map="$cli map --url https://example.com/"
+# The option sets below are timed on the classic maps; the modern map is timed as it comes.
+map="$cli map --classic --url https://example.com/"
 find_run="$cli find --quiet $tree"
 google_run="$map --type google --lastmod --xml $out/g.xml $tree"
 both_run="$map --lastmod --xml $out/b.xml --html $out/b.html $tree"
@@ -64,12 +65,13 @@ indexable_google_run="$map --type google --lastmod --indexable-only --explain $o
 indexable_both_run="$map --lastmod --indexable-only --explain $out/ib.tsv --xml $out/ib.xml --html $out/ib.html $tree"
 # The warm-up run writes the content ledger; the timed runs read and rewrite it.
 content_run="$map --lastmod-from content --xml $out/c.xml --html $out/c.html $tree"
+modern_run="$cli map --url https://example.com/ --xml $out/m.xml --html $out/m.html $tree"
 static_run="$peers/node_modules/.bin/sitemap-static --prefix=https://example.com/ $tree > $out/static.xml"
 sscli_run="$peers/node_modules/.bin/sscli -b https://example.com -r $tree -m '**/*.{htm,html,php}' -f xml -o --no-robots > $out/sscli.xml"
 
 hyperfine --output=pipe --warmup 1 --runs "$runs" --export-json "$work/maps.json" \
     "$find_run" "$google_run" "$both_run" "$static_run" "$sscli_run" "$plain_run" "$options_run" \
-    "$indexable_google_run" "$indexable_both_run" "$content_run" >&2
+    "$indexable_google_run" "$indexable_both_run" "$content_run" "$modern_run" >&2
 # The runs above find their maps unchanged and leave them in place. Two more for a map that must be
 # written: with no map there before (a first run), and with one page touched before each run, so
 # that its part and the index replace the old ones.
@@ -87,7 +89,7 @@ work, cli, tree, small_tree, big_tree, size_runs = sys.argv[1:7]
 size_runs = int(size_runs)
 with open(f"{work}/maps.json") as f:
     (find, google, both, static, sscli, plain, options, indexable_google,
-     indexable_both, content) = [r["median"] for r in json.load(f)["results"]]
+     indexable_both, content, modern) = [r["median"] for r in json.load(f)["results"]]
 
 def median_of(name):
     with open(f"{work}/{name}.json") as f:
@@ -109,6 +111,9 @@ check("--clean-urls --gzip / plain google map", options / plain, 1.1)
 check("google+lastmod --indexable-only / both maps", indexable_google / both, 1.0)
 check("both maps --indexable-only / both maps", indexable_both / both, 1.1)
 check("both maps --lastmod-from content / both maps", content / both, 1.3)
+# The modern map judges every page and lays the HTML map out by folder.
+check("modern maps (the default) / both maps --indexable-only", modern / indexable_both, 1.2)
+check("modern maps (the default) / sitemap-static", modern / static, 0.35)
 
 out = f"{work}/out"
 for label, args in (("map google+lastmod", ["--type", "google", "--lastmod", "--xml", f"{out}/g.xml"]),
@@ -116,7 +121,7 @@ for label, args in (("map google+lastmod", ["--type", "google", "--lastmod", "--
     # A fresh parent per run, so that the peak is this run's alone.
     probe = ("import resource, subprocess, sys; subprocess.run(sys.argv[1:], stderr=subprocess.DEVNULL, check=True); "
              "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)")
-    peak = int(subprocess.run([sys.executable, "-c", probe, cli, "map", "--url", "https://example.com/"] + args + [tree],
+    peak = int(subprocess.run([sys.executable, "-c", probe, cli, "map", "--classic", "--url", "https://example.com/"] + args + [tree],
                               capture_output=True, text=True, check=True).stdout)
     print(f"peak memory of brindle-cli {label}: {peak / 1024:.1f} MB (goal < 64 MB)")
 
@@ -126,7 +131,7 @@ def timed_peak(args, target):
     probe = ("import resource, subprocess, sys, time; t = time.monotonic(); "
              "subprocess.run(sys.argv[1:], stderr=subprocess.DEVNULL, check=True); "
              "print(time.monotonic() - t, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)")
-    seconds, peak = subprocess.run([sys.executable, "-c", probe, cli, "map", "--url", "https://example.com/"] + args +
+    seconds, peak = subprocess.run([sys.executable, "-c", probe, cli, "map", "--classic", "--url", "https://example.com/"] + args +
                                    [target], capture_output=True, text=True, check=True).stdout.split()
     return float(seconds), int(peak) / 1024
 
