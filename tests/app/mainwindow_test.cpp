@@ -133,12 +133,23 @@ private slots:
         QVERIFY(!QFile::exists(Home("sitemaptemp.xml")));
     }
 
+    void startRefusesAUrlThatWouldBreakTheMap_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no host") << "javascript:alert(1)//" << "The Web Site URL has an invalid port";
+        QTest::newRow("ftp") << "ftp://example.org/" << "The Web Site URL must use the http or https scheme, not ftp";
+        QTest::newRow("password") << "https://user:secret@Example.ORG/"
+                                  << "The Web Site URL must not hold a user name or password (before an @)";
+    }
     void startRefusesAUrlThatWouldBreakTheMap()
     {
-        Find<QComboBox>("edtURL")->setEditText(QStringLiteral("javascript:alert(1)//"));
+        QFETCH(QString, url);
+        QFETCH(QString, error);
+        Find<QComboBox>("edtURL")->setEditText(url);
         Find<QLineEdit>("edtLocalFolder")->setText(QStringLiteral("/site"));
         Command("cmdStart")->trigger();
-        QCOMPARE(prompts_->errors, QStringList{QStringLiteral("The Web Site URL has an invalid port")});
+        QCOMPARE(prompts_->errors, QStringList{error});
         QVERIFY(!window_->IsGenerating());
         QVERIFY(!QFile::exists(Home("conf.ini")));  // not remembered
         QCOMPARE(Find<QComboBox>("edtURL")->count(), 0);

@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 class MapOptionsTest : public QObject {
@@ -287,6 +288,38 @@ private slots:
         QCOMPARE(packed, ReadAll(Home("sitemaptemp.xml.gz")));
         QCOMPARE(ReadAll(Site("urls.txt")), QByteArray("http://example.com/\nhttp://example.com/docs/\n"));
         QCOMPARE(ReadAll(Home("sitemaptemp.txt")), ReadAll(Site("urls.txt")));
+    }
+
+    void aModernRunOfASiteBelowItsHostsRoot()
+    {
+        WriteFile(Site("index.html"), "<title>Home</title>\n");
+        WriteFile(Site("about.html"), "<title>About</title>\n");
+        WriteFile(Site("robots.txt"), "User-agent: *\nDisallow:\n");
+        const std::string site = site_->path().toStdString() + "/";
+        window_->FoundFilesModel().AppendRows({weblist::TFoundFileRow{"about.html", site, "1KB", "", ""},
+                                               weblist::TFoundFileRow{"index.html", site, "1KB", "", ""}});
+        Find<QComboBox>("edtURL")->setEditText(QStringLiteral("HTTPS://Example.ORG/blog"));
+        Find<QLineEdit>("edtLocalFolder")->setText(site_->path());
+        Find<QRadioButton>("grpMapTypeItem0")->setChecked(true);
+        auto* style = Find<QComboBox>("cmbStyle");
+        style->setCurrentIndex(1);
+        emit style->activated(1);
+        Find<QCheckBox>("chkRobotsTxtSitemap")->setChecked(true);
+        prompts_->saveAnswers = {Site("sitemap.xml")};
+
+        window_->findChild<QAction*>(QStringLiteral("cmdStart"))->trigger();
+        QVERIFY2(prompts_->errors.isEmpty(), qPrintable(prompts_->errors.join('\n')));
+        const QByteArray xml = ReadAll(Site("sitemap.xml"));
+        QVERIFY2(!xml.contains('\r'), xml.constData());
+        QVERIFY2(xml.contains("<url>\n<loc>https://example.org/blog/</loc>\n<lastmod>"), xml.constData());
+        QCOMPARE(xml.count("<loc>"), 2);
+        QCOMPARE(ReadAll(Site("robots.txt")), QByteArray("User-agent: *\nDisallow:\n"));
+        QVERIFY2(std::any_of(prompts_->messages.begin(), prompts_->messages.end(),
+                             [](const QString& m) {
+                                 return m.contains(QStringLiteral("\"Sitemap: https://example.org/blog/sitemap.xml\" "
+                                                                  "to https://example.org/robots.txt"));
+                             }),
+                 qPrintable(prompts_->messages.join('\n')));
     }
 
     void runLeavesOutPagesAndListsWhy()
