@@ -322,6 +322,26 @@ private slots:
                  qPrintable(prompts_->messages.join('\n')));
     }
 
+    void aRunNeverListsTheMapsTheLastOneSaved()
+    {
+        WriteFile(Site("index.html"), "<title>Home</title>\n");
+        const std::string site = site_->path().toStdString() + "/";
+        window_->FoundFilesModel().AppendRows({weblist::TFoundFileRow{"index.html", site, "1KB", "", ""}});
+        Find<QComboBox>("edtURL")->setEditText(QStringLiteral("example.com"));
+        Find<QLineEdit>("edtLocalFolder")->setText(site_->path());
+        Find<QRadioButton>("grpMapTypeItem2")->setChecked(true);
+        prompts_->saveAnswers = {Site("sitemap.xml"), Site("sitemap.html")};
+        window_->findChild<QAction*>(QStringLiteral("cmdStart"))->trigger();
+        QVERIFY2(prompts_->errors.isEmpty(), qPrintable(prompts_->errors.join('\n')));
+        // The next search finds the saved HTML map among the pages.
+        window_->FoundFilesModel().AppendRows({weblist::TFoundFileRow{"sitemap.html", site, "1KB", "", ""}});
+        prompts_->saveAnswers = {Site("sitemap.xml"), Site("sitemap.html")};
+        window_->findChild<QAction*>(QStringLiteral("cmdStart"))->trigger();
+        QVERIFY2(prompts_->errors.isEmpty(), qPrintable(prompts_->errors.join('\n')));
+        QVERIFY2(!ReadAll(Site("sitemap.xml")).contains("sitemap.html"), ReadAll(Site("sitemap.xml")).constData());
+        QVERIFY2(!ReadAll(Site("sitemap.html")).contains("/sitemap.html"), ReadAll(Site("sitemap.html")).constData());
+    }
+
     void runLeavesOutPagesAndListsWhy()
     {
         WriteFile(Site("index.html"), "<title>Home</title>\n");
