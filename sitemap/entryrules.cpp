@@ -9,6 +9,7 @@
 #include "sitemap/urlpattern.h"
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace sitemap {
 
@@ -23,15 +24,9 @@ std::size_t NameStart(std::string_view path)
 }
 
 // The length of CleanLinkPath(rowPath): a folder index name is cut off its end.
-std::size_t CleanLinkLength(std::string_view rowPath)
+std::size_t CleanLinkLength(std::string_view rowPath, MapStyle style, std::string_view siteFolder)
 {
-    const std::size_t nameStart = NameStart(rowPath);
-    const std::string_view name = rowPath.substr(nameStart);
-    for (auto index : kIndexPageNames) {
-        if (EqualsNoCase(name, index))
-            return nameStart;
-    }
-    return rowPath.size();
+    return IsFolderIndexPage(rowPath, style, siteFolder) ? NameStart(rowPath) : rowPath.size();
 }
 
 // The length of DropExtensionPath(linkPath): the extension is cut off its end.
@@ -52,9 +47,35 @@ std::string_view WithoutFinalSlash(std::string_view url)
 
 }  // namespace
 
-std::string CleanLinkPath(std::string_view rowPath)
+bool IsFolderIndexPage(std::string_view rowPath, MapStyle style, std::string_view siteFolder)
 {
-    return std::string(rowPath.substr(0, CleanLinkLength(rowPath)));
+    const std::size_t nameStart = NameStart(rowPath);
+    const std::string_view name = rowPath.substr(nameStart);
+    const std::span<const std::string_view> names = IndexPageNames(style);
+    for (std::size_t rank = 0; rank < names.size(); ++rank) {
+        if (!EqualsNoCase(name, names[rank]))
+            continue;
+        if (siteFolder.empty())
+            return true;
+        // One look per name a server would try first; most folders' index page is the first.
+        std::string before(siteFolder);
+        before += rowPath.substr(0, nameStart);
+        const std::size_t folderLength = before.size();
+        for (std::size_t earlier = 0; earlier < rank; ++earlier) {
+            before.resize(folderLength);
+            before += names[earlier];
+            struct stat st;
+            if (::stat(before.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+                return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+std::string CleanLinkPath(std::string_view rowPath, MapStyle style, std::string_view siteFolder)
+{
+    return std::string(rowPath.substr(0, CleanLinkLength(rowPath, style, siteFolder)));
 }
 
 std::string DropExtensionPath(std::string_view linkPath)
@@ -62,9 +83,9 @@ std::string DropExtensionPath(std::string_view linkPath)
     return std::string(linkPath.substr(0, DropExtensionLength(linkPath)));
 }
 
-std::size_t PolicyLinkLength(std::string_view rowPath, const MapOptions& options)
+std::size_t PolicyLinkLength(std::string_view rowPath, const MapOptions& options, std::string_view siteFolder)
 {
-    const std::size_t cleanLength = CleanLinkLength(rowPath);
+    const std::size_t cleanLength = CleanLinkLength(rowPath, options.style, siteFolder);
     // The site folder's own index page is the root, however the other index pages are named.
     if (cleanLength == 0 && RootFromIndexPage(options))
         return 0;
@@ -72,9 +93,9 @@ std::size_t PolicyLinkLength(std::string_view rowPath, const MapOptions& options
     return options.dropExtension ? DropExtensionLength(rowPath.substr(0, clean)) : clean;
 }
 
-std::string PolicyLinkPath(std::string_view rowPath, const MapOptions& options)
+std::string PolicyLinkPath(std::string_view rowPath, const MapOptions& options, std::string_view siteFolder)
 {
-    return std::string(rowPath.substr(0, PolicyLinkLength(rowPath, options)));
+    return std::string(rowPath.substr(0, PolicyLinkLength(rowPath, options, siteFolder)));
 }
 
 EntryRules::EntryRules(const MapOptions& options, std::string baseUrl, std::string siteFolder)
@@ -106,7 +127,7 @@ std::optional<std::string_view> EntryRules::Link(std::string_view rowPath, const
     if (NeedsPageFacts() && facts.madeByBrindle)
         return std::nullopt;
     ++judged_;
-    const std::string_view link = rowPath.substr(0, PolicyLinkLength(rowPath, options_));
+    const std::string_view link = rowPath.substr(0, PolicyLinkLength(rowPath, options_, siteFolder_));
     if (options_.excludedUrls) {
         if (const std::string* pattern = options_.excludedUrls->MatchingPattern(link)) {
             LeaveOut(rowPath, link, LeaveOutReason::Excluded, *pattern);
@@ -127,7 +148,7 @@ std::optional<std::string_view> EntryRules::Link(std::string_view rowPath, const
     urls_.clear();
     urls_.push_back(baseUrl_ + PercentEncodePath(link));
     if (!facts.canonical.empty()) {
-        const std::size_t clean = CleanLinkLength(rowPath);
+        const std::size_t clean = CleanLinkLength(rowPath, options_.style, siteFolder_);
         auto add = [&](std::size_t length, std::string url) {
             if (std::find(urls_.begin(), urls_.end(), url) != urls_.end())
                 return;
@@ -142,7 +163,7 @@ std::optional<std::string_view> EntryRules::Link(std::string_view rowPath, const
             add(clean == 0 ? 0 : clean - 1,
                 std::string(WithoutFinalSlash(baseUrl_ + PercentEncodePath(rowPath.substr(0, clean)))));
     }
-    PageJudgement judgement = JudgePage(rowPath, urls_, facts, {baseUrl_, siteFolder_, options_.robotsTxt.get()});
+    PageJudgement judgement = JudgePage(rowPath, urls_, facts, {baseUrl_, siteFolder_, options_.robotsTxt.get(), options_.style});
     if (judgement.reason) {
         LeaveOut(rowPath, link, *judgement.reason, std::move(judgement.detail));
         return std::nullopt;

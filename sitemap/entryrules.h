@@ -16,11 +16,17 @@
 
 namespace sitemap {
 
-// rowPath with a trailing folder index name cut off, so the page is named by its folder:
-// "index.html", "index.htm", "index.php", "index.shtml", "default.htm" or "default.html", in
-// any letter case. "docs/index.php" gives "docs/", "index.html" the empty path (the site's
-// root). Other paths stay as they are.
-std::string CleanLinkPath(std::string_view rowPath);
+// Whether rowPath names the index page of its folder, which the folder's URL serves: its name is
+// one of IndexPageNames(style) in any letter case ("index.html", "index.htm", "index.php",
+// "index.shtml", and in the classic style "default.htm", "default.html") and, when siteFolder is
+// given, no name before it in that list is a file of the same folder (a server takes the first).
+bool IsFolderIndexPage(std::string_view rowPath, MapStyle style, std::string_view siteFolder = {});
+
+// rowPath with a trailing folder index name cut off (IsFolderIndexPage), so the page is named by
+// its folder: "docs/index.php" gives "docs/", "index.html" the empty path (the site's root).
+// Other paths stay as they are.
+std::string CleanLinkPath(std::string_view rowPath, MapStyle style = MapStyle::Classic,
+                          std::string_view siteFolder = {});
 
 // linkPath without a final ".html" or ".htm" (any letter case) on its last name: "about.html"
 // gives "about". Folder paths and other names stay as they are.
@@ -28,9 +34,10 @@ std::string DropExtensionPath(std::string_view linkPath);
 
 // The path below the base URL that a row's entry names under the URL options (clean URLs,
 // dropped extensions, the site's index page as its root), before any judgement of the page.
-std::string PolicyLinkPath(std::string_view rowPath, const MapOptions& options);
+// siteFolder, when given, tells which of a folder's index pages the folder's URL serves.
+std::string PolicyLinkPath(std::string_view rowPath, const MapOptions& options, std::string_view siteFolder = {});
 // Its length: the URL options only ever cut the end of a row path off.
-std::size_t PolicyLinkLength(std::string_view rowPath, const MapOptions& options);
+std::size_t PolicyLinkLength(std::string_view rowPath, const MapOptions& options, std::string_view siteFolder = {});
 
 class EntryRules {
 public:

@@ -167,11 +167,11 @@ std::string GoogleMapWriter::MapUrlOf(const std::string& url) const
     const std::optional<std::string> below = PathBelowBase(values_.baseUrl, url);
     if (!below)
         return url;
-    const std::optional<std::string> rowPath = ServedFile(values_.siteFolder, *below);
+    const std::optional<std::string> rowPath = ServedFile(values_.siteFolder, *below, style_);
     if (!rowPath)
         return url;
     std::string mapped = values_.baseUrl;
-    AppendEncodedPath(mapped, PolicyLinkPath(*rowPath, options_));
+    AppendEncodedPath(mapped, PolicyLinkPath(*rowPath, options_, values_.siteFolder));
     return mapped;
 }
 

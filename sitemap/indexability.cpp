@@ -89,7 +89,7 @@ PageJudgement JudgePage(std::string_view rowPath, std::span<const std::string> o
         judgement.canonical = CanonicalFinding::OutsideSite;
         return judgement;
     }
-    if (site.siteFolder.empty() || !ServedFile(std::string(site.siteFolder), *below)) {
+    if (site.siteFolder.empty() || !ServedFile(std::string(site.siteFolder), *below, site.style)) {
         judgement.canonical = CanonicalFinding::NoSuchPage;
         return judgement;
     }

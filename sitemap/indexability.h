@@ -3,6 +3,7 @@
 #pragma once
 
 #include "sitemap/leftout.h"
+#include "sitemap/mapoptions.h"
 #include "sitemap/pagereader.h"
 #include "sitemap/robotstxt.h"
 
@@ -24,6 +25,7 @@ struct SiteContext {
     std::string_view baseUrl;     // as RunValues hold it
     std::string_view siteFolder;  // ends in "/"; empty: no canonical target is a page of the site
     const RobotsTxt* robots = nullptr;
+    MapStyle style = MapStyle::Classic;  // which index pages a folder's URL serves
 };
 
 // What a page's canonical link says of it.

@@ -42,7 +42,7 @@ struct MapOptions {
     Protocol protocol = Protocol::V084;
     // XML maps, their parts and their index written gzip-compressed.
     bool gzip = false;
-    // Folder index pages ("index.html", "default.htm", ... : CleanLinkPath) named by their folder's URL.
+    // Folder index pages ("index.html", "index.php", ... : IsFolderIndexPage) named by their folder's URL.
     bool cleanUrls = false;
     // Pages whose robots meta tag says noindex give no entry.
     bool respectNoindex = false;

@@ -35,7 +35,7 @@ struct Entry {
     std::string link;  // empty when it is the row path
 };
 
-std::vector<Entry> Entries(const MapOptions& options, std::span<const Row> rows)
+std::vector<Entry> Entries(const MapOptions& options, const std::string& siteFolder, std::span<const Row> rows)
 {
     const bool rowPathIsLink = !options.cleanUrls && !options.dropExtension && !RootFromIndexPage(options);
     std::vector<Entry> entries;
@@ -49,7 +49,7 @@ std::vector<Entry> Entries(const MapOptions& options, std::span<const Row> rows)
             continue;
         Entry& entry = entries.emplace_back(Entry{i, std::move(rowPath), {}});
         if (!rowPathIsLink)
-            entry.link = PolicyLinkPath(entry.rowPath, options);
+            entry.link = PolicyLinkPath(entry.rowPath, options, siteFolder);
         if (!links.insert(rowPathIsLink ? entry.rowPath : entry.link).second)
             entries.pop_back();
     }
@@ -153,7 +153,7 @@ std::string EntryUrl(const RunValues& values, const MapOptions& options, const s
 void AssignEntryUrl(std::string& url, const RunValues& values, const MapOptions& options, std::string_view rowPath)
 {
     url.assign(values.baseUrl);
-    AppendEncodedPath(url, rowPath.substr(0, PolicyLinkLength(rowPath, options)));
+    AppendEncodedPath(url, rowPath.substr(0, PolicyLinkLength(rowPath, options, values.siteFolder)));
 }
 
 DatedRows DateRows(DateSource source, const RunValues& values, const MapOptions& options,
@@ -167,7 +167,7 @@ DatedRows DateRows(DateSource source, const RunValues& values, const MapOptions&
     if (source == DateSource::Content)
         DateFromContent(values, options, rows, ledgerPath, dated);
     else
-        DateFromGit(values, Entries(options, rows), dated, gitHistory);
+        DateFromGit(values, Entries(options, values.siteFolder, rows), dated, gitHistory);
     return dated;
 }
 

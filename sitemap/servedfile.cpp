@@ -31,9 +31,9 @@ bool Climbs(std::string_view path)
 }
 
 // The index page of the folder at rowFolder ("" or ending in "/").
-std::optional<std::string> IndexPageOf(const std::string& siteFolder, const std::string& rowFolder)
+std::optional<std::string> IndexPageOf(const std::string& siteFolder, const std::string& rowFolder, MapStyle style)
 {
-    for (const std::string_view name : kIndexPageNames) {
+    for (const std::string_view name : IndexPageNames(style)) {
         std::string rowPath = rowFolder + std::string(name);
         if (KindOf(siteFolder + rowPath) == Kind::File)
             return rowPath;
@@ -43,19 +43,19 @@ std::optional<std::string> IndexPageOf(const std::string& siteFolder, const std:
 
 }  // namespace
 
-std::optional<std::string> ServedFile(const std::string& siteFolder, std::string_view urlPath)
+std::optional<std::string> ServedFile(const std::string& siteFolder, std::string_view urlPath, MapStyle style)
 {
     const std::string path = PercentDecode(urlPath);
     if (path.find('\0') != std::string::npos || Climbs(path) || path.starts_with('/'))
         return std::nullopt;
     if (path.empty() || path.back() == '/')
-        return IndexPageOf(siteFolder, path);
+        return IndexPageOf(siteFolder, path, style);
     switch (KindOf(siteFolder + path)) {
     case Kind::File:
         return path;
     case Kind::Folder:
         // The server sends the reader on to the folder's URL with its slash.
-        return IndexPageOf(siteFolder, path + '/');
+        return IndexPageOf(siteFolder, path + '/', style);
     case Kind::None:
         break;
     }

@@ -2,6 +2,8 @@
 // itself, a folder's index page, or a page asked for without its ".html" or ".htm".
 #pragma once
 
+#include "sitemap/mapoptions.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,8 +12,10 @@ namespace sitemap {
 
 // urlPath is percent-encoded as in a URL, without the base URL's path, query or fragment
 // ("docs/", "about", "a%20b.html"). Returns the row path of the file served (below siteFolder,
-// which ends in "/"), or nothing when no regular file answers. A path that climbs out of the
-// folder ("..") or holds a NUL byte names none.
-std::optional<std::string> ServedFile(const std::string& siteFolder, std::string_view urlPath);
+// which ends in "/"), or nothing when no regular file answers; a folder's URL is answered by its
+// first index page of the style (IndexPageNames). A path that climbs out of the folder ("..")
+// or holds a NUL byte names none.
+std::optional<std::string> ServedFile(const std::string& siteFolder, std::string_view urlPath,
+                                      MapStyle style = MapStyle::Classic);
 
 }  // namespace sitemap

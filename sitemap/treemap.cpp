@@ -3,8 +3,6 @@
 #include "sitemap/commonmap.h"
 #include "sitemap/hreflangentries.h"
 #include "sitemap/htmltext.h"
-#include "sitemap/indexnames.h"
-#include "sitemap/textutil.h"
 #include "sitemap/linereader.h"
 #include "sitemap/titleorder.h"
 #include "sitemap/titlesuffix.h"
@@ -85,13 +83,6 @@ constexpr std::string_view kStyle[] = {
     "</style>",
 };
 
-// Names that make a page its folder's index page, as clean URLs know them.
-bool IsIndexPage(std::string_view caption)
-{
-    return std::any_of(std::begin(kIndexPageNames), std::end(kIndexPageNames),
-                       [caption](std::string_view name) { return EqualsNoCase(caption, name); });
-}
-
 constexpr std::string_view kAnchorStart = "<a href=\"";
 constexpr std::string_view kAnchorEnd = "</a>";
 
@@ -109,6 +100,7 @@ struct TreeMapWriter::Item {
 TreeMapWriter::TreeMapWriter(RunValues values, std::string programFolder, const MapOptions& options)
     : values_(std::move(values)),
       programFolder_(std::move(programFolder)),
+      style_(options.style),
       lineEnd_(LineEndOf(options.style)),
       rules_(options, values_.baseUrl, values_.siteFolder),
       escapedBaseUrl_(HtmlEscape(values_.baseUrl)),
@@ -175,7 +167,7 @@ void TreeMapWriter::Entry(LineWriter&, const Row& row, const std::string& rowPat
     links_.push_back(std::move(taken));
     const std::size_t folderIndex = FolderOf(row.relativeFolder);
     Folder& folder = folders_[folderIndex];
-    if (!folder.heading && IsIndexPage(row.caption)) {
+    if (!folder.heading && IsFolderIndexPage(rowPath, style_, values_.siteFolder)) {
         folder.heading = index;
         return;
     }

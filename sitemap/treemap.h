@@ -76,6 +76,7 @@ private:
 
     RunValues values_;
     std::string programFolder_;
+    MapStyle style_;
     std::string_view lineEnd_;
     EntryRules rules_;
     std::string escapedBaseUrl_;

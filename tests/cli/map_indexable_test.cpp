@@ -69,23 +69,20 @@ TEST_F(MapIndexable, LeavesOutWhatSearchEnginesWouldNotIndexAndExplains)
     const CliResult r = Map({"--indexable-only", "--explain", explain, "--clean-urls", "--drop-extension"});
     ASSERT_EQ(r.status, 0) << r.err;
 
-    // In the order the search reports the rows: the site's index page gives the root entry.
+    // In the order the search reports the rows: the site's index page gives the root entry, and
+    // docs/ is its Index.html, for today's hosts serve no default.htm for a folder.
     const std::vector<std::string> kept = {"https://example.com/about", "https://example.com/",
-                                           "https://example.com/docs/"};
+                                           "https://example.com/docs/default", "https://example.com/docs/"};
     EXPECT_EQ(Locations(ReadFile(out.PathOf("sitemap.xml"))), kept);
     std::vector<std::string> listed = SplitLines(ReadFile(out.PathOf("urls.txt")), "\n");
     EXPECT_EQ(listed, kept);
     const std::string html = ReadFile(out.PathOf("sitemap.html"));
-    for (const char* gone : {"hidden", "moved", "print", "404", "secret", "Docs again"})
+    for (const char* gone : {"hidden", "moved", "print", "404", "secret"})
         EXPECT_EQ(html.find(gone), std::string::npos) << gone;
 
     // One line per page, in the order the search reported them, whatever the maps' number.
     std::vector<std::string> told = SplitLines(ReadFile(explain), "\n");
     std::sort(told.begin(), told.end());
-    // The two index pages of docs/ come in the order the folder lists them: the second is told.
-    ASSERT_EQ(told.size(), 6u);
-    EXPECT_TRUE(told[1].starts_with("https://example.com/docs/\tduplicate\thttps://example.com/docs/")) << told[1];
-    told.erase(told.begin() + 1);
     EXPECT_EQ(told, (std::vector<std::string>{
                         "https://example.com/404\terror-page\t",
                         "https://example.com/hidden\tnoindex\t",
@@ -93,7 +90,15 @@ TEST_F(MapIndexable, LeavesOutWhatSearchEnginesWouldNotIndexAndExplains)
                         "https://example.com/print\tcanonical\thttps://example.com/about",
                         "https://example.com/private/secret\trobots.txt\tDisallow: /private/",
                     }));
-    EXPECT_NE(r.err.find("6 page(s) left out, listed in " + explain), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("5 page(s) left out, listed in " + explain), std::string::npos) << r.err;
+
+    // The classic style knows default.htm as an index page, and the first page found keeps the URL.
+    const CliResult classic = Map({"--classic", "--indexable-only", "--explain", explain, "--clean-urls"});
+    ASSERT_EQ(classic.status, 0) << classic.err;
+    EXPECT_NE(ReadFile(explain).find("https://example.com/docs/\tduplicate\thttps://example.com/docs/default.htm\n"),
+              std::string::npos)
+        << ReadFile(explain);
+
 }
 
 TEST_F(MapIndexable, WithoutTheNewOptionsEveryPageStays)

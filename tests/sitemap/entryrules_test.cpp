@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace sitemap {
 namespace {
 
@@ -98,6 +101,50 @@ TEST(EntryRules, NoindexLeavesOutCleanUrlsShorten)
     EXPECT_EQ(rules.Link("gone.html", ReadPageFacts(site / "gone.html")), "gone.html")
         << "a missing page carries no mark";
 }
+
+// Which page a folder's URL serves: the first index name a server tries that the folder holds,
+// and in today's style no default.htm or default.html, which are pages of their own there.
+struct FolderIndexCase {
+    const char* name;
+    std::vector<std::string> files;  // in the folder docs/
+    const char* rowPath;
+    MapStyle style;
+    bool index;
+};
+
+void PrintTo(const FolderIndexCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FolderIndex : public ::testing::TestWithParam<FolderIndexCase> {};
+
+TEST_P(FolderIndex, IsTheFirstNameAServerTries)
+{
+    TestTree site;
+    for (const std::string& file : GetParam().files)
+        WriteFile(site / ("docs/" + file), "");
+    EXPECT_EQ(IsFolderIndexPage(GetParam().rowPath, GetParam().style, site.Root()), GetParam().index);
+    MapOptions options;
+    options.style = GetParam().style;
+    options.cleanUrls = true;
+    EXPECT_EQ(PolicyLinkPath(GetParam().rowPath, options, site.Root()),
+              GetParam().index ? std::string("docs/") : std::string(GetParam().rowPath));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, FolderIndex,
+    ::testing::Values(
+        FolderIndexCase{"Alone", {"index.php"}, "docs/index.php", MapStyle::Modern, true},
+        FolderIndexCase{"HtmlBeforePhp", {"index.html", "index.php"}, "docs/index.php", MapStyle::Modern, false},
+        FolderIndexCase{"TheFirstItself", {"index.html", "index.php"}, "docs/index.html", MapStyle::Modern, true},
+        FolderIndexCase{"DefaultBehindIndexInTheClassicStyle", {"default.html", "index.html"}, "docs/default.html",
+                        MapStyle::Classic, false},
+        FolderIndexCase{"DefaultAloneInTheClassicStyle", {"default.htm"}, "docs/default.htm", MapStyle::Classic, true},
+        FolderIndexCase{"DefaultIsAPageToday", {"default.html"}, "docs/default.html", MapStyle::Modern, false},
+        FolderIndexCase{"OtherLetterCaseIsNoEarlierName", {"Index.html", "index.htm"}, "docs/index.htm",
+                        MapStyle::Modern, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace sitemap

@@ -215,14 +215,14 @@ TEST(GitDates, OnlyTheFirstRowOfAUrlIsDated)
     testsupport::TestTree repo;
     const std::string top = repo.Root();
     Git(top, "init -q -b main");
-    repo.Add("sub/index.html", "i");
+    repo.Add("sub/Index.html", "i");  // both index pages: the folder holds no "index.html"
     repo.Add("sub/index.htm", "j");
     repo.Add("a.html", "a");
     repo.Add("a.htm", "b");
     Git(top, "add -A && git commit -qm first", kFirst);
     constexpr std::int64_t kCame = 7;
     const std::vector<Row> rows{
-        {"index.html", "sub", kCame}, {"index.htm", "sub", kCame}, {"a.html", "", kCame}, {"a.htm", "", kCame}};
+        {"Index.html", "sub", kCame}, {"index.htm", "sub", kCame}, {"a.html", "", kCame}, {"a.htm", "", kCame}};
 
     struct Case {
         bool cleanUrls;
@@ -232,7 +232,7 @@ TEST(GitDates, OnlyTheFirstRowOfAUrlIsDated)
     const Case cases[] = {
         {false, false, {kFirst, kFirst, kFirst, kFirst}},
         {true, false, {kFirst, kCame, kFirst, kFirst}},   // sub/ twice
-        {false, true, {kFirst, kCame, kFirst, kCame}},    // sub/index and a twice
+        {false, true, {kFirst, kFirst, kFirst, kCame}},   // a twice (sub/Index and sub/index differ)
         {true, true, {kFirst, kCame, kFirst, kCame}},
     };
     const RunValues values = MakeRunValues(top, "example.com", 0);

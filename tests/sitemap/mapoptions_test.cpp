@@ -162,10 +162,11 @@ TEST_F(MapOptionsTest, UrlListOneUrlPerLineRootFirstLfAlone)
 
 TEST_F(MapOptionsTest, NoUrlTwiceInAnyMapTheFirstRowKeepsIt)
 {
-    // Two index pages that clean URLs make one URL, and a page reported twice.
-    WriteFile(site / "docs/index.htm", "<title>Docs again</title>");
+    // Two index pages that clean URLs make one URL (the folder holds no "index.htm", so a server
+    // blind to letter case could serve either), and a page reported twice.
+    WriteFile(site / "docs/INDEX.HTM", "<title>Docs again</title>");
     rows.insert(rows.begin() + 2, Row{"about.html", ""});
-    rows.push_back(Row{"index.htm", "docs"});
+    rows.push_back(Row{"INDEX.HTM", "docs"});
     MapOptions options;
     options.cleanUrls = true;
     const std::string google = Google(options);

@@ -58,7 +58,8 @@ protected:
             const std::string name = "p" + std::to_string(n) + ".html";
             AddPage(folder, name, "Page " + std::to_string(n), n);
         }
-        AddPage("docs", "index.html", "Docs first", 11);
+        // Both index pages of docs/, as the folder holds no "index.html".
+        AddPage("docs", "Index.html", "Docs first", 11);
         AddPage("docs", "index.htm", "Docs second", 12);
         // A page reached twice (through two targets): its URL is named once.
         rows.push_back(rows[2]);
