@@ -38,8 +38,13 @@ GoogleMapWriter::GoogleMapWriter(RunValues values, std::string programFolder, st
       rules_(options, values_.baseUrl, values_.siteFolder),
       escapedBaseUrl_(XmlEscape(values_.baseUrl))
 {
-    if (options.hreflang && protocol_ == Protocol::V09)
+    if (options.hreflang && protocol_ == Protocol::V09) {
         hreflang_ = std::make_shared<HreflangEntries>(lineEnd_, [this](const std::string& url) { return MapUrlOf(url); });
+        MapOptions quiet = options;
+        quiet.leftOut.reset();
+        quiet.sharedClaims.reset();
+        alternateRules_ = std::make_unique<EntryRules>(quiet, values_.baseUrl, values_.siteFolder);
+    }
 }
 
 void GoogleMapWriter::WriteUrlsetHead(LineWriter& out)
@@ -159,7 +164,7 @@ std::string GoogleMapWriter::RootHreflangLines()
     return hreflang_->Lines(values_.baseUrl, values_.baseUrl, {});
 }
 
-std::string GoogleMapWriter::MapUrlOf(const std::string& url) const
+std::optional<std::string> GoogleMapWriter::MapUrlOf(const std::string& url)
 {
     // A URL with a query is another resource than the page's own.
     if (url.find('?') != std::string::npos)
@@ -170,9 +175,22 @@ std::string GoogleMapWriter::MapUrlOf(const std::string& url) const
     const std::optional<std::string> rowPath = ServedFile(values_.siteFolder, *below, style_);
     if (!rowPath)
         return url;
-    std::string mapped = values_.baseUrl;
-    AppendEncodedPath(mapped, PolicyLinkPath(*rowPath, options_, values_.siteFolder));
-    return mapped;
+    if (const auto known = alternateUrls_.find(*rowPath); known != alternateUrls_.end())
+        return known->second;
+    PageFacts facts;
+    if (alternateRules_->NeedsPageFacts()) {
+        try {
+            facts = ReadPageFacts(values_.siteFolder + *rowPath);
+        } catch (const FileError&) {
+            return url;  // its own row reports it
+        }
+    }
+    std::optional<std::string> mapped;
+    if (const std::optional<std::string_view> link = alternateRules_->Link(*rowPath, facts)) {
+        mapped = values_.baseUrl;
+        AppendEncodedPath(*mapped, *link);
+    }
+    return alternateUrls_.emplace(*rowPath, std::move(mapped)).first->second;
 }
 
 std::vector<std::string> GoogleMapWriter::Warnings() const

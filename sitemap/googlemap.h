@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace sitemap {
 
@@ -78,8 +79,9 @@ private:
 
     // The root entry's language versions: those of the site's index page with clean URLs.
     std::string RootHreflangLines();
-    // An alternate's URL as this map lists it.
-    std::string MapUrlOf(const std::string& url) const;
+    // An alternate's URL as this map lists it: a page of the site judged as its own row is (once
+    // each), nothing when the map leaves it out.
+    std::optional<std::string> MapUrlOf(const std::string& url);
 
     RunValues values_;
     std::string programFolder_;
@@ -92,6 +94,10 @@ private:
     EntryRules rules_;
     std::string escapedBaseUrl_;
     std::shared_ptr<HreflangEntries> hreflang_;  // set when language versions are chosen
+    // The alternates' pages judged (without telling the left-out log), by row path: their URL in
+    // this map, or nothing when it leaves them out.
+    std::unique_ptr<EntryRules> alternateRules_;
+    std::unordered_map<std::string, std::optional<std::string>> alternateUrls_;
     PendingEntry pending_;      // Entry's, used again for every row
     std::string lastmodLine_;   // WriteEntry's, used again for every row
     // The dates written: those later than the run's start, and the file times among them (not

@@ -50,8 +50,14 @@ std::string HreflangEntries::Lines(const std::string& pageUrl, const std::string
             page.unusable.push_back(alternate.hreflang + " " + alternate.href);
             continue;
         }
-        if (mapUrl_)
-            url = mapUrl_(*url);
+        if (mapUrl_) {
+            std::optional<std::string> mapped = mapUrl_(*url);
+            if (!mapped) {
+                page.leftOut.push_back(*url);
+                continue;
+            }
+            url = std::move(mapped);
+        }
         if (!written.insert(alternate.hreflang + '\n' + *url).second)
             continue;
         lines += LinkLine(alternate.hreflang, *url);
@@ -62,7 +68,7 @@ std::string HreflangEntries::Lines(const std::string& pageUrl, const std::string
     }
     // A group of one says nothing to a search engine; what could not be used is still told.
     if (page.alternates.empty()) {
-        if (!page.unusable.empty()) {
+        if (!page.unusable.empty() || !page.leftOut.empty()) {
             pageOf_.emplace(pageUrl, pages_.size());
             pages_.push_back(std::move(page));
         }
@@ -94,6 +100,8 @@ std::vector<std::string> HreflangEntries::Warnings() const
             faults.push_back("names no version of itself and its <html> tag no language");
         for (const std::string& unusable : page.unusable)
             faults.push_back("cannot use the alternate \"" + unusable + "\"");
+        for (const std::string& leftOut : page.leftOut)
+            faults.push_back("names " + leftOut + ", which the map leaves out");
         for (const std::string& alternate : page.alternates) {
             const std::string& other = Canonical(alternate);
             if (!inMap_.contains(alternate)) {

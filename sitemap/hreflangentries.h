@@ -6,6 +6,7 @@
 #include "sitemap/languagelinks.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -16,8 +17,8 @@ namespace sitemap {
 class HreflangEntries {
 public:
     // An alternate's URL (resolved) as the map lists it: the loc of the page of the site it
-    // names, or itself.
-    using MapUrl = std::function<std::string(const std::string& url)>;
+    // names, nothing when the map leaves that page out, or the URL itself.
+    using MapUrl = std::function<std::optional<std::string>(const std::string& url)>;
 
     // lineEnd ends every line; mapUrl, when given, turns each alternate into the map's URL.
     explicit HreflangEntries(std::string_view lineEnd = "\r\n", MapUrl mapUrl = {});
@@ -32,7 +33,7 @@ public:
 
     // Once every entry is made: one message for each page that names no version of itself and
     // no language, whose versions do not name it back, or that names a page the map does not
-    // hold.
+    // hold or leaves out (such a version is not written).
     std::vector<std::string> Warnings() const;
 
 private:
@@ -41,6 +42,7 @@ private:
         std::vector<std::string> alternates;  // resolved, without the page itself
         bool selfMissing = false;             // no version of itself and no language to add one
         std::vector<std::string> unusable;    // hrefs that are no http(s) URL, or bad languages
+        std::vector<std::string> leftOut;     // alternates naming pages the map leaves out
     };
     // A URL as the map names it: fileUrl aliases lead to their entry's loc.
     const std::string& Canonical(const std::string& url) const;

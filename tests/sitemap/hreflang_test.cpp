@@ -199,6 +199,36 @@ TEST_F(LanguageSite, AlternatesAreTheUrlsTheMapListsAndAGroupOfOneIsNone)
     EXPECT_VALID_AGAINST(out / "sitemap.xml", "sitemap-0.9-xhtml.xsd");
 }
 
+TEST_F(LanguageSite, AlternatesFollowTheirPagesJudgementSpellingAndLeavingOut)
+{
+    WriteFile(site / "en/a/index.html", "<html lang=en><head><link rel=canonical href=\"https://ex.org/en/a/index.html\">" +
+                                            Link("en", "https://ex.org/en/a/") + Link("fr", "https://ex.org/fr/a/") +
+                                            Link("de", "https://ex.org/de/a/") + "</head>");
+    WriteFile(site / "fr/a/index.html",
+              "<html lang=fr><head>" + Link("en", "/en/a/") + Link("fr", "./") + Link("de", "/de/a/") + "</head>");
+    WriteFile(site / "de/a/index.html", "<html lang=de><head><meta name=robots content=noindex>" +
+                                            Link("en", "/en/a/") + "</head>");
+    MapOptions options = WithHreflang();
+    options.cleanUrls = true;
+    options.indexableOnly = true;
+    options.style = MapStyle::Modern;
+    std::vector<std::string> warnings;
+    const std::string map =
+        Write(options, &warnings, {{"index.html", "en/a"}, {"index.html", "fr/a"}, {"index.html", "de/a"}});
+    const std::string en = "https://ex.org/en/a/index.html", fr = "https://ex.org/fr/a/";
+    EXPECT_NE(map.find("<loc>" + en + "</loc>\n" + XLink("en", en, "\n") + XLink("fr", fr, "\n") + "</url>"),
+              std::string::npos)
+        << "each version by the loc its canonical gives it, none for a page left out\n"
+        << map;
+    EXPECT_NE(map.find("<loc>" + fr + "</loc>\n" + XLink("en", en, "\n") + XLink("fr", fr, "\n") + "</url>"),
+              std::string::npos)
+        << map;
+    EXPECT_EQ(map.find("/de/"), std::string::npos) << map;
+    ASSERT_EQ(warnings.size(), 2u) << ::testing::PrintToString(warnings);
+    EXPECT_EQ(warnings[0], en + ": language alternates: names https://ex.org/de/a/, which the map leaves out");
+    EXPECT_EQ(warnings[1], fr + ": language alternates: names https://ex.org/de/a/, which the map leaves out");
+}
+
 TEST(HreflangEntries, HostileLinksStayOutAndAreReported)
 {
     TestTree site, home, out;
