@@ -101,7 +101,7 @@ std::vector<std::string> WriteAndOfferMap(TRunHost& host, sitemap::MapKind kind,
         job.options.ownOutput = std::move(own);
     }
     if (job.options.indexableOnly)
-        job.options.robotsTxt = sitemap::ReadSiteRobotsTxt(values.siteFolder);
+        job.options.robotsTxt = sitemap::ReadCrawlerRules(values.siteFolder, values.baseUrl);
     std::optional<sitemap::StagedMap> staged;
     std::vector<std::string> warnings;
     {

@@ -228,7 +228,13 @@ bool ReadRobotsTxt(const MapCommandOptions& o, const sitemap::RunValues& values,
     if (!o.IndexableOnly)
         return true;
     try {
-        options.robotsTxt = sitemap::ReadSiteRobotsTxt(values.siteFolder);
+        bool ignored = false;
+        options.robotsTxt = sitemap::ReadCrawlerRules(values.siteFolder, values.baseUrl, &ignored);
+        if (ignored)
+            std::fprintf(stderr,
+                         "brindle-cli map: warning: %s is not read: crawlers read only the robots.txt at the root "
+                         "of %s's host\n",
+                         sitemap::RobotsTxtPath(values.siteFolder).c_str(), values.baseUrl.c_str());
     } catch (const sitemap::FileError& e) {
         std::fprintf(stderr, "brindle-cli map: %s\n", e.what());
         return false;

@@ -1,5 +1,6 @@
 #include "sitemap/robotsfile.h"
 
+#include "sitemap/linereader.h"
 #include "sitemap/textutil.h"
 #include "sitemap/urlescape.h"
 #include "sitemap/urlresolve.h"
@@ -97,10 +98,20 @@ void WriteSitemapLine(const std::string& siteFolder, std::string_view mapUrl)
         sysio::ReplaceWholeFile(path, updated);
 }
 
+std::shared_ptr<const RobotsTxt> ReadCrawlerRules(const std::string& siteFolder, std::string_view baseUrl,
+                                                  bool* ignored)
+{
+    const std::size_t path = PathStart(baseUrl);
+    const bool atRoot = path == baseUrl.size() || baseUrl.substr(path) == "/";
+    if (ignored)
+        *ignored = !atRoot && IsExistingFile(RobotsTxtPath(siteFolder));
+    return atRoot ? ReadSiteRobotsTxt(siteFolder) : nullptr;
+}
+
 std::optional<std::string> RobotsTxtOutOfReach(std::string_view baseUrl, std::string_view mapUrl)
 {
     const std::size_t path = PathStart(baseUrl);
-    if (baseUrl.substr(path) == "/" || path == baseUrl.size())
+    if (path == baseUrl.size() || baseUrl.substr(path) == "/")
         return std::nullopt;
     return "the site lies below its host's root (" + std::string(baseUrl) +
            "), and crawlers read only the host's own robots.txt: the site folder's is left as it is; add the line "

@@ -18,6 +18,12 @@ std::string RobotsTxtPath(const std::string& siteFolder);
 // FileError naming the file when it exists but cannot be read.
 std::shared_ptr<const RobotsTxt> ReadSiteRobotsTxt(const std::string& siteFolder);
 
+// The rules crawlers follow for the site at baseUrl: those of its folder's robots.txt when the
+// site lies at its host's root, none below it (crawlers read the host's own robots.txt alone).
+// ignored, when given, tells whether a robots.txt of the folder was passed over so.
+std::shared_ptr<const RobotsTxt> ReadCrawlerRules(const std::string& siteFolder, std::string_view baseUrl,
+                                                  bool* ignored = nullptr);
+
 // Where a map written to mapFile (an absolute path) is found on the site: inside the site
 // folder, the base URL and its path there; outside, the base URL and its file name, and
 // outsideSite set, for the file must then be uploaded to the site's root.

@@ -165,10 +165,16 @@ TEST_F(MapSiteFaults, DatesInTheFutureAreTheRunsStart)
 
 TEST_F(MapSiteFaults, ASiteBelowItsHostsRootGetsTheRobotsLineToAddThere)
 {
-    WriteFile(site / "robots.txt", "User-agent: *\nDisallow:\n");
+    // Crawlers never read /blog/robots.txt: it names no map, and it leaves out no page.
+    WriteFile(site / "robots.txt", "User-agent: *\nDisallow: /\n");
     const CliResult r = Map({"--robots-txt-sitemap"}, "https://example.org/blog/");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(ReadFile(site / "robots.txt"), "User-agent: *\nDisallow:\n") << "crawlers never read /blog/robots.txt";
+    EXPECT_EQ(ReadFile(site / "robots.txt"), "User-agent: *\nDisallow: /\n");
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"https://example.org/blog/about.html", "https://example.org/blog/"}));
+    EXPECT_NE(r.err.find("brindle-cli map: warning: " + site / "robots.txt" +
+                         " is not read: crawlers read only the robots.txt at the root of https://example.org/blog/'s host"),
+              std::string::npos)
+        << r.err;
     EXPECT_NE(r.err.find("add the line \"Sitemap: https://example.org/blog/sitemap.xml\" to "
                          "https://example.org/robots.txt\n"),
               std::string::npos)
