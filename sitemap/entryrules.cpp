@@ -200,10 +200,12 @@ std::vector<std::string> EntryRules::Warnings() const
     if (outsideSite_.pages > 0)
         warnings.push_back(std::to_string(outsideSite_.pages) + " page(s) name a canonical URL outside " + baseUrl_ +
                            " (" + outsideSite_.first + "): kept under their own URLs; is the base URL right?");
+    // When most pages name such a URL, the base URL's path is the likelier fault.
     if (noSuchPage_.pages > 0)
         warnings.push_back(std::to_string(noSuchPage_.pages) +
                            " page(s) name a canonical URL that no file of the site serves (" + noSuchPage_.first +
-                           "): kept under their own URLs");
+                           "): kept under their own URLs" +
+                           (noSuchPage_.pages * 2 > judged_ ? "; is the base URL right?" : ""));
     std::size_t leftOut = 0;
     for (const std::size_t count : leftOut_)
         leftOut += count;

@@ -189,7 +189,7 @@ std::optional<std::string> CopiedTreeWarning(DateSource source, std::span<const 
     // 90 % or more of the map's entries, counted in whole entries.
     if (most * 10 < entries * 9)
         return std::nullopt;
-    std::string text = "the last modification dates look like those of a copy: " + std::to_string(most) + " of " +
+    std::string text = "the last modification dates look like those of a copy or a fresh build: " + std::to_string(most) + " of " +
                        std::to_string(entries) + " entries fall in the same second";
     if (source == DateSource::Git)
         text += "; they are the file times of pages with no commit yet";

@@ -86,6 +86,14 @@ constexpr std::string_view kStyle[] = {
 constexpr std::string_view kAnchorStart = "<a href=\"";
 constexpr std::string_view kAnchorEnd = "</a>";
 
+// The host (and port) of an absolute URL.
+std::string_view HostOf(std::string_view url)
+{
+    const std::size_t start = url.find("://");
+    const std::string_view rest = start == std::string_view::npos ? url : url.substr(start + 3);
+    return rest.substr(0, rest.find('/'));
+}
+
 }  // namespace
 
 // One line of a folder's list as Tail writes it: a page, or a subfolder with its heading.
@@ -116,7 +124,9 @@ void TreeMapWriter::Head(LineWriter&)
     const std::string html = values_.siteFolder + "index.html";
     const PageFacts index = ReadPageFacts(IsExistingFile(html) ? html : values_.siteFolder + "index.htm");
     language_ = index.languageLinks.language;
-    indexTitle_ = TitleAsHtmlText(index.mapTitle);
+    // A stub that sends the reader on (a language's home, say) is titled by its target, if at all.
+    if (index.refreshUrl.empty())
+        indexTitle_ = TitleAsHtmlText(index.mapTitle);
 }
 
 void TreeMapWriter::WriteHead(LineWriter& out) const
@@ -130,8 +140,12 @@ void TreeMapWriter::WriteHead(LineWriter& out) const
     out.WriteLine("<meta charset=\"utf-8\">");
     out.WriteLine("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
     out.WriteLine("<meta name=\"generator\" content=\"Brindle\">");
-    out.WriteLine(siteName.empty() ? "<title>" + indexTitle_ + " Site Map</title>"
-                                   : "<title>Sitemap: " + siteName + "</title>");
+    if (!siteName.empty())
+        out.WriteLine("<title>Sitemap: " + siteName + "</title>");
+    else if (!indexTitle_.empty())
+        out.WriteLine("<title>" + indexTitle_ + " Site Map</title>");
+    else
+        out.WriteLine("<title>Sitemap: " + HtmlEscape(HostOf(values_.baseUrl)) + "</title>");
     for (const std::string_view line : kStyle)
         out.WriteLine(line);
     out.WriteLine("</head>");

@@ -120,6 +120,28 @@ TEST_F(TreeMap, NestedListsByFolder)
     EXPECT_NE(map.find("</ul>\r\n\t\t<p class=\"footer\">"), std::string::npos) << "the flat map's footer";
 }
 
+TEST(TreeMapTitle, AStubOrNoHomePageTitlesTheMapByTheHost)
+{
+    for (const char* home : {R"(<title>https://ex.org/en/</title><meta http-equiv="refresh" content="0; url=/en/">)", ""}) {
+        SCOPED_TRACE(home);
+        TestTree site, folder, out;
+        std::vector<Row> rows = {{"index.html", "en"}};
+        WriteFile(site / "en/index.html", Page("English"));
+        if (*home) {
+            WriteFile(site / "index.html", home);
+            rows.push_back({"index.html", ""});
+        }
+        MapOptions options;
+        options.htmlLayout = HtmlLayout::Tree;
+        options.style = MapStyle::Modern;
+        const auto writer = MakeWriter(MapKind::Common, MakeRunValues(site.Root(), "https://ex.org", 0, MapStyle::Modern),
+                                       folder.Root(), {}, options);
+        WriteMapFile(*writer, out / "map.html", rows);
+        const std::string map = ReadFile(out / "map.html");
+        EXPECT_NE(map.find("\n<title>Sitemap: ex.org</title>\n"), std::string::npos) << map;
+    }
+}
+
 TEST_F(TreeMap, TemplatesReplaceHeadAndFooter)
 {
     WriteFile(home / "header.html", "<html><body>\n<h1>Our pages</h1>\n");
@@ -206,7 +228,7 @@ TEST_P(TreeShape, ListsWhatPeopleLookFor)
 {
     const std::string map = WriteSite(GetParam().pages);
     const std::string& name = GetParam().siteName;
-    EXPECT_NE(map.find(name.empty() ? "<title> Site Map</title>\n" : "<title>Sitemap: " + name + "</title>\n"),
+    EXPECT_NE(map.find(name.empty() ? "<title>Sitemap: ex.org</title>\n" : "<title>Sitemap: " + name + "</title>\n"),
               std::string::npos)
         << map;
     EXPECT_NE(map.find(name.empty() ? "<h1>Sitemap</h1>\n" : "<h1>Sitemap: " + name + "</h1>\n"), std::string::npos)
