@@ -403,10 +403,6 @@ int StreamMaps(const MapCommandOptions& o, const sitemap::RunValues& values, sit
     return ToInt(failed ? ExitCode::Failure : ExitCode::Success);
 }
 
-}  // namespace
-
-namespace {
-
 // What the command line did not give takes the modern map's value, unless --classic asks for the
 // desktop's first-start maps, which are the values the options start with.
 void TakeStyleDefaults(CLI::App* map, MapCommandOptions& o)

@@ -22,7 +22,6 @@ std::optional<std::int64_t> ContentDating::Date(const Row& row, const std::strin
         return row.lastWriteTime;
     const std::optional<std::int64_t> kept = old_.KeptDate(url_, contentHash);
     const std::int64_t date = kept ? *kept : FileTime(values_, row, rowPath);
-    dates_.push_back(date);
     if (newLedger_ == NewLedger::Text) {
         AppendLedgerLine(ledgerText_, url_, contentHash, date);
         return date;

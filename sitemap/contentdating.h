@@ -37,9 +37,6 @@ public:
     // its time. FileError when a new page's file time cannot be read.
     std::optional<std::int64_t> Date(const Row& row, const std::string& rowPath, const std::string& contentHash);
 
-    // The entries' dates so far, for the warning about a copied tree.
-    const std::vector<std::int64_t>& Dates() const { return dates_; }
-
     // Puts the new ledger in place. FileError when it could not be written.
     void Commit();
     // NewLedger::Text: the new ledger's text so far.
@@ -51,7 +48,6 @@ private:
     std::string ledgerPath_;
     Ledger old_;
     ClaimSet urls_;
-    std::vector<std::int64_t> dates_;
     // Opened with the first line; a failure is kept for Commit, which the maps do not wait for.
     std::optional<AtomicFile> ledger_;
     std::optional<FileError> ledgerError_;

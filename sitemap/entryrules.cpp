@@ -51,6 +51,9 @@ bool IsFolderIndexPage(std::string_view rowPath, MapStyle style, std::string_vie
 {
     const std::size_t nameStart = NameStart(rowPath);
     const std::string_view name = rowPath.substr(nameStart);
+    // Asked of every row: most names are told apart by their first letter.
+    if (name.empty() || ((name[0] | 0x20) != 'i' && (name[0] | 0x20) != 'd'))
+        return false;
     const std::span<const std::string_view> names = IndexPageNames(style);
     for (std::size_t rank = 0; rank < names.size(); ++rank) {
         if (!EqualsNoCase(name, names[rank]))
@@ -85,9 +88,11 @@ std::string DropExtensionPath(std::string_view linkPath)
 
 std::size_t PolicyLinkLength(std::string_view rowPath, const MapOptions& options, std::string_view siteFolder)
 {
-    const std::size_t cleanLength = CleanLinkLength(rowPath, options.style, siteFolder);
     // The site folder's own index page is the root, however the other index pages are named.
-    if (cleanLength == 0 && RootFromIndexPage(options))
+    const bool rootPage = RootFromIndexPage(options) && NameStart(rowPath) == 0;
+    const std::size_t cleanLength =
+        options.cleanUrls || rootPage ? CleanLinkLength(rowPath, options.style, siteFolder) : rowPath.size();
+    if (cleanLength == 0 && rootPage)
         return 0;
     const std::size_t clean = options.cleanUrls ? cleanLength : rowPath.size();
     return options.dropExtension ? DropExtensionLength(rowPath.substr(0, clean)) : clean;

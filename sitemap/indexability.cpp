@@ -12,16 +12,18 @@ namespace {
 // Whether the name, without its extension, is an HTTP error status: "404", "500", "50x".
 bool IsErrorStatusName(std::string_view name)
 {
-    const std::string stem = AsciiLower(name.substr(0, name.find('.')));
+    const std::string_view stem = name.substr(0, name.find('.'));
     if (stem.size() != 3 || (stem[0] != '4' && stem[0] != '5'))
         return false;
-    if (stem.substr(1) == "0x")
+    if (stem[1] == '0' && (stem[2] | 0x20) == 'x')
         return true;
     return stem[1] >= '0' && stem[1] <= '9' && stem[2] >= '0' && stem[2] <= '9';
 }
 
 bool IsIndexName(std::string_view name)
 {
+    if (name.empty() || ((name[0] | 0x20) != 'i' && (name[0] | 0x20) != 'd'))
+        return false;
     for (const std::string_view index : kIndexPageNames)
         if (EqualsNoCase(name, index))
             return true;

@@ -174,14 +174,12 @@ TEST_F(MapPassTest, StreamedContentDatesEqualTheDatesOfTheHeldRows)
     for (const char* round : {"no ledger yet", "a copy with one page edited"}) {
         SCOPED_TRACE(round);
         writeHeld();
-        const auto dating = writeStreamed();
+        writeStreamed();
         const auto expected = FilesIn(held.Root());
         EXPECT_EQ(FilesIn(streamed.Root()), expected);
         ASSERT_EQ(expected.count("sitemap.xml.dates"), 1u);
-        // One ledger line and one date per URL: the page reached twice and the second docs index
-        // page give none.
+        // One ledger line per URL: the page reached twice and the second docs index page give none.
         EXPECT_EQ(Count(expected.at("sitemap.xml.dates"), "\n"), 11u);
-        EXPECT_EQ(dating->Dates().size(), 11u);
         // Every file new, one page with new bytes: only it may take its new time.
         for (const Row& row : rows)
             SetLastWriteTime(site / RowPath(row), UtcSeconds(2024, 1, 1, 0, 0, 0));
