@@ -19,6 +19,9 @@ locale_t FoldingLocale()
 
 char32_t Folded(char32_t c)
 {
+    // Most titles are ASCII: their letters need no table.
+    if (c < 0x80)
+        return c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c;
     if (const locale_t locale = FoldingLocale())
         return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), locale));
     return c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c;

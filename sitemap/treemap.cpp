@@ -8,6 +8,8 @@
 #include "sitemap/titlesuffix.h"
 #include "sitemap/urlescape.h"
 
+#include <cstdint>
+
 #include <algorithm>
 
 namespace sitemap {
@@ -236,23 +238,45 @@ std::vector<TreeMapWriter::Item> TreeMapWriter::ItemsOf(const Folder& folder) co
             item.folder = sub->heading && sub->children.empty() ? nullptr : sub;
             item.path += '/';
         }
-        item.key = TitleOrderKey(DecodeCharacterReferences(
-            item.link ? ShownText(*item.link) : std::string_view(item.path).substr(0, item.path.size() - 1)));
+        const std::string_view shown =
+            item.link ? ShownText(*item.link) : std::string_view(item.path).substr(0, item.path.size() - 1);
+        // Only a text with a reference needs decoding first.
+        item.key = TitleOrderKey(shown.find('&') == std::string_view::npos ? shown
+                                                                           : DecodeCharacterReferences(shown));
         items.push_back(std::move(item));
     }
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    // The order is found on indices, so that each item moves once.
+    std::vector<std::uint32_t> order(items.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&items](std::uint32_t x, std::uint32_t y) {
+        const Item& a = items[x];
+        const Item& b = items[y];
         const bool aFolder = a.folder != nullptr, bFolder = b.folder != nullptr;
         return aFolder != bFolder ? bFolder : a.key < b.key;
     });
+    std::vector<Item> ordered;
+    ordered.reserve(items.size());
+    for (const std::uint32_t i : order)
+        ordered.push_back(std::move(items[i]));
+    items = std::move(ordered);
     // Titles alike in one list are told apart by where they lead (the home page counts in the top list).
-    std::unordered_map<std::string_view, std::size_t> shown;
+    std::vector<std::string_view> shown;
+    shown.reserve(items.size() + 1);
     if (&folder == &folders_[0] && folder.heading)
-        ++shown[ShownText(links_[*folder.heading])];
+        shown.push_back(ShownText(links_[*folder.heading]));
     for (const Item& item : items)
         if (item.link)
-            ++shown[ShownText(*item.link)];
-    for (Item& item : items)
-        item.alike = item.link && shown[ShownText(*item.link)] > 1;
+            shown.push_back(ShownText(*item.link));
+    std::sort(shown.begin(), shown.end());
+    if (std::adjacent_find(shown.begin(), shown.end()) == shown.end())
+        return items;  // no two alike: the common case
+    for (Item& item : items) {
+        if (!item.link)
+            continue;
+        const auto [first, last] = std::equal_range(shown.begin(), shown.end(), ShownText(*item.link));
+        item.alike = last - first > 1;
+    }
     return items;
 }
 
@@ -275,9 +299,11 @@ void TreeMapWriter::WriteItems(LineWriter& out, const std::vector<Item>& items, 
         const std::string_view where = !item.alike ? std::string_view() : item.path.empty() ? UrlLastPart(*item.link)
                                                                                             : std::string_view(item.path);
         if (!item.folder) {
-            line = indent + "<li>";
+            line.assign(indent);
+            line += "<li>";
             AppendLink(line, *item.link, where);
-            out.WriteLine(line + "</li>");
+            line += "</li>";
+            out.WriteLine(line);
             continue;
         }
         const std::vector<Item> subItems = ItemsOf(*item.folder);
@@ -289,19 +315,25 @@ void TreeMapWriter::WriteItems(LineWriter& out, const std::vector<Item>& items, 
             AppendLink(heading, *item.link, where);
         else
             heading.assign(item.path, 0, item.path.size() - 1);
-        out.WriteLine(indent + "<li class=\"folder\">");
+        const auto writeLine = [&](std::string_view a, std::string_view b = {}, std::string_view c = {}) {
+            out.Write(indent);
+            out.Write(a);
+            out.Write(b);
+            out.WriteLine(c);
+        };
+        writeLine("<li class=\"folder\">");
         if (fold)
-            out.WriteLine(indent + "<details><summary>" + heading + "</summary>");
+            writeLine("<details><summary>", heading, "</summary>");
         else
-            out.WriteLine(indent + "<span class=\"heading\">" + heading + "</span>");
+            writeLine("<span class=\"heading\">", heading, "</span>");
         if (!subItems.empty()) {
-            out.WriteLine(indent + "<ul>");
+            writeLine("<ul>");
             WriteItems(out, subItems, indent + "\t");
-            out.WriteLine(indent + "</ul>");
+            writeLine("</ul>");
         }
         if (fold)
-            out.WriteLine(indent + "</details>");
-        out.WriteLine(indent + "</li>");
+            writeLine("</details>");
+        writeLine("</li>");
     }
 }
 
