@@ -484,7 +484,7 @@ void TfrmMain::RunGeneration()
     std::vector<sitemap::Row> rows;
     rows.reserve(foundFilesModel_->Rows().size());
     for (const weblist::TFoundFileRow& row : foundFilesModel_->Rows())
-        rows.push_back(sitemap::Row{row.Caption, row.RelativeFolder.str(), row.LastWriteTime});
+        rows.push_back(sitemap::Row{row.Caption, row.RelativeFolder.str(), row.LastWriteTime, false, row.RegularFile});
     ShowSavedMaps(WriteSelectedMaps(*this, values, rows, sitemap::ProgramFolder()));
 }
 

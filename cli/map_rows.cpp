@@ -1,4 +1,5 @@
 #include "cli/map_rows.h"
+#include "findfile/criteria.h"
 #include "findfile/filetime.h"
 
 #include <string_view>
@@ -62,4 +63,6 @@ void FillMapRow(sitemap::Row& Row, const std::string& Folder, const findfile::TS
     Row.caption.assign(Entry.Name);
     AssignRelativeFolder(Row.relativeFolder, Folder, LocalFolder);
     Row.lastWriteTime = findfile::FileTimeToUnixSeconds(Entry.LastWriteTime);
+    // A folder, a FIFO, a socket or a device (the system attribute) is no page.
+    Row.regularFile = (Entry.Attr & (findfile::faDirectory | findfile::faSysFile)) == 0;
 }

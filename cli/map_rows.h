@@ -10,7 +10,8 @@
 // folder the maps describe (absolute, ending with "/"): its relative folder is Folder below
 // LocalFolder, "/"-joined, empty for LocalFolder itself, and climbs with ".." for a folder
 // outside it (an --include elsewhere).
-// The row keeps the entry's last write time, so that the XML map need not read it again.
+// The row keeps the entry's last write time, so that the XML map need not read it again, and
+// whether it is a regular file.
 sitemap::Row MapRow(const std::string& Folder, const findfile::TSearchRec& Entry, const std::string& LocalFolder);
 
 // The same into a row whose strings are used again: no memory is taken while they have room.

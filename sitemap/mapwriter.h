@@ -22,6 +22,9 @@ struct Row {
     std::optional<std::int64_t> lastWriteTime = {};
     // lastWriteTime is the committer time of the page's newest commit, not a file time.
     bool datedByHistory = false;
+    // The entry is a regular file (links followed): only such a file is a page a server serves;
+    // a FIFO, a socket or a device gives no entry and is never read.
+    bool regularFile = true;
 };
 
 class MapWriter {

@@ -183,6 +183,10 @@ std::string RowPath(const Row& row)
 
 void AssignRowPath(std::string& path, const Row& row)
 {
+    if (!row.regularFile) {
+        path.clear();
+        return;
+    }
     if (row.relativeFolder.empty() || row.caption.empty()) {
         path = row.caption;
         return;

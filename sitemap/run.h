@@ -73,7 +73,8 @@ RunValues MakeRunValues(std::string_view folderText, std::string_view urlText, i
                         MapStyle style = MapStyle::Classic);
 
 // relativeFolder + "/" + caption (the caption alone for an empty folder), every byte kept: a
-// blank is part of a file name. Empty (a row without a caption) means the row gives no entry.
+// blank is part of a file name. Empty (a row without a caption, or no regular file) means the row
+// gives no entry.
 std::string RowPath(const Row& row);
 // The same into path, whose room is kept from one row to the next.
 void AssignRowPath(std::string& path, const Row& row);

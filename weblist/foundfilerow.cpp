@@ -3,6 +3,7 @@
 
 #include "weblist/relativefolder.h"
 
+#include "findfile/criteria.h"
 #include "findfile/direntry.h"
 
 #include <QDateTime>
@@ -83,6 +84,7 @@ TFoundFileRow BuildFoundFileRow(const std::string& Folder, TFoundEntry Entry,
     TFoundFileRow row;
     row.Caption = std::move(Entry.Name);
     row.SizeText = SizeText(Entry.Attr, Entry.Size);
+    row.RegularFile = (Entry.Attr & (findfile::faDirectory | findfile::faSysFile)) == 0;
     row.ModifiedText = ModifiedText(Entry.Time, locale);
     if (Entry.LastWriteTime != 0)
         row.LastWriteTime = findfile::FileTimeToUnixSeconds(Entry.LastWriteTime);

@@ -23,6 +23,8 @@ struct TFoundFileRow {
     // modification" then needs no second look at a file that may be gone or a dangling link.
     // Empty for a row that no search made.
     std::optional<std::int64_t> LastWriteTime = {};
+    // A regular file (links followed), not a folder, FIFO, socket or device: the maps list only these.
+    bool RegularFile = true;
 };
 
 // What a file-match report says about one entry; the search's TSearchRec carries these.

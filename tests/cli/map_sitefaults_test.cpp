@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -161,6 +162,23 @@ TEST_F(MapSiteFaults, DatesInTheFutureAreTheRunsStart)
                          "https://example.org/about.html (2100-01-01T00:00:00+00:00): written with the run's start\n"),
               std::string::npos)
         << r.err;
+}
+
+TEST_F(MapSiteFaults, OnlyRegularFilesArePages)
+{
+    // A FIFO and a device under page names: no server serves them, and reading them could hang.
+    ASSERT_EQ(::mkfifo((site / "fifo.html").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", site / "zero.html");
+    for (const std::vector<std::string>& style :
+         {std::vector<std::string>{}, {"--classic"}, {"--lastmod-from", "content"}}) {
+        SCOPED_TRACE(style.empty() ? "modern" : style[0]);
+        const CliResult r = Map(style);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> listed = Listed();
+        for (const std::string& url : listed)
+            EXPECT_TRUE(url.find("fifo") == std::string::npos && url.find("zero") == std::string::npos) << url;
+        EXPECT_EQ(ReadFile(site / "sitemap.html").find("fifo.html"), std::string::npos);
+    }
 }
 
 TEST_F(MapSiteFaults, ASiteBelowItsHostsRootGetsTheRobotsLineToAddThere)
