@@ -137,6 +137,15 @@ private slots:
         QCOMPARE(row.LastWriteTime, std::optional<std::int64_t>(1700000000));
     }
 
+    void onlyARegularFileIsAPage()
+    {
+        for (const std::uint32_t attr : {0x20u, 0x21u, 0x22u})
+            QVERIFY(BuildFoundFileRow("/site/", TFoundEntry{"a.html", attr, 1, 0}, "/site").RegularFile);
+        // A FIFO, socket or device carries the system attribute; a folder its own.
+        for (const std::uint32_t attr : {0x04u, 0x24u, 0x10u})
+            QVERIFY(!BuildFoundFileRow("/site/", TFoundEntry{"a.html", attr, 1, 0}, "/site").RegularFile);
+    }
+
     void rowInTheLocalFolderHasNoRelativeFolder_data()
     {
         QTest::addColumn<QString>("localFolder");
