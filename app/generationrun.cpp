@@ -100,20 +100,25 @@ std::vector<std::string> WriteAndOfferMap(TRunHost& host, sitemap::MapKind kind,
             own->Add(file);
         job.options.ownOutput = std::move(own);
     }
-    if (job.options.indexableOnly)
-        job.options.robotsTxt = sitemap::ReadCrawlerRules(values.siteFolder, values.baseUrl);
-    std::optional<sitemap::StagedMap> staged;
     std::vector<std::string> warnings;
+    const auto tell = [&warnings, toldWarnings](const std::string& message) {
+        if (!toldWarnings || toldWarnings->insert(message).second)
+            warnings.push_back(message);
+    };
+    if (job.options.indexableOnly) {
+        bool truncated = false;
+        job.options.robotsTxt = sitemap::ReadCrawlerRules(values.siteFolder, values.baseUrl, nullptr, &truncated);
+        if (truncated)
+            tell(sitemap::RobotsTxtTruncatedWarning(values.siteFolder));
+    }
+    std::optional<sitemap::StagedMap> staged;
     {
         TProgressPacer pacer(host, kind);
         sitemap::WalkHooks hooks;
         hooks.stopRequested = [&host] { return host.StopRequested(); };
         hooks.progress = [&pacer](std::size_t done, std::size_t total) { pacer.Row(done, total); };
         hooks.pageFacts = std::move(pageFacts);
-        hooks.warning = [&warnings, toldWarnings](const std::string& message) {
-            if (!toldWarnings || toldWarnings->insert(message).second)
-                warnings.push_back(message);
-        };
+        hooks.warning = tell;
         staged.emplace(sitemap::StageMap(job, rows, hooks));
     }
     if (!warnings.empty())
@@ -162,7 +167,8 @@ TWrittenMaps WriteSelectedMaps(TRunHost& host, const sitemap::RunValues& values,
     // Only after a run that saved the XML map and was not stopped: otherwise the old dates stay.
     if (!dated.ledgerPath.empty() && !written.xml.empty() && !host.StopRequested()) {
         dated.ledgerPath = sitemap::LedgerPathFor(written.xml.back());
-        sitemap::WriteLedger(dated);
+        if (const auto leftAlone = sitemap::WriteLedger(dated))
+            host.ShowMessage(QString::fromStdString(*leftAlone));
     }
     return written;
 }

@@ -228,8 +228,11 @@ bool ReadRobotsTxt(const MapCommandOptions& o, const sitemap::RunValues& values,
     if (!o.IndexableOnly)
         return true;
     try {
-        bool ignored = false;
-        options.robotsTxt = sitemap::ReadCrawlerRules(values.siteFolder, values.baseUrl, &ignored);
+        bool ignored = false, truncated = false;
+        options.robotsTxt = sitemap::ReadCrawlerRules(values.siteFolder, values.baseUrl, &ignored, &truncated);
+        if (truncated)
+            std::fprintf(stderr, "brindle-cli map: warning: %s\n",
+                         sitemap::RobotsTxtTruncatedWarning(values.siteFolder).c_str());
         if (ignored)
             std::fprintf(stderr,
                          "brindle-cli map: warning: %s is not read: crawlers read only the robots.txt at the root "
@@ -342,6 +345,8 @@ int StreamMaps(const MapCommandOptions& o, const sitemap::RunValues& values, sit
     if (contentDates && searched && contentDates->CorruptLines() > 0)
         std::fprintf(stderr, "brindle-cli map: warning: skipped %zu corrupt line(s) of the ledger %s\n",
                      contentDates->CorruptLines(), contentDates->LedgerPath().c_str());
+    if (contentDates && searched && !contentDates->LeftAlone().empty())
+        std::fprintf(stderr, "brindle-cli map: warning: %s\n", contentDates->LeftAlone().c_str());
     // What the XML map held before this run replaced it.
     std::vector<sitemap::MapUrl> urlsBefore;
     if (!o.Changes.empty() && searched)
@@ -681,8 +686,8 @@ int RunMap(const MapCommandOptions& o)
         failed = true;
     // The ledger only after a run that wrote everything: a failed one keeps the old dates.
     try {
-        if (!failed)
-            sitemap::WriteLedger(dated);
+        if (const auto leftAlone = failed ? std::nullopt : sitemap::WriteLedger(dated))
+            warnings.Tell(*leftAlone);
     } catch (const sitemap::FileError& e) {
         std::fprintf(stderr, "brindle-cli map: %s\n", e.what());
         failed = true;

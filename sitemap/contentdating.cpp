@@ -26,7 +26,7 @@ std::optional<std::int64_t> ContentDating::Date(const Row& row, const std::strin
         AppendLedgerLine(ledgerText_, url_, contentHash, date);
         return date;
     }
-    if (ledgerError_)
+    if (ledgerError_ || !LeftAlone().empty())
         return date;
     try {
         if (!ledger_)
@@ -45,6 +45,8 @@ void ContentDating::Commit()
 {
     if (ledgerError_)
         throw *ledgerError_;
+    if (!LeftAlone().empty())
+        return;
     if (!ledger_)
         ledger_.emplace(ledgerPath_);  // no entries: an empty ledger, as the maps are empty
     ledger_->Commit();

@@ -25,19 +25,22 @@ public:
     // dry run compares it with the file).
     enum class NewLedger { File, Text };
 
-    // Reads the old ledger at ledgerPath: FileError when it exists but cannot be read.
+    // Reads the old ledger at ledgerPath: FileError when it exists but cannot be read. A file
+    // that is no ledger (LeftAlone) dates nothing and is not replaced.
     ContentDating(const RunValues& values, const MapOptions& options, std::string ledgerPath,
                   NewLedger newLedger = NewLedger::File);
 
     const std::string& LedgerPath() const { return ledgerPath_; }
     std::size_t CorruptLines() const { return old_.corruptLines; }
+    // Why the file at LedgerPath is left as it is (ReadLedger's leftAlone); empty for a ledger.
+    const std::string& LeftAlone() const { return old_.leftAlone; }
 
     // The date of row's entry, its page's bytes hashing to contentHash. The first row of a URL
     // dates that URL's entry and gives its ledger line; a later one gives no entry and keeps
     // its time. FileError when a new page's file time cannot be read.
     std::optional<std::int64_t> Date(const Row& row, const std::string& rowPath, const std::string& contentHash);
 
-    // Puts the new ledger in place. FileError when it could not be written.
+    // Puts the new ledger in place, unless LeftAlone. FileError when it could not be written.
     void Commit();
     // NewLedger::Text: the new ledger's text so far.
     const std::string& LedgerText() const { return ledgerText_; }

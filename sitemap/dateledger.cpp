@@ -3,6 +3,7 @@
 #include "sitemap/fileerror.h"
 #include "sitemap/timestamp.h"
 #include "sysio/fileio.h"
+#include "sysio/replacefile.h"
 
 #include <xxhash.h>
 
@@ -26,6 +27,9 @@ bool IsLowerHex(std::string_view text)
 // The line's three fields, or false when it has another form.
 bool ParseLine(std::string_view line, LedgerLine& out)
 {
+    // A checkout may have turned the line ends into CR LF.
+    if (line.ends_with('\r'))
+        line.remove_suffix(1);
     const std::size_t first = line.find('\t');
     if (first == std::string_view::npos || first == 0)
         return false;
@@ -97,12 +101,21 @@ std::optional<std::int64_t> Ledger::KeptDate(std::string_view url, std::string_v
 
 std::string LedgerPathFor(const std::string& xmlMapFile)
 {
-    return xmlMapFile + ".dates";
+    const std::string_view map = xmlMapFile;
+    return std::string(map.ends_with(".gz") ? map.substr(0, map.size() - 3) : map) + ".dates";
 }
 
 Ledger ReadLedger(const std::string& path)
 {
     Ledger ledger;
+    // The ledger is replaced through a link, so one leading away could have any file replaced.
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (const auto end = sysio::LinkEndOutside(path, folder)) {
+        ledger.leftAlone = "the ledger " + path + " is a link leading out of the map's folder (to " + *end +
+                           "), so it is left as it is and no dates are kept";
+        return ledger;
+    }
     const std::optional<std::string> text = sysio::ReadWholeFile(path);
     if (!text)
         return ledger;
@@ -119,7 +132,20 @@ Ledger ReadLedger(const std::string& path)
             ++ledger.corruptLines;
         }
     }
+    // Not one line of ours: some other file stands where the ledger belongs.
+    if (ledger.Size() == 0 && ledger.corruptLines > 0) {
+        ledger.corruptLines = 0;
+        ledger.leftAlone = "the ledger " + path + " holds no ledger line, so it is left as it is and no dates are kept";
+    }
     return ledger;
+}
+
+std::optional<std::string> LedgerLeftAlone(const std::string& path)
+{
+    Ledger ledger = ReadLedger(path);
+    if (ledger.leftAlone.empty())
+        return std::nullopt;
+    return std::move(ledger.leftAlone);
 }
 
 void AppendLedgerLine(std::string& text, std::string_view url, std::string_view hash, std::int64_t date)

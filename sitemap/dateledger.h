@@ -50,6 +50,9 @@ public:
     std::size_t Size() const { return byUrl_.size(); }
 
     std::size_t corruptLines = 0;
+    // Why the file is no ledger of ours, which the run neither dates from nor replaces; empty
+    // for a ledger, or none.
+    std::string leftAlone;
 
 private:
     struct Known {
@@ -60,13 +63,19 @@ private:
     std::unordered_map<UrlHash, Known, UrlHashLow> byUrl_;
 };
 
-// The ledger's file: the XML map's file name with ".dates" appended.
+// The ledger's file: the XML map's file name without ".gz", with ".dates" appended, so that the
+// dates stay when gzip is switched on or off.
 std::string LedgerPathFor(const std::string& xmlMapFile);
 
-// Reads the lines "URL<TAB>HASH<TAB>DATE" (DATE as 2024-05-01T12:00:00Z); lines of another
-// form are counted in corruptLines and skipped. A missing file is an empty ledger; one that
-// cannot be read raises FileError.
+// Reads the lines "URL<TAB>HASH<TAB>DATE" (DATE as 2024-05-01T12:00:00Z, a line ending in LF or
+// CR LF); lines of another form are counted in corruptLines and skipped. A missing or empty file
+// is an empty ledger; one that cannot be read raises FileError. A file that is no ledger gives an
+// empty ledger with leftAlone saying so: one none of whose lines is a ledger line, or a link
+// leading out of the ledger's folder (the XML map's), which is not read either.
 Ledger ReadLedger(const std::string& path);
+
+// Why no ledger may be written at path (ReadLedger's leftAlone); nothing when one may.
+std::optional<std::string> LedgerLeftAlone(const std::string& path);
 
 // One line of the ledger, appended to text.
 void AppendLedgerLine(std::string& text, std::string_view url, std::string_view hash, std::int64_t date);

@@ -96,6 +96,8 @@ void DateFromContent(const RunValues& values, const MapOptions& options,
     if (dating.CorruptLines() > 0)
         dated.warnings.push_back("skipped " + std::to_string(dating.CorruptLines()) +
                                  " corrupt line(s) of the ledger " + ledgerPath);
+    if (!dating.LeftAlone().empty())
+        dated.warnings.push_back(dating.LeftAlone());
     auto memo = std::make_shared<PageFactsMemo>();
     memo->folder = values.siteFolder;
     memo->facts.resize(rows.size());
@@ -111,8 +113,10 @@ void DateFromContent(const RunValues& values, const MapOptions& options,
     }
     memo->complete = true;
     dated.pageFacts = std::move(memo);
-    dated.ledgerPath = ledgerPath;
-    dated.ledgerText = dating.LedgerText();
+    if (dating.LeftAlone().empty()) {
+        dated.ledgerPath = ledgerPath;
+        dated.ledgerText = dating.LedgerText();
+    }
 }
 
 }  // namespace
@@ -171,10 +175,15 @@ DatedRows DateRows(DateSource source, const RunValues& values, const MapOptions&
     return dated;
 }
 
-void WriteLedger(const DatedRows& dated)
+std::optional<std::string> WriteLedger(const DatedRows& dated)
 {
-    if (!dated.ledgerPath.empty())
-        sysio::ReplaceWholeFile(dated.ledgerPath, dated.ledgerText);
+    if (dated.ledgerPath.empty())
+        return std::nullopt;
+    // The desktop writes the ledger beside the map saved, which need not be where it was read.
+    if (auto leftAlone = LedgerLeftAlone(dated.ledgerPath))
+        return leftAlone;
+    sysio::ReplaceWholeFile(dated.ledgerPath, dated.ledgerText);
+    return std::nullopt;
 }
 
 std::optional<std::string> CopiedTreeWarning(DateSource source, std::span<const std::int64_t> fileTimes,

@@ -29,7 +29,8 @@ struct DatedRows {
     // datedByHistory); empty for the file times, which the rows carry already.
     std::vector<Row> rows;
     std::vector<std::string> warnings;  // for the person running, each said once
-    // Content: the ledger to write at ledgerPath once the maps are in place; empty otherwise.
+    // Content: the ledger to write at ledgerPath once the maps are in place; empty otherwise,
+    // and when the file there is no ledger (a warning says so).
     std::string ledgerPath;
     std::string ledgerText;
     // Content: the facts of every row's page, read in the same reading as its hash, for the
@@ -54,8 +55,9 @@ DatedRows DateRows(DateSource source, const RunValues& values, const MapOptions&
                    std::span<const Row> rows, const std::string& ledgerPath = {},
                    GitHistoryReader* gitHistory = nullptr);
 
-// Writes the ledger, if any, whole or not at all. FileError on failure.
-void WriteLedger(const DatedRows& dated);
+// Writes the ledger, if any, whole or not at all. A file at ledgerPath that is no ledger
+// (LedgerLeftAlone) is left as it is, and the warning saying so returned. FileError on failure.
+std::optional<std::string> WriteLedger(const DatedRows& dated);
 
 // A warning when at least 20 of the XML map's entries carry a file time (rather than a commit's)
 // and 90 % of its entries fall in one second, as after a copy or a checkout; it names the git

@@ -1,5 +1,6 @@
 #include "sitemap/robotsfile.h"
 
+#include "sitemap/fileerror.h"
 #include "sitemap/linereader.h"
 #include "sitemap/textutil.h"
 #include "sitemap/urlescape.h"
@@ -7,16 +8,58 @@
 #include "sysio/fileio.h"
 #include "sysio/replacefile.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+
+#include <sys/stat.h>
+
 namespace sitemap {
 
 namespace {
 
-// The URL's last path name: "https://x.org/maps/sitemap.xml" gives "sitemap.xml".
-std::string_view FileNameOf(std::string_view url)
+constexpr std::string_view kReadLimitText = "500 KiB";
+static_assert(kRobotsTxtReadLimit == 500 * 1024, "kReadLimitText names the limit");
+
+// What crawlers read of the file at path: its first kRobotsTxtReadLimit bytes, and when more
+// follow, of them the whole lines (truncated set); nothing when there is no file. A file that is
+// no regular file is an error, and is never opened, so that a FIFO cannot hold the run.
+std::optional<std::string> ReadAsCrawlersDo(const std::string& path, bool& truncated)
 {
-    url = url.substr(0, url.find_first_of("?#"));
-    const std::size_t slash = url.rfind('/');
-    return slash == std::string_view::npos ? url : url.substr(slash + 1);
+    truncated = false;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        throw FileError("Cannot open", path, errno);
+    }
+    if (!S_ISREG(st.st_mode))
+        throw FileError("Cannot read", path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    const sysio::RegularFile file = sysio::OpenRegularFile(path, sysio::LookFirst::No);
+    if (!file)
+        throw FileError("Cannot open", path, ENOENT);  // gone, or replaced, since the look
+    // One byte past the limit tells whether more follow, and whether a line ends at the limit.
+    std::string text;
+    text.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(file.size, kRobotsTxtReadLimit + 1)));
+    char buffer[64 * 1024];
+    while (text.size() <= kRobotsTxtReadLimit) {
+        const ssize_t n =
+            sysio::ReadSome(file.fd.get(), buffer, std::min(sizeof buffer, kRobotsTxtReadLimit + 1 - text.size()));
+        if (n < 0)
+            throw FileError("Cannot read", path, errno);
+        if (n == 0)
+            return text;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    truncated = true;
+    const bool lineEndsAtLimit = text[kRobotsTxtReadLimit] == '\n' || text[kRobotsTxtReadLimit] == '\r';
+    text.resize(kRobotsTxtReadLimit);
+    // A rule cut by the limit could forbid more than it says.
+    if (!lineEndsAtLimit) {
+        const std::size_t lastEnd = text.find_last_of("\r\n");
+        text.resize(lastEnd == std::string::npos ? 0 : lastEnd + 1);
+    }
+    return text;
 }
 
 // The URL of a "Sitemap:" line (key in any letter case, comment kept out); empty for another line.
@@ -37,12 +80,22 @@ std::string RobotsTxtPath(const std::string& siteFolder)
     return siteFolder + "robots.txt";
 }
 
-std::shared_ptr<const RobotsTxt> ReadSiteRobotsTxt(const std::string& siteFolder)
+std::shared_ptr<const RobotsTxt> ReadSiteRobotsTxt(const std::string& siteFolder, bool* truncated)
 {
-    const std::optional<std::string> text = sysio::ReadWholeFile(RobotsTxtPath(siteFolder));
+    bool cut = false;
+    const std::optional<std::string> text = ReadAsCrawlersDo(RobotsTxtPath(siteFolder), cut);
+    if (truncated)
+        *truncated = cut;
     if (!text)
         return nullptr;
     return std::make_shared<const RobotsTxt>(RobotsTxt::Parse(*text));
+}
+
+std::string RobotsTxtTruncatedWarning(const std::string& siteFolder)
+{
+    const std::string limit(kReadLimitText);
+    return RobotsTxtPath(siteFolder) + " is larger than " + limit + ": its rules past the first " + limit +
+           " are not applied, as crawlers read no further";
 }
 
 MapLocation LocateMap(const std::string& siteFolder, const std::string& baseUrl, const std::string& mapFile)
@@ -55,35 +108,35 @@ MapLocation LocateMap(const std::string& siteFolder, const std::string& baseUrl,
 
 std::string WithSitemapLine(std::string_view robots, std::string_view mapUrl)
 {
-    const std::string line = "Sitemap: " + std::string(mapUrl);
-    const std::string_view name = FileNameOf(mapUrl);
     std::string out;
-    bool placed = false;
+    bool named = false;
     std::size_t at = 0;
     while (at < robots.size()) {
         std::size_t end = robots.find('\n', at);
         end = end == std::string_view::npos ? robots.size() : end + 1;
         const std::string_view whole = robots.substr(at, end - at);
-        at = end;
         std::string_view text = whole;
+        if (at == 0 && text.starts_with(kUtf8ByteOrderMark))
+            text.remove_prefix(kUtf8ByteOrderMark.size());
+        at = end;
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
             text.remove_suffix(1);
-        const std::string_view url = SitemapLineUrl(text);
-        if (url.empty() || FileNameOf(url) != name) {
+        // Lines of other maps stay, whatever their names: another site's map on the same host
+        // (https://ex.org/blog/sitemap.xml) or another host's, are no old lines of this one.
+        if (SitemapLineUrl(text) != mapUrl) {
             out += whole;
             continue;
         }
-        if (!placed) {
-            out += line;
-            out += whole.substr(text.size());
-            placed = true;
-        }
+        if (!named)
+            out += whole;
+        named = true;
     }
-    if (!placed) {
+    if (!named) {
         const std::string_view lineBreak = robots.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
         if (!out.empty() && out.back() != '\n')
             out += lineBreak;
-        out += line;
+        out += "Sitemap: ";
+        out += mapUrl;
         out += lineBreak;
     }
     return out;
@@ -92,20 +145,38 @@ std::string WithSitemapLine(std::string_view robots, std::string_view mapUrl)
 void WriteSitemapLine(const std::string& siteFolder, std::string_view mapUrl)
 {
     const std::string path = RobotsTxtPath(siteFolder);
+    const std::string limit(kReadLimitText);
+    const auto refusal = [&path](int error, const std::string& why) {
+        return FileError("Cannot write", path, error, why + ", so it is left as it is");
+    };
+    // The file is replaced through a link: one leading away could have any file rewritten.
+    if (const auto end = sysio::LinkEndOutside(path, siteFolder))
+        throw refusal(EPERM, "it is a link leading out of the site folder (to " + *end + ")");
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            throw refusal(EINVAL, "it is no regular file");
+        if (static_cast<std::uint64_t>(st.st_size) > kRobotsTxtReadLimit)
+            throw refusal(EFBIG, "it is larger than the " + limit + " crawlers read");
+    }
     const std::string old = sysio::ReadWholeFile(path).value_or(std::string());
     const std::string updated = WithSitemapLine(old, mapUrl);
+    if (updated.size() > kRobotsTxtReadLimit)
+        throw refusal(EFBIG, "with the Sitemap line it would be larger than the " + limit + " crawlers read");
     if (updated != old)
         sysio::ReplaceWholeFile(path, updated);
 }
 
 std::shared_ptr<const RobotsTxt> ReadCrawlerRules(const std::string& siteFolder, std::string_view baseUrl,
-                                                  bool* ignored)
+                                                  bool* ignored, bool* truncated)
 {
     const std::size_t path = PathStart(baseUrl);
     const bool atRoot = path == baseUrl.size() || baseUrl.substr(path) == "/";
     if (ignored)
         *ignored = !atRoot && IsExistingFile(RobotsTxtPath(siteFolder));
-    return atRoot ? ReadSiteRobotsTxt(siteFolder) : nullptr;
+    if (truncated)
+        *truncated = false;
+    return atRoot ? ReadSiteRobotsTxt(siteFolder, truncated) : nullptr;
 }
 
 std::optional<std::string> RobotsTxtOutOfReach(std::string_view baseUrl, std::string_view mapUrl)

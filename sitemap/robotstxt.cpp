@@ -54,6 +54,8 @@ RobotsTxt RobotsTxt::Parse(std::string_view text)
     RobotsTxt robots;
     bool inGroupStart = false;  // the last line was a user-agent line
     bool groupForAll = false;
+    if (text.starts_with(kUtf8ByteOrderMark))
+        text.remove_prefix(kUtf8ByteOrderMark.size());
     std::size_t at = 0;
     while (at <= text.size()) {
         const std::size_t stop = text.find_first_of("\r\n", at);

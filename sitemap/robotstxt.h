@@ -8,11 +8,15 @@
 
 namespace sitemap {
 
+// What some editors put before a robots.txt's first line; crawlers read past it.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 class RobotsTxt {
 public:
     // Reads the rules of every group for "*" (user-agent names compared case-blind, several
     // user-agent lines may open one group, groups for "*" taken together). Lines that are no
-    // "key: value" and keys other than user-agent, allow and disallow are passed over.
+    // "key: value" and keys other than user-agent, allow and disallow are passed over; a leading
+    // UTF-8 byte order mark is no part of the first line.
     static RobotsTxt Parse(std::string_view text);
 
     struct Verdict {

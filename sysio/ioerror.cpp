@@ -9,4 +9,15 @@ IoError::IoError(const std::string& action, const std::string& path, int errorNu
 {
 }
 
+IoError::IoError(const std::string& action, const std::string& path, int errorNumber, const std::string& reason)
+    : IoError(action, path, errorNumber)
+{
+    text_ = action + " \"" + path + "\": " + reason;
+}
+
+const char* IoError::what() const noexcept
+{
+    return text_.empty() ? std::system_error::what() : text_.c_str();
+}
+
 }  // namespace sysio

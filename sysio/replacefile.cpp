@@ -141,6 +141,23 @@ std::string ReplacedPath(const std::string& path)
     return ec ? path : target.string();
 }
 
+std::optional<std::string> LinkEndOutside(const std::string& path, const std::string& folder)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return std::nullopt;
+    const std::string end = ReplacedPath(path);
+    std::error_code ec;
+    std::string inside = std::filesystem::weakly_canonical(folder, ec).string();
+    if (ec)
+        return end;  // the folder's own place is unknown: nothing counts as inside it
+    if (!inside.ends_with('/'))
+        inside += '/';
+    if (end.starts_with(inside))
+        return std::nullopt;
+    return end;
+}
+
 void ReplaceWholeFile(const std::string& path, std::string_view contents)
 {
     FileReplacement file(path);

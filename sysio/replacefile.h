@@ -3,7 +3,9 @@
 // the new one, never a part. One rule for every file the program writes:
 //   - a replaced file keeps its permission bits; a new one gets those of any new file (umask);
 //   - a target that is a symbolic link is written through: the file it leads to is replaced and
-//     the link stays, as editors do;
+//     the link stays, as editors do (a file the program keeps beside others, such as its ledger
+//     or a site's robots.txt, asks LinkEndOutside first, so that a link cannot lead a write
+//     anywhere);
 //   - a target that exists and is no regular file (a device such as /dev/null, a FIFO) is
 //     written in place, as shell redirection does;
 //   - the temporary name is short whatever the target's name, so a target whose name is as long
@@ -12,6 +14,7 @@
 
 #include "sysio/uniquefd.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -59,6 +62,11 @@ private:
 
 // The file a replacement of path writes: the end of its chain of symbolic links, else path.
 std::string ReplacedPath(const std::string& path);
+
+// Where a replacement of path would write, when path is a symbolic link whose chain ends
+// outside folder (links within folder and the folder's own place followed); nothing for a path
+// that is no link or whose links stay inside.
+std::optional<std::string> LinkEndOutside(const std::string& path, const std::string& folder);
 
 // Replaces path's content with contents by the rule above. Throws IoError, leaving path as it
 // was and no temporary file behind.

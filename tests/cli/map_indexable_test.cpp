@@ -132,17 +132,14 @@ TEST_F(MapIndexable, RobotsTxtNamesTheMap)
                                     site.PathOf("maps/sitemap.xml"), "--robots-txt-sitemap", "--quiet", site.Root()});
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(again.err, "");
-    EXPECT_EQ(ReadFile(site / "robots.txt"), "User-agent: *\r\nDisallow: /private/\r\n"
-                                             "Sitemap: https://example.com/maps/sitemap.xml\r\n"
-                                             "Sitemap: https://example.com/news.xml\r\n");
+    // Every other map's line stays, another host's of the same name too.
+    EXPECT_EQ(ReadFile(site / "robots.txt"), rules + "Sitemap: https://example.com/maps/sitemap.xml\r\n");
     // Outside, by its name at the site's root, with a warning; the gzip map is another name.
     const CliResult outside = Map({"--type", "google", "--gzip", "--robots-txt-sitemap"});
     ASSERT_EQ(outside.status, 0) << outside.err;
     EXPECT_NE(outside.err.find("the file must be uploaded to the site's root"), std::string::npos) << outside.err;
-    EXPECT_EQ(ReadFile(site / "robots.txt"), "User-agent: *\r\nDisallow: /private/\r\n"
-                                             "Sitemap: https://example.com/maps/sitemap.xml\r\n"
-                                             "Sitemap: https://example.com/news.xml\r\n"
-                                             "Sitemap: https://example.com/sitemap.xml.gz\r\n");
+    EXPECT_EQ(ReadFile(site / "robots.txt"), rules + "Sitemap: https://example.com/maps/sitemap.xml\r\n"
+                                                     "Sitemap: https://example.com/sitemap.xml.gz\r\n");
 }
 
 TEST_F(MapIndexable, Errors)

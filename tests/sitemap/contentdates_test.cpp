@@ -1,6 +1,7 @@
 // Dates kept by the content ledger: a copied site keeps its map byte for byte, an edited page
 // alone takes a new date, a corrupt ledger line is skipped with one warning; and the warning on
 // entries whose file times all fall in one second.
+#include "sitemap/contentdating.h"
 #include "sitemap/dateledger.h"
 #include "sitemap/fileerror.h"
 #include "sitemap/mapjob.h"
@@ -14,6 +15,7 @@ namespace sitemap {
 namespace {
 
 using testing::ReadFile;
+using testing::ReplaceAll;
 using testing::SetLastWriteTime;
 using testing::WriteFile;
 namespace fs = std::filesystem;
@@ -111,6 +113,156 @@ TEST(ContentDates, CorruptLedgerLinesAreSkippedWithOneWarning)
               std::string::npos)
         << again;
     EXPECT_EQ(ReadLedger(LedgerPathFor(map)).corruptLines, 0u);
+}
+
+TEST(ContentDates, ALedgerWithCrLfLineEndsKeepsItsDates)
+{
+    testsupport::TestTree original, copy, out;
+    MakeSite(original.Root(), kOld);
+    const std::string map = out / "sitemap.xml";
+    const std::string first = MapWithContentDates(original.Root(), map);
+    std::string ledger = ReadFile(LedgerPathFor(map));
+    ReplaceAll(ledger, "\n", "\r\n");  // as git's autocrlf checks it out
+    WriteFile(LedgerPathFor(map), ledger);
+    MakeSite(copy.Root(), kOld + 86400 * 400);
+    std::vector<std::string> warnings;
+    EXPECT_EQ(MapWithContentDates(copy.Root(), map, &warnings), first);
+    EXPECT_TRUE(warnings.empty()) << warnings[0];
+}
+
+TEST(ContentDates, TheLedgerIsNamedAfterTheMapWithoutGz)
+{
+    // Switching gzip on or off must find the same ledger.
+    EXPECT_EQ(LedgerPathFor("/srv/out/sitemap.xml"), "/srv/out/sitemap.xml.dates");
+    EXPECT_EQ(LedgerPathFor("/srv/out/sitemap.xml.gz"), "/srv/out/sitemap.xml.dates");
+    EXPECT_EQ(LedgerPathFor("map.gz"), "map.dates");
+}
+
+// A copy of the system's account list, the kind of file a link could lead the ledger to.
+std::string PasswdCopy(const std::string& path)
+{
+    std::error_code ec;
+    if (!fs::copy_file("/etc/passwd", path, ec))
+        WriteFile(path, "root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n");
+    return ReadFile(path);
+}
+
+struct ForeignCase {
+    const char* name;
+    // Puts something at the ledger's place in out, elsewhere being a folder outside it that
+    // holds a real ledger (sitemap.xml.dates); returns the file that must stay as it is.
+    std::string (*make)(const std::string& ledger, const testsupport::TestTree& out,
+                        const testsupport::TestTree& elsewhere);
+    const char* message;
+};
+
+void PrintTo(const ForeignCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ForeignLedger : public ::testing::TestWithParam<ForeignCase> {};
+
+TEST_P(ForeignLedger, IsLeftAsItIsAndKeepsNoDates)
+{
+    testsupport::TestTree original, copy, out, elsewhere;
+    MakeSite(original.Root(), kOld);
+    MapWithContentDates(original.Root(), elsewhere / "sitemap.xml");
+    const std::string map = out / "sitemap.xml";
+    const std::string ledger = LedgerPathFor(map);
+    const std::string kept = GetParam().make(ledger, out, elsewhere);
+    const std::string before = ReadFile(kept);
+    const bool link = fs::is_symlink(ledger);
+    MakeSite(copy.Root(), kOld + 86400 * 400);
+
+    // Dated as the desktop and a dry run date: every row first.
+    std::vector<std::string> warnings;
+    const std::string xml = MapWithContentDates(copy.Root(), map, &warnings);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("the ledger " + ledger), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find(GetParam().message), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("so it is left as it is and no dates are kept"), std::string::npos) << warnings[0];
+    EXPECT_EQ(xml.find("2017-07-14"), std::string::npos) << "no date came from the file: " << xml;
+    EXPECT_EQ(ReadFile(kept), before);
+    EXPECT_EQ(fs::is_symlink(ledger), link);
+
+    // The desktop writes the ledger beside the map saved, which it did not read.
+    DatedRows dated;
+    dated.ledgerPath = ledger;
+    dated.ledgerText = ReadFile(elsewhere / "sitemap.xml.dates");
+    const std::optional<std::string> told = WriteLedger(dated);
+    ASSERT_TRUE(told);
+    EXPECT_NE(told->find(GetParam().message), std::string::npos) << *told;
+    EXPECT_EQ(ReadFile(kept), before);
+
+    // Dated as the command line streams the rows.
+    const RunValues values = MakeRunValues(copy.Root(), "https://example.com", 0);
+    ContentDating dating(values, {}, ledger);
+    EXPECT_NE(dating.LeftAlone().find(GetParam().message), std::string::npos) << dating.LeftAlone();
+    EXPECT_EQ(dating.CorruptLines(), 0u);
+    for (const Row& row : SiteRows())
+        EXPECT_EQ(dating.Date(row, RowPath(row), ContentHash(ReadFile(copy / RowPath(row)))), kOld + 86400 * 400);
+    dating.Commit();
+    EXPECT_EQ(ReadFile(kept), before);
+    EXPECT_EQ(fs::is_symlink(ledger), link);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ForeignLedger,
+    ::testing::Values(
+        ForeignCase{"LinkToACopyOfPasswd",
+                    [](const std::string& ledger, const testsupport::TestTree&, const testsupport::TestTree& elsewhere) {
+                        const std::string victim = elsewhere / "passwd";
+                        PasswdCopy(victim);
+                        fs::create_symlink(victim, ledger);
+                        return victim;
+                    },
+                    "is a link leading out of the map's folder (to "},
+        // A real ledger, but not the map's own: it is not read either.
+        ForeignCase{"LinkToAnotherMapsLedger",
+                    [](const std::string& ledger, const testsupport::TestTree&, const testsupport::TestTree& elsewhere) {
+                        fs::create_symlink("../" + elsewhere.Folder().filename().string() + "/sitemap.xml.dates", ledger);
+                        return elsewhere / "sitemap.xml.dates";
+                    },
+                    "is a link leading out of the map's folder"},
+        ForeignCase{"OtherFileInItsPlace",
+                    [](const std::string& ledger, const testsupport::TestTree&, const testsupport::TestTree&) {
+                        PasswdCopy(ledger);
+                        return ledger;
+                    },
+                    "holds no ledger line"},
+        ForeignCase{"LinkWithinTheFolderToAnotherFile",
+                    [](const std::string& ledger, const testsupport::TestTree& out, const testsupport::TestTree&) {
+                        const std::string other = out / "etc/passwd";
+                        fs::create_directories(out / "etc");
+                        PasswdCopy(other);
+                        fs::create_symlink("etc/passwd", ledger);
+                        return other;
+                    },
+                    "holds no ledger line"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ContentDates, ALinkWithinTheMapsFolderIsFollowedAndAnEmptyFileIsALedger)
+{
+    testsupport::TestTree original, copy, out;
+    MakeSite(original.Root(), kOld);
+    const std::string map = out / "sitemap.xml";
+    const std::string first = MapWithContentDates(original.Root(), map);
+    const std::string ledger = ReadFile(LedgerPathFor(map));
+    fs::create_directories(out / "dates");
+    fs::rename(LedgerPathFor(map), out / "dates/ledger");
+    fs::create_symlink("dates/ledger", LedgerPathFor(map));
+    MakeSite(copy.Root(), kOld + 86400 * 400);
+    std::vector<std::string> warnings;
+    EXPECT_EQ(MapWithContentDates(copy.Root(), map, &warnings), first) << "the dates kept";
+    EXPECT_TRUE(warnings.empty()) << warnings[0];
+    EXPECT_TRUE(fs::is_symlink(LedgerPathFor(map)));
+    EXPECT_EQ(ReadFile(out / "dates/ledger"), ledger);
+
+    WriteFile(out / "dates/ledger", "");
+    EXPECT_NE(MapWithContentDates(copy.Root(), map, &warnings), first) << "no dates to keep";
+    EXPECT_TRUE(warnings.empty()) << warnings[0];
+    EXPECT_EQ(Lines(ReadFile(out / "dates/ledger")).size(), 4u);
 }
 
 TEST(ContentDates, TheMapsRecallTheFactsReadWithTheHashes)

@@ -92,6 +92,14 @@ TEST(RobotsTxt, GroupsForEveryCrawler)
     EXPECT_TRUE(RobotsTxt::Parse("User-agent: foobot\nDisallow: /\n").Empty());
 }
 
+TEST(RobotsTxt, AByteOrderMarkIsNoPartOfTheFirstLine)
+{
+    const RobotsTxt robots = RobotsTxt::Parse("\xEF\xBB\xBFUser-agent: *\r\nDisallow: /private\r\n");
+    EXPECT_FALSE(robots.Check("/private/a.html").allowed);
+    // Only at the start: elsewhere the bytes belong to the line.
+    EXPECT_TRUE(RobotsTxt::Parse("User-agent: *\n\xEF\xBB\xBF" "Disallow: /private\n").Check("/private").allowed);
+}
+
 TEST(RobotsTxt, PatternMatching)
 {
     EXPECT_TRUE(RobotsPatternMatches("/a*b*c", "/axxbyyc/more"));

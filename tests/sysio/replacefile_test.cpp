@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -132,6 +133,47 @@ TEST(ReplaceWholeFile, ALinkInAnotherFolderIsWrittenThroughThere)
     EXPECT_EQ(st.st_mode & 07777, 0604u);
     EXPECT_EQ(CountEntries(dir.Folder()), 1);
     EXPECT_EQ(CountEntries(other.Folder()), 1);
+}
+
+// Whether a write through a link stays inside a folder: site holds the file, other lies beside it.
+TEST(LinkEndOutside, TellsWhereAWriteThroughALinkWouldLeaveTheFolder)
+{
+    TestTree site, other;
+    WriteBytes(site / "real", "x");
+    WriteBytes(other / "victim", "x");
+    std::filesystem::create_directories(site / "sub");
+    WriteBytes(site / "sub/real", "x");
+    namespace fs = std::filesystem;
+    fs::create_symlink("real", site / "inside");
+    fs::create_symlink("sub/real", site / "intoSub");
+    fs::create_symlink(other / "victim", site / "out");
+    fs::create_symlink("out", site / "chainOut");
+    fs::create_symlink("../" + site.Folder().filename().string() + "/real", site / "outAndBack");
+    // A link to nothing is replaced itself, wherever it points.
+    fs::create_symlink(other / "missing", site / "dangling");
+    fs::create_symlink(site.Folder(), other / "siteLink");
+
+    EXPECT_EQ(LinkEndOutside(site / "real", site.Root()), std::nullopt) << "no link";
+    EXPECT_EQ(LinkEndOutside(site / "missing", site.Root()), std::nullopt) << "nothing there";
+    EXPECT_EQ(LinkEndOutside(site / "inside", site.Root()), std::nullopt);
+    EXPECT_EQ(LinkEndOutside(site / "intoSub", site.Root()), std::nullopt);
+    EXPECT_EQ(LinkEndOutside(site / "outAndBack", site.Root()), std::nullopt);
+    EXPECT_EQ(LinkEndOutside(site / "dangling", site.Root()), std::nullopt);
+    EXPECT_EQ(LinkEndOutside(other / "siteLink/inside", other / "siteLink"), std::nullopt) << "folder by a link";
+    EXPECT_EQ(LinkEndOutside(site / "out", site.Root()), other / "victim");
+    EXPECT_EQ(LinkEndOutside(site / "chainOut", site.Root()), other / "victim");
+    EXPECT_EQ(LinkEndOutside(site / "intoSub", site / "sub"), std::nullopt) << "the end lies in the folder";
+}
+
+TEST(IoError, AReasonOfOurOwnTakesThePlaceOfTheSystems)
+{
+    const IoError plain("Cannot write", "/srv/x", ENOENT);
+    EXPECT_EQ(std::string(plain.what()), std::string("Cannot write \"/srv/x\": ") + std::strerror(ENOENT));
+    const IoError own("Cannot write", "/srv/x", EPERM, "it is a link, so it is left as it is");
+    const IoError copy = own;
+    EXPECT_STREQ(copy.what(), "Cannot write \"/srv/x\": it is a link, so it is left as it is");
+    EXPECT_EQ(copy.errorNumber(), EPERM);
+    EXPECT_EQ(copy.path(), "/srv/x");
 }
 
 TEST(ReplaceWholeFile, ADeviceOrAFifoIsWrittenInPlace)
