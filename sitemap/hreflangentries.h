@@ -44,8 +44,8 @@ private:
         std::vector<std::string> unusable;    // hrefs that are no http(s) URL, or bad languages
         std::vector<std::string> leftOut;     // alternates naming pages the map leaves out
     };
-    // A URL as the map names it: fileUrl aliases lead to their entry's loc.
-    const std::string& Canonical(const std::string& url) const;
+    // mapUrl_, asked once per URL: the pages of a group all name the same versions.
+    const std::optional<std::string>& MapUrlOf(const std::string& url);
     std::string LinkLine(std::string_view hreflang, std::string_view url) const;
 
     std::string_view lineEnd_;
@@ -53,6 +53,7 @@ private:
     std::vector<Page> pages_;  // only pages that name versions
     std::unordered_map<std::string, std::string> inMap_;  // every loc and file URL -> loc
     std::unordered_map<std::string, std::size_t> pageOf_;  // loc -> index in pages_
+    std::unordered_map<std::string, std::optional<std::string>> mapped_;  // mapUrl_'s answers
 };
 
 // Whether text is a language tag as hreflang takes it (letters, digits and "-", beginning
