@@ -114,28 +114,28 @@ std::vector<std::string> HreflangEntries::Warnings() const
         std::size_t page = kNoPage;        // index in pages_
     };
     const auto naming = [](std::size_t from, std::size_t to) { return static_cast<std::uint64_t>(from) << 32 | to; };
-    std::size_t links = 0;
+    std::size_t linkCount = 0;
     for (const Page& page : pages_)
-        links += page.alternates.size();
-    std::vector<Named> named;
-    named.reserve(links);
-    std::unordered_set<std::uint64_t> names(links);
+        linkCount += page.alternates.size();
+    std::vector<Named> targets;
+    targets.reserve(linkCount);
+    std::unordered_set<std::uint64_t> links(linkCount);
     for (std::size_t from = 0; from < pages_.size(); ++from) {
         for (const std::string& alternate : pages_[from].alternates) {
-            Named& it = named.emplace_back();
+            Named& target = targets.emplace_back();
             const auto loc = inMap_.find(alternate);
             if (loc == inMap_.end())
                 continue;
-            it.loc = &loc->second;
+            target.loc = &loc->second;
             if (const auto to = pageOf_.find(loc->second); to != pageOf_.end()) {
-                it.page = to->second;
-                names.insert(naming(from, it.page));
+                target.page = to->second;
+                links.insert(naming(from, target.page));
             }
         }
     }
 
     std::vector<std::string> warnings;
-    auto next = named.begin();
+    auto next = targets.begin();
     for (const Page& page : pages_) {
         const std::size_t self = pageOf_.at(page.url);
         std::vector<std::string> faults;
@@ -146,11 +146,11 @@ std::vector<std::string> HreflangEntries::Warnings() const
         for (const std::string& leftOut : page.leftOut)
             faults.push_back("names " + leftOut + ", which the map leaves out");
         for (const std::string& alternate : page.alternates) {
-            const Named& it = *next++;
-            if (!it.loc)
+            const Named& target = *next++;
+            if (!target.loc)
                 faults.push_back("names " + alternate + ", which is not in the map");
-            else if (it.page == kNoPage || !names.contains(naming(it.page, self)))
-                faults.push_back(*it.loc + " does not name it back");
+            else if (target.page == kNoPage || !links.contains(naming(target.page, self)))
+                faults.push_back(*target.loc + " does not name it back");
         }
         if (faults.empty())
             continue;

@@ -20,7 +20,8 @@ public:
     // names, nothing when the map leaves that page out, or the URL itself.
     using MapUrl = std::function<std::optional<std::string>(const std::string& url)>;
 
-    // lineEnd ends every line; mapUrl, when given, turns each alternate into the map's URL.
+    // lineEnd ends every line; mapUrl, when given, turns each alternate into the map's URL (it
+    // is asked once for each URL, however many pages name it).
     explicit HreflangEntries(std::string_view lineEnd = "\r\n", MapUrl mapUrl = {});
 
     // The lines (each "<xhtml:link .../>" and a line end) for the entry whose loc is pageUrl,
