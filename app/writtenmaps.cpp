@@ -1,6 +1,7 @@
 #include "app/writtenmaps.h"
 
 #include "sitemap/dateledger.h"
+#include "sitemap/textutil.h"
 
 #include <QFile>
 #include <QStringList>
@@ -82,8 +83,10 @@ QString MapWarningsMessage(const std::vector<std::string>& warnings)
 {
     constexpr std::size_t kShown = 10;
     QString text = QStringLiteral("Writing the map noticed %1 thing(s) to look at:").arg(warnings.size());
+    // A page's control characters and bytes of no UTF-8 are shown as escapes, as the command
+    // line shows them, rather than breaking the list's lines.
     for (std::size_t i = 0; i < warnings.size() && i < kShown; ++i)
-        text += QStringLiteral("\n") + QString::fromUtf8(warnings[i].data(), static_cast<qsizetype>(warnings[i].size()));
+        text += QStringLiteral("\n") + QString::fromStdString(sitemap::VisibleText(warnings[i]));
     if (warnings.size() > kShown)
         text += QStringLiteral("\n... and %1 more.").arg(warnings.size() - kShown);
     return text;

@@ -22,6 +22,7 @@
 #include "sitemap/mapchanges.h"
 #include "sitemap/ownoutput.h"
 #include "sitemap/pagedates.h"
+#include "sitemap/textutil.h"
 #include "sitemap/urlpattern.h"
 #include "sysio/replacefile.h"
 
@@ -139,7 +140,7 @@ public:
     void Tell(const std::string& message)
     {
         if (told_.insert(message).second)
-            std::fprintf(stderr, "brindle-cli map: warning: %s\n", message.c_str());
+            std::fprintf(stderr, "brindle-cli map: warning: %s\n", sitemap::VisibleText(message).c_str());
     }
 
 private:

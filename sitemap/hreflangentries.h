@@ -20,7 +20,8 @@ public:
     // names, nothing when the map leaves that page out, or the URL itself.
     using MapUrl = std::function<std::optional<std::string>(const std::string& url)>;
 
-    // lineEnd ends every line; mapUrl, when given, turns each alternate into the map's URL.
+    // lineEnd ends every line; mapUrl, when given, turns each alternate into the map's URL (it
+    // is asked once for each URL, however many pages name it).
     explicit HreflangEntries(std::string_view lineEnd = "\r\n", MapUrl mapUrl = {});
 
     // The lines (each "<xhtml:link .../>" and a line end) for the entry whose loc is pageUrl,
@@ -44,8 +45,8 @@ private:
         std::vector<std::string> unusable;    // hrefs that are no http(s) URL, or bad languages
         std::vector<std::string> leftOut;     // alternates naming pages the map leaves out
     };
-    // A URL as the map names it: fileUrl aliases lead to their entry's loc.
-    const std::string& Canonical(const std::string& url) const;
+    // mapUrl_, asked once per URL: the pages of a group all name the same versions.
+    const std::optional<std::string>& MapUrlOf(const std::string& url);
     std::string LinkLine(std::string_view hreflang, std::string_view url) const;
 
     std::string_view lineEnd_;
@@ -53,6 +54,7 @@ private:
     std::vector<Page> pages_;  // only pages that name versions
     std::unordered_map<std::string, std::string> inMap_;  // every loc and file URL -> loc
     std::unordered_map<std::string, std::size_t> pageOf_;  // loc -> index in pages_
+    std::unordered_map<std::string, std::optional<std::string>> mapped_;  // mapUrl_'s answers
 };
 
 // Whether text is a language tag as hreflang takes it (letters, digits and "-", beginning

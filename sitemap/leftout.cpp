@@ -1,16 +1,8 @@
 #include "sitemap/leftout.h"
 
+#include "sitemap/textutil.h"
+
 namespace sitemap {
-
-namespace {
-
-void AppendField(std::string& out, std::string_view field)
-{
-    for (const char c : field)
-        out += c == '\t' || c == '\r' || c == '\n' ? ' ' : c;
-}
-
-}  // namespace
 
 std::string_view ReasonWord(LeaveOutReason reason)
 {
@@ -56,11 +48,11 @@ std::string LeftOutReport(const std::vector<LeftOutPage>& pages)
 {
     std::string out;
     for (const LeftOutPage& page : pages) {
-        AppendField(out, page.url);
+        out += VisibleText(page.url);
         out += '\t';
         out += ReasonWord(page.reason);
         out += '\t';
-        AppendField(out, page.detail);
+        out += VisibleText(page.detail);
         out += '\n';
     }
     return out;

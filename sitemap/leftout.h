@@ -41,7 +41,9 @@ private:
 };
 
 // One line per page: URL, reason word and detail, separated by tabs, each line ending in "\n".
-// Tabs and line breaks inside a field become blanks, so that every page stays one line.
+// Inside a field, tabs, line breaks, other control characters and backslashes are shown as
+// escapes (VisibleText: \t, \n, \x1b, \\), so that every page stays one line and no field
+// commands the terminal that shows the file.
 std::string LeftOutReport(const std::vector<LeftOutPage>& pages);
 
 }  // namespace sitemap

@@ -16,6 +16,46 @@ constexpr bool IsBlank(char c)
     return static_cast<unsigned char>(c) <= 0x20;
 }
 
+constexpr char kLowerHex[] = "0123456789abcdef";
+
+// The length of the valid UTF-8 sequence that text begins with (not empty), or 0 when its first
+// byte begins none: no overlong forms, surrogates or code points past U+10FFFF.
+std::size_t Utf8SequenceLength(std::string_view text)
+{
+    const auto byte = [text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the bounds of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : low;
+        high = lead == 0xED ? 0x9F : high;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : low;
+        high = lead == 0xF4 ? 0x8F : high;
+    } else {
+        return 0;
+    }
+    if (text.size() < length || byte(1) < low || byte(1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if ((byte(i) & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+
+void AppendHexEscape(std::string& out, std::string_view prefix, unsigned char value)
+{
+    out += prefix;
+    out += kLowerHex[value >> 4];
+    out += kLowerHex[value & 15];
+}
+
 }  // namespace
 
 std::string_view TrimBlanks(std::string_view text)
@@ -88,6 +128,51 @@ int HexDigitValue(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
+}
+
+std::string VisibleText(std::string_view text)
+{
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+            shown += text[at++];
+            continue;
+        }
+        if (byte < 0x80) {
+            switch (byte) {
+            case '\\':
+                shown += "\\\\";
+                break;
+            case '\t':
+                shown += "\\t";
+                break;
+            case '\n':
+                shown += "\\n";
+                break;
+            case '\r':
+                shown += "\\r";
+                break;
+            default:
+                AppendHexEscape(shown, "\\x", byte);
+            }
+            ++at;
+            continue;
+        }
+        const std::size_t length = Utf8SequenceLength(text.substr(at));
+        if (length == 0) {
+            AppendHexEscape(shown, "\\x", byte);
+            ++at;
+        } else if (byte == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0) {
+            AppendHexEscape(shown, "\\u00", static_cast<unsigned char>(text[at + 1]));
+            at += 2;
+        } else {
+            shown.append(text, at, length);
+            at += length;
+        }
+    }
+    return shown;
 }
 
 void AppendUtf8(std::string& out, char32_t c)

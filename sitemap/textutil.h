@@ -27,4 +27,11 @@ void AppendUtf8(std::string& out, char32_t c);
 // The value of a hexadecimal digit (either letter case), or -1 for any other byte.
 int HexDigitValue(char c);
 
+// text as a terminal or one field of a tab-separated line may show it, so that a page's bytes
+// can neither command the terminal nor break the line: tab, line feed and carriage return as
+// \t, \n and \r, the other control bytes (below 0x20 and 0x7F) and every byte of no valid
+// UTF-8 sequence as \xhh, the C1 controls U+0080 to U+009F as \u0080 to \u009f, and the
+// backslash as \\, so that each escape reads back one way. Valid UTF-8 beyond stays as it is.
+std::string VisibleText(std::string_view text);
+
 }  // namespace sitemap

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -96,6 +97,24 @@ private slots:
         QVERIFY(written.html.empty() && written.urlList.empty());
         QVERIFY(host.messages.isEmpty());
         QCOMPARE(WrittenMapsText(written), QStringLiteral("Saved one.xml in %1/").arg(out_.path()));
+    }
+
+    void pageBytesInWarningsAreShownEscaped()
+    {
+        // A language value that would set a terminal's title, and an href that would clear it.
+        std::ofstream(Out("a.html")) << "<html lang=en><head><link rel=alternate hreflang=\"de\x1b]0;pwned\x07-x\" "
+                                        "href=b.html><link rel=alternate hreflang=fr href=\"javascript:a\nb\x1b[2J\"></head>";
+        FakeRunHost host;
+        host.options.protocol = sitemap::Protocol::V09;
+        host.options.hreflang = true;
+        host.answers = {out_.filePath(QStringLiteral("sitemap.xml"))};
+        const std::vector<sitemap::Row> rows{{"a.html", ""}};
+        WriteSelectedMaps(host, sitemap::MakeRunValues(out_.path().toStdString(), "example.com", 0), rows,
+                          home_.path().toStdString() + "/");
+        QCOMPARE(host.messages,
+                 QStringList{QStringLiteral("Writing the map noticed 1 thing(s) to look at:\nhttp://example.com/a.html: "
+                                            "language alternates: cannot use the alternate \"de\\x1b]0;pwned\\x07-x "
+                                            "b.html\"; cannot use the alternate \"fr javascript:a\\nb\\x1b[2J\"")});
     }
 
     void filesInDifferentFoldersAreNamedWhole()

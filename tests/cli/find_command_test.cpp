@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -293,35 +294,50 @@ std::vector<std::string> ShownLines(const std::string& written)
     return shown;
 }
 
-TEST_F(FindCommand, StatusLineNeverGarblesTheListOnOneTerminal)
+// Runs brindle-cli with standard output and error on one terminal (a pseudo-terminal in raw
+// mode, so that line ends come back as written): what was written there, and the exit status.
+CliResult OnTerminal(std::vector<std::string> args)
 {
+    CliResult result;
     int master = -1, slave = -1;
-    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        return result;
     termios raw{};
     ::tcgetattr(slave, &raw);
-    ::cfmakeraw(&raw);  // line ends as written, so what the terminal shows can be read back
+    ::cfmakeraw(&raw);
     ::tcsetattr(slave, TCSANOW, &raw);
-    for (int i = 0; i < 200; ++i)
-        tree.Add("many/p" + std::to_string(i) + ".htm");
-
-    std::string cli = BRINDLE_CLI, find = "find", root = tree.Root();
-    char* argv[] = {cli.data(), find.data(), root.data(), nullptr};
+    args.insert(args.begin(), BRINDLE_CLI);
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, slave, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, slave, STDERR_FILENO);
     pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(slave);
-    std::string written;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
-        written.append(buffer, static_cast<std::size_t>(n));  // ends with EIO once the program is gone
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    if (spawned == 0) {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
+            result.out.append(buffer, static_cast<std::size_t>(n));  // ends with EIO once the program is gone
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
     ::close(master);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << written;
+    return result;
+}
+
+TEST_F(FindCommand, StatusLineNeverGarblesTheListOnOneTerminal)
+{
+    for (int i = 0; i < 200; ++i)
+        tree.Add("many/p" + std::to_string(i) + ".htm");
+    const CliResult r = OnTerminal({"find", tree.Root()});
+    const std::string& written = r.out;
+    ASSERT_EQ(r.status, 0) << written;
     EXPECT_NE(written.find(" folder(s), "), std::string::npos) << "the status line was drawn";
 
     const std::vector<std::string> shown = ShownLines(written);
@@ -329,6 +345,35 @@ TEST_F(FindCommand, StatusLineNeverGarblesTheListOnOneTerminal)
     for (std::size_t i = 0; i + 1 < shown.size(); ++i)
         EXPECT_TRUE(shown[i].starts_with(tree.Root())) << shown[i];
     EXPECT_TRUE(shown.back().starts_with("5 folder(s) searched and 206 file(s) found - ")) << shown.back();
+}
+
+// A terminal is shown the names with their control bytes escaped; a pipe, and -0 anywhere, get
+// them byte for byte.
+TEST_F(FindCommand, NamesOnATerminalShowTheirControlBytes)
+{
+    tree.Add("odd/a\x1b]0;pwned\x07.htm");
+    tree.Add("odd/two\nlines.htm");
+    tree.Add("odd/back\\slash.htm");
+    const std::string odd = tree.Root() + "odd";
+    const auto sorted = [](std::vector<std::string> lines) {
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+
+    const CliResult terminal = OnTerminal({"find", "--quiet", odd});
+    ASSERT_EQ(terminal.status, 0) << terminal.out;
+    EXPECT_EQ(sorted(Lines(terminal.out, tree.Root())),
+              (std::vector<std::string>{"odd/a\\x1b]0;pwned\\x07.htm", "odd/back\\\\slash.htm",
+                                        "odd/two\\nlines.htm"}));
+
+    const std::vector<std::string> raw = {"odd/a\x1b]0;pwned\x07.htm", "odd/back\\slash.htm", "odd/two\nlines.htm"};
+    const CliResult nul = OnTerminal({"find", "--quiet", "-0", odd});
+    ASSERT_EQ(nul.status, 0) << nul.out;
+    EXPECT_EQ(sorted(Lines(nul.out, tree.Root(), '\0')), raw);
+    const CliResult piped = RunCli({"find", "--quiet", odd});
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    for (const std::string& name : raw)
+        EXPECT_NE(piped.out.find(tree.Root() + name + "\n"), std::string::npos) << name;
 }
 
 // Whether the process still has a signal waiting to be taken (its shared pending set).

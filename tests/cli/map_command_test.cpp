@@ -305,6 +305,23 @@ TEST_F(MapCommand, LanguageVersionsAndTheirWarnings)
     EXPECT_VALID_AGAINST(Xml(), "sitemap-0.9-xhtml.xsd");
 }
 
+TEST_F(MapCommand, PageBytesInWarningsReachTheTerminalEscaped)
+{
+    // A language value that would set the terminal's title, and a line break in an href.
+    WriteFile(site.PathOf("en.html"), "<html lang=en><head><link rel=alternate hreflang=\"de\x1b]0;pwned\x07-x\" "
+                                      "href=de.html><link rel=alternate hreflang=fr href=\"javascript:a\x1b[2J\"></head>");
+    auto args = OutputArgs();
+    args.insert(args.end(), {"--url", "https://example.com", "--hreflang", "--type", "google", "--no-lastmod"});
+    const CliResult r = Map(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("brindle-cli map: warning: https://example.com/en.html: language alternates: cannot use the "
+                         "alternate \"de\\x1b]0;pwned\\x07-x de.html\"; cannot use the alternate \"fr javascript:a\\x1b[2J\"\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\x07'), std::string::npos) << r.err;
+}
+
 struct UsageCase {
     const char* name;
     std::vector<std::string> args;  // FOLDER is appended unless the case names "NOFOLDER"

@@ -101,6 +101,19 @@ TEST_F(MapIndexable, LeavesOutWhatSearchEnginesWouldNotIndexAndExplains)
 
 }
 
+TEST_F(MapIndexable, ExplainShowsAPagesControlBytesEscaped)
+{
+    // A refresh target that would set the terminal's title: it is no http URL, so the report
+    // gives it as the page writes it.
+    WriteFile(site / "moved.html", "<meta http-equiv=\"refresh\" content=\"0; url=javascript:a\x1b]0;pwned\x07\tb\">");
+    const std::string explain = out.PathOf("left-out.tsv");
+    const CliResult r = Map({"--indexable-only", "--explain", explain});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(ReadFile(explain).find("https://example.com/moved.html\tredirect\tjavascript:a\\x1b]0;pwned\\x07\\tb\n"),
+              std::string::npos)
+        << ReadFile(explain);
+}
+
 TEST_F(MapIndexable, WithoutTheNewOptionsEveryPageStays)
 {
     WriteFile(site / "robots.txt", "User-agent: *\nDisallow: /\n");

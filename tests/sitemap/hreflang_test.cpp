@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace sitemap {
@@ -257,5 +259,49 @@ TEST(HreflangEntries, HostileLinksStayOutAndAreReported)
     EXPECT_NE(warnings[0].find("cannot use the alternate \"fr javascript:alert(1)\""), std::string::npos);
     EXPECT_NE(warnings[0].find("names no version of itself"), std::string::npos);
 }
+
+// A group of pages that all name each other by their files' URLs, some of them named before their
+// entries are made, with a few faults among them: the lines and warnings of a large group are
+// those of a small one, and each version's URL is looked up once, however many pages name it.
+TEST(HreflangEntries, LargeGroupIsJudgedPageByPage)
+{
+    constexpr int kPages = 200;
+    const auto loc = [](int page) { return "https://ex.org/p" + std::to_string(page) + "/"; };
+    const auto language = [](int page) { return "l" + std::to_string(page); };
+    std::map<std::string, int> asked;
+    HreflangEntries entries("\n", [&asked](const std::string& url) -> std::optional<std::string> {
+        ++asked[url];
+        if (url == "https://ex.org/gone.html")
+            return std::nullopt;
+        return url;
+    });
+    for (int page = 0; page < kPages; ++page) {
+        LanguageLinks links;
+        links.language = language(page);
+        // The last page does not name the first back; the third names every version twice.
+        for (int named = page + 1 == kPages ? 1 : 0; named < kPages; ++named)
+            for (int time = 0; time < (page == 2 ? 2 : 1); ++time)
+                links.alternates.push_back({language(named), "/p" + std::to_string(named) + "/index.html"});
+        if (page == 1) {
+            links.alternates.push_back({"x-default", "/gone.html"});
+            links.alternates.push_back({"x-default", "https://ex.org/elsewhere.html"});
+        }
+        std::string expected;
+        for (int named = page + 1 == kPages ? 1 : 0; named < kPages; ++named)
+            expected += XLink(language(named), loc(named) + "index.html", "\n");
+        if (page == 1)
+            expected += XLink("x-default", "https://ex.org/elsewhere.html", "\n");
+        ASSERT_EQ(entries.Lines(loc(page), loc(page) + "index.html", links), expected) << "page " << page;
+    }
+    EXPECT_EQ(entries.Warnings(),
+              (std::vector<std::string>{
+                  loc(0) + ": language alternates: " + loc(kPages - 1) + " does not name it back",
+                  loc(1) + ": language alternates: names https://ex.org/gone.html, which the map leaves out; names "
+                           "https://ex.org/elsewhere.html, which is not in the map"}));
+    EXPECT_EQ(asked.size(), kPages + 2u);
+    for (const auto& [url, times] : asked)
+        EXPECT_EQ(times, 1) << url;
+}
+
 }  // namespace
 }  // namespace sitemap

@@ -216,9 +216,16 @@ TEST(IndexablePages, DuplicatesToldOnceAcrossMaps)
               "https://example.com/site/a.html\tduplicate\thttps://example.com/site/a.html\n");
 }
 
-TEST(LeftOutReport, FieldsStayOnOneLine)
+TEST(LeftOutReport, FieldsStayOnOneLineAndShowTheirControlBytes)
 {
-    EXPECT_EQ(LeftOutReport({{"u", LeaveOutReason::RobotsTxt, "Disallow:\t/x\r\n"}}), "u\trobots.txt\tDisallow: /x  \n");
+    // A page's bytes reach the file through its refresh target or the robots.txt rule: none of
+    // them may split a line or a field, nor command the terminal that shows the file.
+    EXPECT_EQ(LeftOutReport({{"u", LeaveOutReason::RobotsTxt, "Disallow:\t/x\r\n"},
+                             {"https://ex.org/a%1B", LeaveOutReason::Redirect, "x:\x1b]0;pwned\x07\x1b[2J\xc2\x9b"},
+                             {"https://ex.org/b\\x1b", LeaveOutReason::Excluded, "b\\*"}}),
+              "u\trobots.txt\tDisallow:\\t/x\\r\\n\n"
+              "https://ex.org/a%1B\tredirect\tx:\\x1b]0;pwned\\x07\\x1b[2J\\u009b\n"
+              "https://ex.org/b\\\\x1b\texcluded\tb\\\\*\n");
 }
 
 }  // namespace

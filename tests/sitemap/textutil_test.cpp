@@ -1,10 +1,11 @@
 // FindNoCase against a plain position-by-position search, over texts built to hold many
-// near matches in both letter cases.
+// near matches in both letter cases; VisibleText over the bytes a page may hold.
 #include "sitemap/textutil.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 
 namespace {
 
@@ -38,5 +39,43 @@ TEST(FindNoCase, AgreesWithAPlainSearch)
     EXPECT_EQ(sitemap::FindNoCase("abc", ""), 0u);
     EXPECT_EQ(sitemap::FindNoCase("ti", "title"), std::string_view::npos);
 }
+
+struct VisibleCase {
+    const char* name;
+    std::string text;
+    std::string shown;
+};
+
+class VisibleText : public ::testing::TestWithParam<VisibleCase> {};
+
+TEST_P(VisibleText, ShowsControlBytesAsEscapesThatReadBackOneWay)
+{
+    const std::string shown = sitemap::VisibleText(GetParam().text);
+    EXPECT_EQ(shown, GetParam().shown);
+    for (const char c : shown)
+        EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F) << "control byte left in " << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, VisibleText,
+    ::testing::Values(
+        VisibleCase{"PlainAscii", "https://ex.org/a b.html?q=1&x=~", "https://ex.org/a b.html?q=1&x=~"},
+        VisibleCase{"Empty", "", ""},
+        VisibleCase{"TerminalTitle", "\x1b]0;pwned\x07", "\\x1b]0;pwned\\x07"},
+        VisibleCase{"ClearScreen", "a\x1b[2J\x1b[Hb", "a\\x1b[2J\\x1b[Hb"},
+        VisibleCase{"TabAndLineBreaks", "Disallow:\t/x\r\ny", "Disallow:\\t/x\\r\\ny"},
+        VisibleCase{"NulAndDelete", std::string("a\0b\x7f\x01", 5), "a\\x00b\\x7f\\x01"},
+        VisibleCase{"BackslashCannotPassForAnEscape", "C:\\x1b\\", "C:\\\\x1b\\\\"},
+        VisibleCase{"C1ControlsInUtf8", "\xc2\x80|\xc2\x9b" "31m|\xc2\x9f", "\\u0080|\\u009b31m|\\u009f"},
+        VisibleCase{"Utf8Stays", "caf\xc3\xa9 \xc2\xa0 \xe6\x97\xa5 \xef\xbf\xbd \xf0\x9f\x98\x80 \xf4\x8f\xbf\xbf",
+                    "caf\xc3\xa9 \xc2\xa0 \xe6\x97\xa5 \xef\xbf\xbd \xf0\x9f\x98\x80 \xf4\x8f\xbf\xbf"},
+        VisibleCase{"LoneC1Byte", "\x9b" "2J", "\\x9b2J"},
+        VisibleCase{"Latin1Byte", "caf\xe9.html", "caf\\xe9.html"},
+        VisibleCase{"OverlongForms", "\xc0\xaf\xe0\x80\xaf", "\\xc0\\xaf\\xe0\\x80\\xaf"},
+        VisibleCase{"Surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
+        VisibleCase{"PastTheLastCodePoint", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+        VisibleCase{"CutShortAtTheEnd", "a\xe6\x97", "a\\xe6\\x97"},
+        VisibleCase{"CutShortByAControlByte", "\xc2\x1b[m", "\\xc2\\x1b[m"}),
+    [](const ::testing::TestParamInfo<VisibleCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
