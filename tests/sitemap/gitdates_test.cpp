@@ -1,8 +1,11 @@
 // Page dates from a git history built by the test with the git command: three commits touching
-// different pages, a dirty page, an untracked one, and a shallow clone of it all.
+// different pages, a dirty page, an untracked one, and a shallow clone of it all; and trees
+// nested deeper than git allows.
 #include "sitemap/gitdates.h"
+#include "sitemap/gitobjects.h"
 #include "sitemap/pagedates.h"
 
+#include "tests/sitemap/gittestsupport.h"
 #include "tests/sitemap/sitemaptestsupport.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +13,10 @@
 namespace sitemap {
 namespace {
 
+using testing::CommitWithFolder;
+using testing::Git;
+using testing::NestedTrees;
 using testing::Quoted;
-using testing::RunCommand;
 using testing::SetLastWriteTime;
 
 constexpr std::int64_t kFirst = 1600000000;
@@ -19,18 +24,6 @@ constexpr std::int64_t kSecond = 1600100000;
 constexpr std::int64_t kThird = 1600200000;
 constexpr std::int64_t kDirtyTime = 1700000000;
 constexpr std::int64_t kUntrackedTime = 1700000500;
-
-// Runs a git command in folder with a fixed identity and, for commits, a fixed date.
-void Git(const std::string& folder, const std::string& args, std::int64_t when = 0)
-{
-    std::string env = "GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1 GIT_AUTHOR_NAME=t GIT_AUTHOR_EMAIL=t@e "
-                      "GIT_COMMITTER_NAME=t GIT_COMMITTER_EMAIL=t@e ";
-    if (when != 0)
-        env += "GIT_AUTHOR_DATE=@" + std::to_string(when) + " GIT_COMMITTER_DATE=@" + std::to_string(when) + " ";
-    const auto r = RunCommand("cd " + Quoted(folder) + " && export " + env + "&& git " + args);
-    if (r.status != 0)
-        throw std::runtime_error("git " + args + ": " + r.output);
-}
 
 // The dates read three ways, which must agree: with the pages at once; with the whole history
 // noted before the pages come; and with the notes cut short after one file, so that the walk
@@ -246,6 +239,56 @@ TEST(GitDates, OnlyTheFirstRowOfAUrlIsDated)
             EXPECT_EQ(dated.rows[i].lastWriteTime, c.dates[i])
                 << RowPath(rows[i]) << " clean " << c.cleanUrls << " drop " << c.dropExtension;
     }
+}
+
+// The message of the GitDatesError that reading the dates throws, read at once and read with
+// the history noted first; empty when there is none.
+std::string DatesError(const std::string& folder, const std::vector<std::string>& pages)
+{
+    std::string messages[2];
+    try {
+        ReadGitDates(folder, pages);
+    } catch (const GitDatesError& e) {
+        messages[0] = e.what();
+    }
+    try {
+        GitHistoryReader early(folder);
+        early.AwaitNotes();
+        early.Dates(pages);
+    } catch (const GitDatesError& e) {
+        messages[1] = e.what();
+    }
+    EXPECT_EQ(messages[0], messages[1]);
+    return messages[0];
+}
+
+// Trees nested past git's limit, made with git's plumbing on top of a commit of one page: at the
+// limit the dates are read, past it they are an error naming the tree; once HEAD holds them no
+// more, the old commits' trees are read only where pages lie.
+TEST(GitDates, TreesDeeperThanGitAllowsAreAnErrorNamingTheTree)
+{
+    testsupport::TestTree repo;
+    const std::string top = repo.Root();
+    Git(top, "init -q -b main");
+    repo.Add("index.html", "i");
+    Git(top, "add -A && git commit -qm first", kFirst);
+    const std::string base = Git(top, "rev-parse HEAD^{tree}").substr(0, 40);
+    // nested[k] holds k more trees below it.
+    const std::vector<std::string> nested = NestedTrees(top, git::kMaxTreeDepth + 1);
+    const std::vector<std::optional<std::int64_t>> datedFirst{kFirst};
+
+    // d/ and its trees reach the limit: the tree holding x.html lies 4096 folders deep.
+    CommitWithFolder(top, base, nested[git::kMaxTreeDepth - 1], kSecond);
+    EXPECT_EQ(ReadEveryWay(top, {"index.html"}).dates, datedFirst);
+
+    CommitWithFolder(top, base, nested[git::kMaxTreeDepth], kThird);
+    const std::string message = DatesError(top, {"index.html"});
+    EXPECT_NE(message.find("The git tree " + nested[0] + " at d/d/d/"), std::string::npos) << message;
+    EXPECT_NE(message.find("more than 4096 folders deep"), std::string::npos) << message;
+    EXPECT_LT(message.size(), 300u);
+
+    CommitWithFolder(top, base, "", kThird + 100);
+    EXPECT_EQ(ReadEveryWay(top, {"index.html"}).dates, datedFirst);
 }
 
 }  // namespace
