@@ -117,6 +117,35 @@ ObjectId IdOf(const git_oid& oid)
     return id;
 }
 
+// The commit HEAD names; nothing in a repository still without commits, whose first branch is
+// yet to be made. A HEAD that names no branch of a repository with commits is damage, as is one
+// that cannot be read.
+std::optional<git_oid> HeadCommit(git_repository* repo)
+{
+    git_oid id;
+    const int found = git_reference_name_to_id(&id, repo, "HEAD");
+    if (found == 0)
+        return id;
+    if (found != GIT_ENOTFOUND)
+        Fail("Cannot read the git HEAD");
+    git_reference_iterator* references = nullptr;
+    Check(git_reference_iterator_new(&references, repo), "Cannot read the git references");
+    git_reference* any = nullptr;
+    const int next = git_reference_next(&any, references);
+    git_reference_free(any);
+    git_reference_iterator_free(references);
+    if (next == GIT_ITEROVER)
+        return std::nullopt;
+    Check(next, "Cannot read the git references");
+    git_reference* head = nullptr;
+    Check(git_reference_lookup(&head, repo, "HEAD"), "Cannot read the git HEAD");
+    const std::string target = git_reference_type(head) == GIT_REFERENCE_SYMBOLIC
+                                   ? git_reference_symbolic_target(head)
+                                   : std::string("nothing");
+    git_reference_free(head);
+    throw GitDatesError("The git HEAD names " + target + ", which holds no commit");
+}
+
 using IdSet = std::unordered_set<ObjectId, ObjectIdHash>;
 
 // The commits a shallow clone keeps without their parents, listed in its "shallow" file.
@@ -828,10 +857,10 @@ struct GitHistoryReader::State {
         if (site != top && !site.starts_with(top + "/"))
             throw GitDatesError("The site folder " + siteFolder + " lies in no git work tree");
         prefix = site == top ? std::string() : site.substr(top.size() + 1) + "/";
-        git_oid headOid;
-        if (git_reference_name_to_id(&headOid, repo.get(), "HEAD") != 0)
+        const std::optional<git_oid> headOid = HeadCommit(repo.get());
+        if (!headOid)
             return;
-        head = IdOf(headOid);
+        head = IdOf(*headOid);
         // Which files are dirty or untracked is asked of HEAD, the index and the files while
         // the history is read.
         clean = std::async(std::launch::async, [this] { return CleanCheck(siteFolder, top, prefix, abandoned).Run(*head); });

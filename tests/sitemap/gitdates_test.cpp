@@ -1,6 +1,6 @@
 // Page dates from a git history built by the test with the git command: three commits touching
-// different pages, a dirty page, an untracked one, and a shallow clone of it all; and trees
-// nested deeper than git allows.
+// different pages, a dirty page, an untracked one, and a shallow clone of it all; and histories
+// damaged or made to harm their readers.
 #include "sitemap/gitdates.h"
 #include "sitemap/gitobjects.h"
 #include "sitemap/pagedates.h"
@@ -260,6 +260,51 @@ std::string DatesError(const std::string& folder, const std::vector<std::string>
     }
     EXPECT_EQ(messages[0], messages[1]);
     return messages[0];
+}
+
+struct HeadCase {
+    std::string name;
+    std::string head;     // what .git/HEAD holds
+    std::string message;  // a part of the error
+};
+
+void PrintTo(const HeadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DamagedHead : public ::testing::TestWithParam<HeadCase> {};
+
+// A HEAD that names no commit of a repository with commits, or that cannot be read, is damage:
+// the dates would read as if nothing was ever committed.
+TEST_P(DamagedHead, IsAnError)
+{
+    testsupport::TestTree repo;
+    Git(repo.Root(), "init -q -b main");
+    repo.Add("a.html", "a");
+    Git(repo.Root(), "add -A && git commit -qm first", kFirst);
+    testing::WriteFile(repo / ".git/HEAD", GetParam().head);
+    const std::string message = DatesError(repo.Root(), {"a.html"});
+    EXPECT_NE(message.find(GetParam().message), std::string::npos) << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Heads, DamagedHead,
+    ::testing::Values(HeadCase{"ABranchNeverMade", "ref: refs/heads/none\n", "HEAD names refs/heads/none"},
+                      HeadCase{"Garbage", "garbage\n", "Cannot read the git HEAD"},
+                      HeadCase{"Empty", "", "Cannot read the git HEAD"},
+                      HeadCase{"ABranchNamingItself", "ref: HEAD\n", "Cannot read the git HEAD"},
+                      HeadCase{"AnObjectMissing", std::string(40, '1') + "\n", "Cannot read a git object"}),
+    [](const auto& info) { return info.param.name; });
+
+// A repository yet without any commit dates no page, whatever its first branch is called.
+TEST(GitDates, ARepositoryWithoutCommitsLeavesEveryPageUntracked)
+{
+    testsupport::TestTree repo;
+    Git(repo.Root(), "init -q -b trunk");
+    repo.Add("a.html", "a");
+    Git(repo.Root(), "add -A");
+    EXPECT_EQ(ReadEveryWay(repo.Root(), {"a.html"}).dates, (std::vector<std::optional<std::int64_t>>{std::nullopt}));
 }
 
 // Trees nested past git's limit, made with git's plumbing on top of a commit of one page: at the
