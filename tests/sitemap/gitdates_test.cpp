@@ -13,11 +13,13 @@
 namespace sitemap {
 namespace {
 
+using testing::CommitAtTime;
 using testing::CommitWithFolder;
 using testing::Git;
 using testing::NestedTrees;
 using testing::Quoted;
 using testing::SetLastWriteTime;
+using testing::UtcSeconds;
 
 constexpr std::int64_t kFirst = 1600000000;
 constexpr std::int64_t kSecond = 1600100000;
@@ -334,6 +336,57 @@ TEST(GitDates, TreesDeeperThanGitAllowsAreAnErrorNamingTheTree)
 
     CommitWithFolder(top, base, "", kThird + 100);
     EXPECT_EQ(ReadEveryWay(top, {"index.html"}).dates, datedFirst);
+}
+
+// Commit times no time stamp can show, in the map's zone, are no dates: those pages take their
+// file times and one warning counts them, naming the first. A time far ahead but within the
+// years stays for the map's writer, which puts the run's start in its place.
+TEST(GitDates, CommitTimesOutsideTheYears0000To9999GiveWayToFileTimes)
+{
+    testsupport::TestTree repo;
+    const std::string top = repo.Root();
+    Git(top, "init -q -b main");
+    for (const char* page : {"a.html", "b.html", "c.html", "d.html", "e.html"})
+        repo.Add(page, "1");
+    Git(top, "add -A && git commit -qm first", kFirst);
+    const std::int64_t year9000 = UtcSeconds(9000, 1, 1, 0, 0, 0);
+    const std::int64_t lastHalfHourOf9999 = UtcSeconds(9999, 12, 31, 23, 30, 0);
+    const struct {
+        const char* page;
+        std::string time;
+    } commits[] = {{"b.html", std::to_string(year9000)},
+                   {"c.html", "-99999999999999"},
+                   {"d.html", std::to_string(lastHalfHourOf9999)},
+                   {"a.html", "99999999999999"}};
+    for (const auto& commit : commits) {
+        repo.Add(commit.page, "2");
+        CommitAtTime(top, commit.time);
+    }
+    for (const char* page : {"a.html", "b.html", "c.html", "d.html", "e.html"})
+        SetLastWriteTime(repo / page, kUntrackedTime);
+
+    struct Case {
+        int zone;
+        std::vector<std::int64_t> dates;  // b, c, a, d, e
+        std::string warning;
+    };
+    const Case cases[] = {
+        {0, {year9000, kUntrackedTime, kUntrackedTime, lastHalfHourOf9999, kFirst}, "2 page(s)"},
+        // Past the year 9999 on the zone's clock.
+        {1, {year9000, kUntrackedTime, kUntrackedTime, kUntrackedTime, kFirst}, "3 page(s)"},
+    };
+    const std::vector<Row> rows{{"b.html", ""}, {"c.html", ""}, {"a.html", ""}, {"d.html", ""}, {"e.html", ""}};
+    for (const Case& c : cases) {
+        const DatedRows dated = DateRows(DateSource::Git, MakeRunValues(top, "example.com", c.zone), {}, rows);
+        ASSERT_EQ(dated.rows.size(), rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(dated.rows[i].lastWriteTime, c.dates[i]) << rows[i].caption << " zone " << c.zone;
+            EXPECT_EQ(dated.rows[i].datedByHistory, c.dates[i] != kUntrackedTime) << rows[i].caption;
+        }
+        ASSERT_EQ(dated.warnings.size(), 1u) << "zone " << c.zone;
+        EXPECT_EQ(dated.warnings[0], c.warning + " carry a commit time outside the years 0000 to 9999, the first "
+                                                 "http://example.com/c.html: dated by their file times");
+    }
 }
 
 }  // namespace

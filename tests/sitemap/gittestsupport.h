@@ -1,5 +1,6 @@
-// Git repositories a test makes with the git command: a fixed identity and fixed dates, and
-// trees nested deeper than a work tree could be.
+// Git repositories a test makes with the git command: a fixed identity and fixed dates, commits
+// written field by field where `git commit` would refuse the time they carry, and trees nested
+// deeper than a work tree could be.
 #pragma once
 
 #include "tests/sitemap/sitemaptestsupport.h"
@@ -25,6 +26,17 @@ inline std::string Git(const std::string& folder, const std::string& args, std::
     if (r.status != 0)
         throw std::runtime_error("git " + args + ": " + r.output);
     return r.output;
+}
+
+// Commits the whole work tree on top of HEAD with committerTime, seconds as the commit object
+// holds them ("99999999999999", "-1"), written as they are.
+inline void CommitAtTime(const std::string& folder, const std::string& committerTime)
+{
+    Git(folder, "add -A && tree=$(git write-tree) && parent=$(git rev-parse HEAD) && "
+                "commit=$(printf 'tree %s\\nparent %s\\nauthor t <t@e> 1600000000 +0000\\n"
+                "committer t <t@e> %s +0000\\n\\nat a time of its own\\n' \"$tree\" \"$parent\" " +
+                    Quoted(committerTime) +
+                    " | git hash-object -t commit -w --stdin --literally) && git update-ref HEAD \"$commit\"");
 }
 
 // Commits on top of HEAD the tree of base (a tree or commit: "HEAD", an id) with the folder "d"
