@@ -29,6 +29,19 @@ using git::ObjectId;
 using git::ObjectIdHash;
 using git::TreeEntry;
 
+// The path of the folder names deep that holds the page at pagePath ("a/b/" of "a/b/c/d.html" at 2).
+std::string_view FolderPath(std::string_view pagePath, std::size_t names)
+{
+    std::size_t end = 0;
+    for (std::size_t n = 0; n < names; ++n) {
+        const std::size_t slash = pagePath.find('/', end);
+        if (slash == std::string_view::npos)
+            return pagePath;
+        end = slash + 1;
+    }
+    return pagePath.substr(0, end);
+}
+
 // Owners of libgit2's handles.
 template <typename T, void (*Free)(T*)>
 struct Freer {
@@ -64,6 +77,20 @@ void Check(int result, const std::string& what)
         Fail(what);
 }
 
+// A tree that lies deeper than git allows: its id and the start of its path, which may be long.
+[[noreturn]] void TooDeep(const unsigned char* id, std::string_view path)
+{
+    constexpr std::size_t kShownPath = 80;
+    git_oid oid;
+    std::memcpy(oid.id, id, sizeof(ObjectId));
+    char hex[GIT_OID_HEXSZ + 1];
+    git_oid_tostr(hex, sizeof hex, &oid);
+    const std::string shown =
+        path.size() > kShownPath ? std::string(path.substr(0, kShownPath)) + "..." : std::string(path);
+    throw GitDatesError("The git tree " + std::string(hex) + " at " + shown + " lies more than " +
+                        std::to_string(git::kMaxTreeDepth) + " folders deep");
+}
+
 std::string RealPath(const std::string& path)
 {
     std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
@@ -88,6 +115,35 @@ ObjectId IdOf(const git_oid& oid)
     ObjectId id;
     std::memcpy(id.data(), oid.id, id.size());
     return id;
+}
+
+// The commit HEAD names; nothing in a repository still without commits, whose first branch is
+// yet to be made. A HEAD that names no branch of a repository with commits is damage, as is one
+// that cannot be read.
+std::optional<git_oid> HeadCommit(git_repository* repo)
+{
+    git_oid id;
+    const int found = git_reference_name_to_id(&id, repo, "HEAD");
+    if (found == 0)
+        return id;
+    if (found != GIT_ENOTFOUND)
+        Fail("Cannot read the git HEAD");
+    git_reference_iterator* references = nullptr;
+    Check(git_reference_iterator_new(&references, repo), "Cannot read the git references");
+    git_reference* any = nullptr;
+    const int next = git_reference_next(&any, references);
+    git_reference_free(any);
+    git_reference_iterator_free(references);
+    if (next == GIT_ITEROVER)
+        return std::nullopt;
+    Check(next, "Cannot read the git references");
+    git_reference* head = nullptr;
+    Check(git_reference_lookup(&head, repo, "HEAD"), "Cannot read the git HEAD");
+    const std::string target = git_reference_type(head) == GIT_REFERENCE_SYMBOLIC
+                                   ? git_reference_symbolic_target(head)
+                                   : std::string("nothing");
+    git_reference_free(head);
+    throw GitDatesError("The git HEAD names " + target + ", which holds no commit");
 }
 
 using IdSet = std::unordered_set<ObjectId, ObjectIdHash>;
@@ -315,31 +371,42 @@ public:
             tree = objects_.Read(folder->id, GIT_OBJECT_TREE);
         }
         path_ = prefix_;
-        Visit(tree);
+        Visit(tree, static_cast<std::size_t>(std::count(prefix_.begin(), prefix_.end(), '/')));
         return std::move(clean_);
     }
 
 private:
-    void Visit(std::string_view tree)
+    // Every file below the site folder's tree, at depth below the top. Each folder open is an
+    // entry of a list, not a call: git's trees may nest deeper than a thread's stack reaches.
+    void Visit(std::string_view tree, std::size_t depth)
     {
-        if (abandoned_)
-            throw GitDatesError("The reading of the git history was abandoned");
-        git::TreeReader entries(tree);
+        struct Folder {
+            git::TreeReader entries;
+            std::size_t pathLength;
+        };
+        std::vector<Folder> open{{git::TreeReader(tree), path_.size()}};
         TreeEntry entry;
-        const std::size_t base = path_.size();
-        while (entries.Next(entry)) {
-            path_.resize(base);
+        while (!open.empty()) {
+            Folder& folder = open.back();
+            if (!folder.entries.Next(entry)) {
+                if (folder.entries.Broken())
+                    throw GitDatesError("A git tree cannot be read");
+                open.pop_back();
+                continue;
+            }
+            path_.resize(folder.pathLength);
             path_ += entry.name;
             if (entry.IsTree()) {
                 path_ += '/';
-                Visit(objects_.Read(entry.id, GIT_OBJECT_TREE));
+                if (depth + open.size() > git::kMaxTreeDepth)
+                    TooDeep(entry.id, path_);
+                if (abandoned_)
+                    throw GitDatesError("The reading of the git history was abandoned");
+                open.push_back({git::TreeReader(objects_.Read(entry.id, GIT_OBJECT_TREE)), path_.size()});
             } else if (entry.IsFile() && Committed(path_, entry.id)) {
                 clean_.insert(path_);
             }
         }
-        path_.resize(base);
-        if (entries.Broken())
-            throw GitDatesError("A git tree cannot be read");
     }
 
     bool Committed(const std::string& path, const unsigned char* headBlob)
@@ -438,7 +505,7 @@ public:
             pending_ = false;
             time_ = current_.time;
             cut_ = current_.cut;
-            Compare(pages.nodes[0], Read(current_.tree), ParentTrees());
+            Compare(Read(current_.tree), ParentTrees());
             objects_.NextCommit();
         }
         if (!setAside)
@@ -468,6 +535,27 @@ private:
     struct Stamp {
         std::int64_t time;
         bool cut;
+    };
+
+    // A folder open in NoteChanges: its entries still to come, the parents' trees of it and
+    // where its path ends in path_. Kept per depth, room reused from commit to commit.
+    struct NoteLevel {
+        git::TreeReader entries{std::string_view()};
+        std::vector<EntryCursor> before;
+        std::vector<const unsigned char*> parentIds;
+        std::size_t pathLength = 0;
+    };
+
+    // A folder open in Compare: its node, the next of the node's children to compare, the
+    // tree's entries and the parents' trees of it, and how many pages below it were dated.
+    struct CompareLevel {
+        std::uint32_t node = 0;
+        std::size_t next = 0;
+        EntryCursor entries{std::string_view()};
+        std::vector<EntryCursor> before;
+        std::vector<const unsigned char*> parentIds;
+        std::uint32_t dated = 0;
+        OdbObject kept;  // the node's kept tree, while the folder compared may be it
     };
 
     // Takes the newest commit still to come, its parents queued in its place; false when none
@@ -509,49 +597,64 @@ private:
         return parentTrees_;
     }
 
+    bool NotesDone() const { return stop_->load(std::memory_order_relaxed) || notes_.size() >= noteLimit_; }
+
     // Notes the files below the folder that differ in newer from every one of the parents'
     // trees, as Compare tells a page's change; above the site folder only its own path is
-    // taken. False when it stopped before the end.
-    bool NoteChanges(std::string_view newer, std::span<const std::string_view> parents, std::size_t depth = 0)
+    // taken. Each folder open is a level of noteLevels_, not a call: git's trees may nest
+    // deeper than a thread's stack reaches. False when it stopped before the end.
+    bool NoteChanges(std::string_view newer, std::span<const std::string_view> parents)
     {
-        if (stop_->load(std::memory_order_relaxed) || notes_.size() >= noteLimit_)
+        if (NotesDone())
             return false;
-        if (scratch_.size() <= depth)
-            scratch_.emplace_back();
-        Scratch& scratch = scratch_[depth];
-        std::vector<EntryCursor>& before = scratch.before;
-        before.clear();
+        NoteLevel& top = EnterNoteLevel(0, newer);
         for (const std::string_view parent : parents)
-            before.emplace_back(parent);
-        git::TreeReader entries(newer);
+            top.before.emplace_back(parent);
+        std::size_t depth = 0;
         TreeEntry entry;
-        const std::size_t base = path_.size();
-        while (entries.Next(entry)) {
+        for (;;) {
+            NoteLevel& level = noteLevels_[depth];
+            if (!level.entries.Next(entry)) {
+                if (level.entries.Broken())
+                    throw GitDatesError("A git tree cannot be read");
+                path_.resize(level.pathLength);
+                if (depth == 0)
+                    return true;
+                --depth;
+                continue;
+            }
             const bool folder = entry.IsTree();
             if (depth < prefix_.size() ? !folder || entry.name != prefix_[depth] : !folder && !entry.IsFile())
                 continue;
-            std::vector<const unsigned char*>& parentIds = scratch.parentIds;
-            if (SameInAParent(before, entry.name, folder, entry, parentIds))
+            if (SameInAParent(level.before, entry.name, folder, entry, level.parentIds))
                 continue;
-            path_.resize(base);
+            path_.resize(level.pathLength);
             path_ += entry.name;
             if (!folder) {
                 notes_.try_emplace(path_, Stamp{current_.time, current_.cut});
                 continue;
             }
             path_ += '/';
-            const std::string_view tree = objects_.Read(entry.id, GIT_OBJECT_TREE);
-            std::vector<std::string_view>& parentFolders = scratch.parentFolders;
-            parentFolders.clear();
-            for (const unsigned char* parentId : parentIds)
-                parentFolders.push_back(objects_.Read(parentId, GIT_OBJECT_TREE));
-            if (!NoteChanges(tree, parentFolders, depth + 1))
+            if (depth + 1 > git::kMaxTreeDepth)
+                TooDeep(entry.id, path_);
+            if (NotesDone())
                 return false;
+            NoteLevel& inner = EnterNoteLevel(depth + 1, objects_.Read(entry.id, GIT_OBJECT_TREE));
+            for (const unsigned char* parentId : level.parentIds)
+                inner.before.emplace_back(objects_.Read(parentId, GIT_OBJECT_TREE));
+            ++depth;
         }
-        path_.resize(base);
-        if (entries.Broken())
-            throw GitDatesError("A git tree cannot be read");
-        return true;
+    }
+
+    NoteLevel& EnterNoteLevel(std::size_t depth, std::string_view tree)
+    {
+        if (noteLevels_.size() <= depth)
+            noteLevels_.emplace_back();
+        NoteLevel& level = noteLevels_[depth];
+        level.entries = git::TreeReader(tree);
+        level.before.clear();
+        level.pathLength = path_.size();
+        return level;
     }
 
     // Dates the pages the notes know; they wait no longer.
@@ -593,60 +696,79 @@ private:
         }
     }
 
-    // Dates the waiting pages below node whose entry in newer differs from their entry in every
-    // one of the parents' trees: a merge that took one side's version leaves the change to that
-    // side's commit. With no parent tree, every page newer holds began here. Returns how many
-    // pages were dated.
-    std::uint32_t Compare(PageNode& node, std::string_view newer, std::span<const std::string_view> parents,
-                          std::size_t depth = 0)
+    // Dates the waiting pages whose entry in newer, the commit's top tree, differs from their
+    // entry in every one of the parents' trees: a merge that took one side's version leaves the
+    // change to that side's commit. With no parent tree, every page newer holds began here.
+    // Each folder compared is a level of compareLevels_, not a call, as in NoteChanges. Returns
+    // how many pages were dated.
+    std::uint32_t Compare(std::string_view newer, std::span<const std::string_view> parents)
     {
-        if (scratch_.size() <= depth)
-            scratch_.emplace_back();
-        Scratch& scratch = scratch_[depth];
-        EntryCursor entries(newer);
-        std::vector<EntryCursor>& before = scratch.before;
-        before.clear();
+        CompareLevel& top = EnterCompareLevel(0, 0, newer);
         for (const std::string_view parent : parents)
-            before.emplace_back(parent);
-        std::vector<const unsigned char*>& parentIds = scratch.parentIds;
-        std::vector<std::string_view>& parentFolders = scratch.parentFolders;
-        std::uint32_t dated = 0;
-        for (const std::uint32_t c : node.children) {
+            top.before.emplace_back(parent);
+        std::size_t depth = 0;
+        for (;;) {
+            CompareLevel& level = compareLevels_[depth];
+            PageNode& node = pages_->nodes[level.node];
+            if (level.next == node.children.size()) {
+                node.waiting -= level.dated;
+                level.kept.reset();
+                if (depth == 0)
+                    return level.dated;
+                --depth;
+                compareLevels_[depth].dated += level.dated;
+                continue;
+            }
+            const std::uint32_t c = node.children[level.next++];
             PageNode& child = pages_->nodes[c];
             if (child.waiting == 0)
                 continue;
-            const TreeEntry* found = entries.Find(child.name, child.folder);
+            const TreeEntry* found = level.entries.Find(child.name, child.folder);
             if (!found || (!child.folder && !found->IsFile()))
                 continue;
             const TreeEntry entry = *found;
             // A parent without this entry, or with a file where a folder is, differs from it
             // in every page below and so leaves the choice to the others.
-            if (SameInAParent(before, child.name, child.folder, entry, parentIds))
+            if (SameInAParent(level.before, child.name, child.folder, entry, level.parentIds))
                 continue;
             if (!child.folder) {
-                dated += Settle(child);
+                level.dated += Settle(child);
                 continue;
             }
-            // Held here: the folder may keep another tree below.
-            const OdbObject kept = std::move(child.kept);
+            if (depth + 1 > git::kMaxTreeDepth)
+                TooDeep(entry.id, FolderPath(pages_->paths[pages_->order[child.first]], depth + 1));
+            // Held by the folder's level: the folder may keep another tree below.
+            OdbObject kept = std::move(child.kept);
             const std::string_view folder =
                 kept && std::memcmp(git_odb_object_id(kept.get())->id, entry.id, sizeof(ObjectId)) == 0
                     ? Objects::DataOf(kept.get())
                     : objects_.Read(entry.id, GIT_OBJECT_TREE);
-            parentFolders.clear();
-            for (const unsigned char* parentId : parentIds) {
+            CompareLevel& inner = EnterCompareLevel(depth + 1, c, folder);
+            inner.kept = std::move(kept);
+            for (const unsigned char* parentId : level.parentIds) {
                 git_odb_object* parentFolder = objects_.ReadObject(parentId, GIT_OBJECT_TREE);
-                parentFolders.push_back(Objects::DataOf(parentFolder));
-                if (parentIds.size() == 1) {
+                inner.before.emplace_back(Objects::DataOf(parentFolder));
+                if (level.parentIds.size() == 1) {
                     git_odb_object* copy = nullptr;
                     git_odb_object_dup(&copy, parentFolder);
                     child.kept.reset(copy);
                 }
             }
-            dated += Compare(child, folder, parentFolders, depth + 1);
+            ++depth;
         }
-        node.waiting -= dated;
-        return dated;
+    }
+
+    CompareLevel& EnterCompareLevel(std::size_t depth, std::uint32_t node, std::string_view tree)
+    {
+        if (compareLevels_.size() <= depth)
+            compareLevels_.emplace_back();
+        CompareLevel& level = compareLevels_[depth];
+        level.node = node;
+        level.next = 0;
+        level.entries = EntryCursor(tree);
+        level.before.clear();
+        level.dated = 0;
+        return level;
     }
 
     std::uint32_t Settle(PageNode& page)
@@ -660,13 +782,6 @@ private:
         return dated;
     }
 
-    // Per depth of the folders compared, room reused from commit to commit.
-    struct Scratch {
-        std::vector<EntryCursor> before;
-        std::vector<const unsigned char*> parentIds;
-        std::vector<std::string_view> parentFolders;
-    };
-
     Objects objects_;
     const IdSet boundary_;
     std::vector<std::string> prefix_;  // the site folder's names from the repository's top
@@ -677,7 +792,9 @@ private:
     Current current_;
     bool pending_ = false;  // current_ is still to be compared
     std::vector<std::string_view> parentTrees_;
-    std::deque<Scratch> scratch_;
+    // Per depth; a deque, so that a level stays in place while deeper ones are added.
+    std::deque<NoteLevel> noteLevels_;
+    std::deque<CompareLevel> compareLevels_;
     // Before the pages are known: the noted files by their paths from the repository's top.
     const std::atomic<bool>* stop_ = nullptr;
     const std::size_t noteLimit_;
@@ -740,10 +857,10 @@ struct GitHistoryReader::State {
         if (site != top && !site.starts_with(top + "/"))
             throw GitDatesError("The site folder " + siteFolder + " lies in no git work tree");
         prefix = site == top ? std::string() : site.substr(top.size() + 1) + "/";
-        git_oid headOid;
-        if (git_reference_name_to_id(&headOid, repo.get(), "HEAD") != 0)
+        const std::optional<git_oid> headOid = HeadCommit(repo.get());
+        if (!headOid)
             return;
-        head = IdOf(headOid);
+        head = IdOf(*headOid);
         // Which files are dirty or untracked is asked of HEAD, the index and the files while
         // the history is read.
         clean = std::async(std::launch::async, [this] { return CleanCheck(siteFolder, top, prefix, abandoned).Run(*head); });

@@ -27,6 +27,10 @@ struct ObjectIdHash {
 
 constexpr std::uint32_t kTreeMode = 040000;
 
+// How many folders deep a tree may lie below the top tree: git's own limit (core.maxTreeDepth).
+// A history deeper than that is damaged or made to harm its readers.
+constexpr std::size_t kMaxTreeDepth = 4096;
+
 struct TreeEntry {
     std::string_view name;
     std::uint32_t mode = 0;

@@ -8,6 +8,7 @@
 #include "sitemap/googlemap.h"
 #include "sitemap/pagereader.h"
 #include "sitemap/readahead.h"
+#include "sitemap/timestamp.h"
 #include "sitemap/urlescape.h"
 #include "sysio/replacefile.h"
 
@@ -56,19 +57,32 @@ std::vector<Entry> Entries(const MapOptions& options, const std::string& siteFol
     return entries;
 }
 
-void DateFromGit(const RunValues& values, const std::vector<Entry>& entries, DatedRows& dated,
-                 GitHistoryReader* history)
+void DateFromGit(const RunValues& values, const MapOptions& options, const std::vector<Entry>& entries,
+                 DatedRows& dated, GitHistoryReader* history)
 {
     std::vector<std::string> paths;
     paths.reserve(entries.size());
     for (const Entry& entry : entries)
         paths.push_back(entry.rowPath);
-    const GitDates git = history ? history->Dates(paths) : ReadGitDates(values.siteFolder, paths);
+    GitDates git = history ? history->Dates(paths) : ReadGitDates(values.siteFolder, paths);
+    std::size_t outOfYears = 0;
+    std::string firstOutOfYears;
     for (std::size_t i = 0; i < entries.size(); ++i) {
+        std::optional<std::int64_t>& date = git.dates[i];
+        // A commit's time is what its maker wrote; one no time stamp can show is no date.
+        if (date && !HasFourDigitYear(*date, values.zoneHours)) {
+            if (outOfYears++ == 0)
+                firstOutOfYears = EntryUrl(values, options, entries[i].rowPath);
+            date.reset();
+        }
         Row& row = dated.rows[entries[i].row];
-        row.lastWriteTime = git.dates[i] ? *git.dates[i] : FileTime(values, row, entries[i].rowPath);
-        row.datedByHistory = git.dates[i].has_value();
+        row.lastWriteTime = date ? *date : FileTime(values, row, entries[i].rowPath);
+        row.datedByHistory = date.has_value();
     }
+    if (outOfYears > 0)
+        dated.warnings.push_back(std::to_string(outOfYears) +
+                                 " page(s) carry a commit time outside the years 0000 to 9999, the first " +
+                                 firstOutOfYears + ": dated by their file times");
     if (git.cutOff > 0)
         dated.warnings.push_back("the git history is shallow: " + std::to_string(git.cutOff) +
                                  " page(s) whose history is cut off carry the date of the oldest commit present");
@@ -171,7 +185,7 @@ DatedRows DateRows(DateSource source, const RunValues& values, const MapOptions&
     if (source == DateSource::Content)
         DateFromContent(values, options, rows, ledgerPath, dated);
     else
-        DateFromGit(values, Entries(options, values.siteFolder, rows), dated, gitHistory);
+        DateFromGit(values, options, Entries(options, values.siteFolder, rows), dated, gitHistory);
     return dated;
 }
 

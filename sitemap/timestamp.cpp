@@ -1,16 +1,25 @@
 #include "sitemap/timestamp.h"
 
+#include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <ctime>
 
 namespace sitemap {
 
 namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
-// 10000-01-01T00:00:00 UTC: up to here a year has four digits.
+// 0000-01-01T00:00:00 and 10000-01-01T00:00:00 UTC: between them a year has four digits.
+constexpr std::int64_t kYear0 = -62167219200;
 constexpr std::int64_t kYear10000 = 253402300800;
+// Far enough past both that no zone's shift brings a moment back, near enough that the shift
+// cannot overflow.
+constexpr std::int64_t kShiftLimit = std::int64_t{1} << 40;
+
+// The moment on the zone's clock: the UTC moment shifted, to be read as UTC.
+std::int64_t ZoneClock(std::int64_t unixSeconds, int zoneHours)
+{
+    return std::clamp(unixSeconds, -kShiftLimit, kShiftLimit) + std::int64_t{zoneHours} * 3600;
+}
 
 void PutTwoDigits(char* at, unsigned value)
 {
@@ -18,32 +27,21 @@ void PutTwoDigits(char* at, unsigned value)
     at[1] = static_cast<char>('0' + value % 10);
 }
 
-// The clock's fields through the C library, for the moments before 1970 and after 9999, which
-// the maps hardly ever meet.
-void AppendThroughLibrary(std::string& out, std::int64_t shifted)
-{
-    const auto seconds = static_cast<std::time_t>(shifted);
-    std::tm fields{};
-    ::gmtime_r(&seconds, &fields);
-    char text[48];
-    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", fields.tm_year + 1900,
-                                     fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec);
-    out.append(text, static_cast<std::size_t>(length));
-}
-
 }  // namespace
+
+bool HasFourDigitYear(std::int64_t unixSeconds, int zoneHours)
+{
+    const std::int64_t shifted = ZoneClock(unixSeconds, zoneHours);
+    return shifted >= kYear0 && shifted < kYear10000;
+}
 
 void AppendTimeStamp(std::string& out, std::int64_t unixSeconds, int zoneHours, std::string_view zoneDesignator)
 {
-    // The clock of the zone: shift the UTC moment, then read it as UTC.
-    const std::int64_t shifted = unixSeconds + std::int64_t{zoneHours} * 3600;
-    if (shifted < 0 || shifted >= kYear10000) {
-        AppendThroughLibrary(out, shifted);
-        out.append(zoneDesignator);
-        return;
-    }
-    const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{shifted / kSecondsPerDay}}};
-    const auto second = static_cast<unsigned>(shifted % kSecondsPerDay);
+    const std::int64_t shifted = std::clamp(ZoneClock(unixSeconds, zoneHours), kYear0, kYear10000 - 1);
+    // Days and the second of the day, rounded down also before 1970.
+    const std::int64_t days = (shifted - kYear0) / kSecondsPerDay + kYear0 / kSecondsPerDay;
+    const auto second = static_cast<unsigned>(shifted - days * kSecondsPerDay);
+    const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{days}}};
     const auto year = static_cast<unsigned>(static_cast<int>(date.year()));
     const auto month = static_cast<unsigned>(date.month());
     const auto day = static_cast<unsigned>(date.day());

@@ -1,19 +1,29 @@
 // brindle-cli map --lastmod-from, --check and --changes on a small site.
 #include "tests/cli/cli_process.h"
 
+#include "sitemap/gitobjects.h"
+#include "sitemap/timestamp.h"
+#include "tests/sitemap/gittestsupport.h"
 #include "tests/sitemap/sitemaptestsupport.h"
 #include "tests/support/testtree.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 namespace {
 
+using sitemap::testing::CommitAtTime;
+using sitemap::testing::CommitWithFolder;
+using sitemap::testing::Git;
+using sitemap::testing::NestedTrees;
 using sitemap::testing::ReadFile;
 using sitemap::testing::SetLastWriteTime;
+using sitemap::testing::UtcSeconds;
 using sitemap::testing::WriteFile;
 using testsupport::CliResult;
 using testsupport::RunCli;
@@ -140,5 +150,87 @@ INSTANTIATE_TEST_SUITE_P(
                               "--changes needs the XML map"},
                     UsageCase{"GitOutsideAWorkTree", {"--lastmod-from", "git"}, "lies in no git work tree"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
+
+// The site as a git work tree, every page committed.
+class MapLastmodGit : public MapLastmod {
+protected:
+    MapLastmodGit() { Git(site.Root(), "init -q -b main && git add -A && git commit -qm first", kCommitted); }
+
+    static constexpr std::int64_t kCommitted = 1600000000;
+};
+
+// A commit time no time stamp can show is dropped before the map is written, the page taking
+// its file time; one far ahead but within the years is written as the run's start.
+TEST_F(MapLastmodGit, CommitTimesOutsideTheYearsTakeFileTimesAndFutureOnesTheRunsStart)
+{
+    WriteFile(site / "a.html", "<title>a.html</title>2");
+    CommitAtTime(site.Root(), "99999999999999");
+    WriteFile(site / "docs/b.html", "<title>docs/b.html</title>2");
+    CommitAtTime(site.Root(), std::to_string(UtcSeconds(9000, 1, 1, 0, 0, 0)));
+    SetLastWriteTime(site / "a.html", kOld);
+    const std::string before = sitemap::TimeStamp(std::time(nullptr), 0, "+00:00");
+    const CliResult r = Map({"--lastmod-from", "git"});
+    const std::string after = sitemap::TimeStamp(std::time(nullptr), 0, "+00:00");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("warning: 1 page(s) carry a commit time outside the years 0000 to 9999, the first "
+                         "http://example.com/a.html: dated by their file times"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("warning: 1 page(s) are dated in the future, the first http://example.com/docs/b.html "
+                         "(9000-01-01T00:00:00+00:00): written with the run's start"),
+              std::string::npos)
+        << r.err;
+    const std::string xml = ReadFile(Xml());
+    const auto lastmodOf = [&xml](const std::string& url) {
+        const std::size_t at = xml.find("<loc>" + url + "</loc>");
+        const std::size_t open = xml.find("<lastmod>", at);
+        return at == std::string::npos || open == std::string::npos ? std::string()
+                                                                    : xml.substr(open + 9, 25);
+    };
+    EXPECT_EQ(lastmodOf("http://example.com/a.html"), "2017-07-14T02:40:00+00:00") << xml;  // kOld
+    EXPECT_EQ(lastmodOf("http://example.com/"), "2020-09-13T12:26:40+00:00") << xml;       // kCommitted
+    const std::string runStart = lastmodOf("http://example.com/docs/b.html");
+    EXPECT_GE(runStart, before) << xml;
+    EXPECT_LE(runStart, after) << xml;
+}
+
+struct DamageCase {
+    std::string name;
+    std::function<void(const std::string& top)> damage;
+    std::string message;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MapLastmodDamagedGit : public MapLastmodGit, public testing::WithParamInterface<DamageCase> {};
+
+// A repository whose history cannot be read as it should is an error, as a site outside any
+// work tree is.
+TEST_P(MapLastmodDamagedGit, ExitsWithTwoAndSaysWhy)
+{
+    GetParam().damage(site.Root());
+    const CliResult r = Map({"--lastmod-from", "git"});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_empty(out.Folder()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MapLastmodDamagedGit,
+    testing::Values(DamageCase{"HeadNamesNoBranch",
+                               [](const std::string& top) { WriteFile(top + "/.git/HEAD", "ref: refs/heads/none\n"); },
+                               "git HEAD names refs/heads/none, which holds no commit"},
+                    DamageCase{"HeadIsGarbage", [](const std::string& top) { WriteFile(top + "/.git/HEAD", "x\n"); },
+                               "Cannot read the git HEAD"},
+                    DamageCase{"TreeTooDeep",
+                               [](const std::string& top) {
+                                   const auto nested = NestedTrees(top, sitemap::git::kMaxTreeDepth + 1);
+                                   CommitWithFolder(top, "HEAD", nested.back(), 1700000000);
+                               },
+                               "folders deep"}),
+    [](const testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -1,8 +1,11 @@
 // Page dates from a git history built by the test with the git command: three commits touching
-// different pages, a dirty page, an untracked one, and a shallow clone of it all.
+// different pages, a dirty page, an untracked one, and a shallow clone of it all; and histories
+// damaged or made to harm their readers.
 #include "sitemap/gitdates.h"
+#include "sitemap/gitobjects.h"
 #include "sitemap/pagedates.h"
 
+#include "tests/sitemap/gittestsupport.h"
 #include "tests/sitemap/sitemaptestsupport.h"
 
 #include <gtest/gtest.h>
@@ -10,27 +13,19 @@
 namespace sitemap {
 namespace {
 
+using testing::CommitAtTime;
+using testing::CommitWithFolder;
+using testing::Git;
+using testing::NestedTrees;
 using testing::Quoted;
-using testing::RunCommand;
 using testing::SetLastWriteTime;
+using testing::UtcSeconds;
 
 constexpr std::int64_t kFirst = 1600000000;
 constexpr std::int64_t kSecond = 1600100000;
 constexpr std::int64_t kThird = 1600200000;
 constexpr std::int64_t kDirtyTime = 1700000000;
 constexpr std::int64_t kUntrackedTime = 1700000500;
-
-// Runs a git command in folder with a fixed identity and, for commits, a fixed date.
-void Git(const std::string& folder, const std::string& args, std::int64_t when = 0)
-{
-    std::string env = "GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1 GIT_AUTHOR_NAME=t GIT_AUTHOR_EMAIL=t@e "
-                      "GIT_COMMITTER_NAME=t GIT_COMMITTER_EMAIL=t@e ";
-    if (when != 0)
-        env += "GIT_AUTHOR_DATE=@" + std::to_string(when) + " GIT_COMMITTER_DATE=@" + std::to_string(when) + " ";
-    const auto r = RunCommand("cd " + Quoted(folder) + " && export " + env + "&& git " + args);
-    if (r.status != 0)
-        throw std::runtime_error("git " + args + ": " + r.output);
-}
 
 // The dates read three ways, which must agree: with the pages at once; with the whole history
 // noted before the pages come; and with the notes cut short after one file, so that the walk
@@ -245,6 +240,152 @@ TEST(GitDates, OnlyTheFirstRowOfAUrlIsDated)
         for (std::size_t i = 0; i < rows.size(); ++i)
             EXPECT_EQ(dated.rows[i].lastWriteTime, c.dates[i])
                 << RowPath(rows[i]) << " clean " << c.cleanUrls << " drop " << c.dropExtension;
+    }
+}
+
+// The message of the GitDatesError that reading the dates throws, read at once and read with
+// the history noted first; empty when there is none.
+std::string DatesError(const std::string& folder, const std::vector<std::string>& pages)
+{
+    std::string messages[2];
+    try {
+        ReadGitDates(folder, pages);
+    } catch (const GitDatesError& e) {
+        messages[0] = e.what();
+    }
+    try {
+        GitHistoryReader early(folder);
+        early.AwaitNotes();
+        early.Dates(pages);
+    } catch (const GitDatesError& e) {
+        messages[1] = e.what();
+    }
+    EXPECT_EQ(messages[0], messages[1]);
+    return messages[0];
+}
+
+struct HeadCase {
+    std::string name;
+    std::string head;     // what .git/HEAD holds
+    std::string message;  // a part of the error
+};
+
+void PrintTo(const HeadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DamagedHead : public ::testing::TestWithParam<HeadCase> {};
+
+// A HEAD that names no commit of a repository with commits, or that cannot be read, is damage:
+// the dates would read as if nothing was ever committed.
+TEST_P(DamagedHead, IsAnError)
+{
+    testsupport::TestTree repo;
+    Git(repo.Root(), "init -q -b main");
+    repo.Add("a.html", "a");
+    Git(repo.Root(), "add -A && git commit -qm first", kFirst);
+    testing::WriteFile(repo / ".git/HEAD", GetParam().head);
+    const std::string message = DatesError(repo.Root(), {"a.html"});
+    EXPECT_NE(message.find(GetParam().message), std::string::npos) << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Heads, DamagedHead,
+    ::testing::Values(HeadCase{"ABranchNeverMade", "ref: refs/heads/none\n", "HEAD names refs/heads/none"},
+                      HeadCase{"Garbage", "garbage\n", "Cannot read the git HEAD"},
+                      HeadCase{"Empty", "", "Cannot read the git HEAD"},
+                      HeadCase{"ABranchNamingItself", "ref: HEAD\n", "Cannot read the git HEAD"},
+                      HeadCase{"AnObjectMissing", std::string(40, '1') + "\n", "Cannot read a git object"}),
+    [](const auto& info) { return info.param.name; });
+
+// A repository yet without any commit dates no page, whatever its first branch is called.
+TEST(GitDates, ARepositoryWithoutCommitsLeavesEveryPageUntracked)
+{
+    testsupport::TestTree repo;
+    Git(repo.Root(), "init -q -b trunk");
+    repo.Add("a.html", "a");
+    Git(repo.Root(), "add -A");
+    EXPECT_EQ(ReadEveryWay(repo.Root(), {"a.html"}).dates, (std::vector<std::optional<std::int64_t>>{std::nullopt}));
+}
+
+// Trees nested past git's limit, made with git's plumbing on top of a commit of one page: at the
+// limit the dates are read, past it they are an error naming the tree; once HEAD holds them no
+// more, the old commits' trees are read only where pages lie.
+TEST(GitDates, TreesDeeperThanGitAllowsAreAnErrorNamingTheTree)
+{
+    testsupport::TestTree repo;
+    const std::string top = repo.Root();
+    Git(top, "init -q -b main");
+    repo.Add("index.html", "i");
+    Git(top, "add -A && git commit -qm first", kFirst);
+    const std::string base = Git(top, "rev-parse HEAD^{tree}").substr(0, 40);
+    // nested[k] holds k more trees below it.
+    const std::vector<std::string> nested = NestedTrees(top, git::kMaxTreeDepth + 1);
+    const std::vector<std::optional<std::int64_t>> datedFirst{kFirst};
+
+    // d/ and its trees reach the limit: the tree holding x.html lies 4096 folders deep.
+    CommitWithFolder(top, base, nested[git::kMaxTreeDepth - 1], kSecond);
+    EXPECT_EQ(ReadEveryWay(top, {"index.html"}).dates, datedFirst);
+
+    CommitWithFolder(top, base, nested[git::kMaxTreeDepth], kThird);
+    const std::string message = DatesError(top, {"index.html"});
+    EXPECT_NE(message.find("The git tree " + nested[0] + " at d/d/d/"), std::string::npos) << message;
+    EXPECT_NE(message.find("more than 4096 folders deep"), std::string::npos) << message;
+    EXPECT_LT(message.size(), 300u);
+
+    CommitWithFolder(top, base, "", kThird + 100);
+    EXPECT_EQ(ReadEveryWay(top, {"index.html"}).dates, datedFirst);
+}
+
+// Commit times no time stamp can show, in the map's zone, are no dates: those pages take their
+// file times and one warning counts them, naming the first. A time far ahead but within the
+// years stays for the map's writer, which puts the run's start in its place.
+TEST(GitDates, CommitTimesOutsideTheYears0000To9999GiveWayToFileTimes)
+{
+    testsupport::TestTree repo;
+    const std::string top = repo.Root();
+    Git(top, "init -q -b main");
+    for (const char* page : {"a.html", "b.html", "c.html", "d.html", "e.html"})
+        repo.Add(page, "1");
+    Git(top, "add -A && git commit -qm first", kFirst);
+    const std::int64_t year9000 = UtcSeconds(9000, 1, 1, 0, 0, 0);
+    const std::int64_t lastHalfHourOf9999 = UtcSeconds(9999, 12, 31, 23, 30, 0);
+    const struct {
+        const char* page;
+        std::string time;
+    } commits[] = {{"b.html", std::to_string(year9000)},
+                   {"c.html", "-99999999999999"},
+                   {"d.html", std::to_string(lastHalfHourOf9999)},
+                   {"a.html", "99999999999999"}};
+    for (const auto& commit : commits) {
+        repo.Add(commit.page, "2");
+        CommitAtTime(top, commit.time);
+    }
+    for (const char* page : {"a.html", "b.html", "c.html", "d.html", "e.html"})
+        SetLastWriteTime(repo / page, kUntrackedTime);
+
+    struct Case {
+        int zone;
+        std::vector<std::int64_t> dates;  // b, c, a, d, e
+        std::string warning;
+    };
+    const Case cases[] = {
+        {0, {year9000, kUntrackedTime, kUntrackedTime, lastHalfHourOf9999, kFirst}, "2 page(s)"},
+        // Past the year 9999 on the zone's clock.
+        {1, {year9000, kUntrackedTime, kUntrackedTime, kUntrackedTime, kFirst}, "3 page(s)"},
+    };
+    const std::vector<Row> rows{{"b.html", ""}, {"c.html", ""}, {"a.html", ""}, {"d.html", ""}, {"e.html", ""}};
+    for (const Case& c : cases) {
+        const DatedRows dated = DateRows(DateSource::Git, MakeRunValues(top, "example.com", c.zone), {}, rows);
+        ASSERT_EQ(dated.rows.size(), rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(dated.rows[i].lastWriteTime, c.dates[i]) << rows[i].caption << " zone " << c.zone;
+            EXPECT_EQ(dated.rows[i].datedByHistory, c.dates[i] != kUntrackedTime) << rows[i].caption;
+        }
+        ASSERT_EQ(dated.warnings.size(), 1u) << "zone " << c.zone;
+        EXPECT_EQ(dated.warnings[0], c.warning + " carry a commit time outside the years 0000 to 9999, the first "
+                                                 "http://example.com/c.html: dated by their file times");
     }
 }
 

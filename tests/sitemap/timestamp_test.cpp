@@ -7,11 +7,14 @@
 
 #include <cstdio>
 #include <ctime>
+#include <limits>
 
 namespace sitemap {
 namespace {
 
 using testing::UtcSeconds;
+
+constexpr std::int64_t kYear0 = -62167219200;  // 0000-01-01T00:00:00 UTC
 
 // The fields as the C library reads the shifted moment.
 std::string LibraryStamp(std::int64_t utc, int zone, const std::string& designator)
@@ -30,6 +33,7 @@ struct StampCase {
     std::int64_t utc;
     int zone;
     const char* stamp;
+    bool fourDigitYear = true;  // the moment on the zone's clock falls in the years 0000 to 9999
 };
 
 void PrintTo(const StampCase& c, std::ostream* os)
@@ -47,6 +51,7 @@ TEST_P(CalendarEdges, ReadAsTheZonesClock)
     std::string appended = "<lastmod>";
     AppendTimeStamp(appended, c.utc, c.zone, designator);
     EXPECT_EQ(appended, std::string("<lastmod>") + c.stamp);
+    EXPECT_EQ(HasFourDigitYear(c.utc, c.zone), c.fourDigitYear);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -65,18 +70,30 @@ INSTANTIATE_TEST_SUITE_P(
         StampCase{"EndOfALeapYear", UtcSeconds(2024, 12, 31, 23, 59, 59), 0, "2024-12-31T23:59:59+00:00"},
         StampCase{"NewYearInTheZone", UtcSeconds(2023, 12, 31, 12, 0, 0), 13, "2024-01-01T01:00:00+13:00"},
         StampCase{"LastFourDigitYear", UtcSeconds(9999, 12, 31, 23, 59, 59), 0, "9999-12-31T23:59:59+00:00"},
-        StampCase{"FiveDigitYear", UtcSeconds(9999, 12, 31, 23, 0, 0), 1, "10000-01-01T00:00:00+01:00"},
-        StampCase{"Before1970", UtcSeconds(1900, 3, 1, 6, 7, 8), 0, "1900-03-01T06:07:08+00:00"}),
+        StampCase{"Before1970", UtcSeconds(1900, 3, 1, 6, 7, 8), 0, "1900-03-01T06:07:08+00:00"},
+        StampCase{"FirstSecondOfYearZero", kYear0, 0, "0000-01-01T00:00:00+00:00"},
+        StampCase{"LeapDayOfYearZero", kYear0 + 59 * 86400 + 1, 0, "0000-02-29T00:00:01+00:00"},
+        StampCase{"LastSecondBeforeTheEpoch", -1, 0, "1969-12-31T23:59:59+00:00"},
+        // Past the years of four digits a stamp keeps their first or last second, in the zone.
+        StampCase{"YearTenThousandInTheZone", UtcSeconds(9999, 12, 31, 23, 0, 0), 1, "9999-12-31T23:59:59+01:00",
+                  false},
+        StampCase{"YearMinusOne", kYear0 - 1, 0, "0000-01-01T00:00:00+00:00", false},
+        StampCase{"YearZeroInAZoneBehind", kYear0 + 3600, -2, "0000-01-01T00:00:00-02:00", false},
+        StampCase{"ACommitOfYear3Million", 99999999999999, 0, "9999-12-31T23:59:59+00:00", false},
+        StampCase{"Latest", std::numeric_limits<std::int64_t>::max(), 14, "9999-12-31T23:59:59+14:00", false},
+        StampCase{"Earliest", std::numeric_limits<std::int64_t>::min(), -12, "0000-01-01T00:00:00-12:00", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TimeStamps, AgreeWithTheLibraryCalendarOnEveryDay)
 {
-    // Each day from 1960 to 2110, then every 89th to 10000, at a second of the day that moves.
+    // Every 89th day from the year 0 on, each day from 1960 to 2110, at a second of the day
+    // that moves.
     std::string stamp;
-    const std::int64_t first = UtcSeconds(1960, 1, 1, 0, 0, 0) / 86400;
+    const std::int64_t first = kYear0 / 86400 + 2;
+    const std::int64_t everyDayFrom = UtcSeconds(1960, 1, 1, 0, 0, 0) / 86400;
     const std::int64_t everyDayUntil = UtcSeconds(2110, 1, 1, 0, 0, 0) / 86400;
-    const std::int64_t last = UtcSeconds(10000, 1, 2, 0, 0, 0) / 86400;
-    for (std::int64_t day = first; day < last; day += day < everyDayUntil ? 1 : 89) {
+    const std::int64_t last = UtcSeconds(9999, 12, 31, 0, 0, 0) / 86400;
+    for (std::int64_t day = first; day < last; day += day >= everyDayFrom && day < everyDayUntil ? 1 : 89) {
         const std::int64_t utc = day * 86400 + (day * 7919) % 86400;
         for (const int zone : {-12, 0, 5}) {
             const std::string designator = ZoneDesignator(zone);
