@@ -28,10 +28,11 @@ struct PageFacts {
     LanguageLinks languageLinks;
 };
 
-// Opens the page once (at any depth: sysio::PathSteps) and reads its head (up to "</head" or
-// "<body", at most 256 KB) and on up to the end of its first title element (to the page's end
-// when it has none). Empty facts when the file is missing or is no regular file (a FIFO is
-// never read, a device at most one piece); FileError when it exists but cannot be opened or read.
+// Opens the page once (at any depth: sysio::PathSteps) and reads its head (HeadReader: up to
+// its "</head" or "<body" tag, at most PageScan::kMaxHeadBytes) and on up to the end of its
+// first title element (to the page's end when it has none). Empty facts when the file is
+// missing or is no regular file (a FIFO is never read, a device at most one piece); FileError
+// when it exists but cannot be opened or read.
 PageFacts ReadPageFacts(const std::string& path);
 
 struct WholePage {

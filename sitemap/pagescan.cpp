@@ -3,7 +3,6 @@
 #include "sitemap/headfacts.h"
 #include "sitemap/languagelinks.h"
 #include "sitemap/pageencoding.h"
-#include "sitemap/robotsmeta.h"
 #include "sitemap/textutil.h"
 
 #include <cstring>
@@ -12,8 +11,7 @@ namespace sitemap {
 
 namespace {
 
-// A head never needs more; a file without any head mark is not read to its end for it.
-constexpr std::size_t kMaxHeadBytes = 256 * 1024;
+constexpr std::size_t kMaxHeadBytes = PageScan::kMaxHeadBytes;
 constexpr std::size_t kMaxLine = TitleSearch::kMaxLine;
 
 std::string_view WithoutCr(std::string_view text)
@@ -33,30 +31,19 @@ void PageScan::Line(std::string_view text)
     const bool tag = std::memchr(text.data(), '<', text.size()) != nullptr;
     if (tag || title_.Open())
         title_.Feed(text);
+    if (start_.size() < kDeclarationWindow) {
+        const std::size_t room = kDeclarationWindow - start_.size();
+        start_.append(text.substr(0, room));
+        if (text.size() < room)
+            start_ += '\n';
+    }
     if (headDone_)
         return;
     headSize_ += text.size() + 1;
-    if (!headHasTag_ && !tag) {
-        // Text before the head's first "<" holds no tag and no head mark: beyond the window of
-        // a declared encoding only its size counts, so the bytes of most pages are not copied.
-        const std::size_t room = kDeclarationWindow - std::min(head_.size(), kDeclarationWindow);
-        head_.append(text.substr(0, room));
-        if (text.size() < room)
-            head_ += '\n';
-        headDone_ = headSize_ >= kMaxHeadBytes;
-        return;
-    }
-    if (!headHasTag_) {
-        // The text dropped before the first "<" stands back as blanks: no tag lies in it.
-        headHasTag_ = true;
-        head_.reserve(std::min(kMaxHeadBytes, headSize_ + text.size() + 64));
-        head_.append(headSize_ - text.size() - 1 - head_.size(), ' ');
-    }
-    head_.append(text);
-    head_ += '\n';
-    // A head mark holds no line end, so it lies in one line, and only a line with a "<" holds one.
-    if (tag)
-        headDone_ = HeadEnd(text) != std::string_view::npos;
+    // Text before the head's first "<" holds no tag and no head mark: only its size counts.
+    headHasTag_ = headHasTag_ || tag;
+    if (headHasTag_)
+        headDone_ = !head_.Line(text);
     headDone_ = headDone_ || headSize_ >= kMaxHeadBytes;
 }
 
@@ -117,7 +104,7 @@ PageFacts PageScan::Facts(const std::string& path) const
 {
     PageFacts facts;
     facts.title = std::string(title_.Title());
-    if (headHasTag_) {
+    if (!head_.Tags().empty()) {
         HeadFacts read = ReadHeadFacts(head_);
         facts.robotsNoindex = read.noindex;
         facts.canonical = std::move(read.canonical);
@@ -127,7 +114,7 @@ PageFacts PageScan::Facts(const std::string& path) const
     }
     if (!facts.title.empty() &&
         !(facts.title.find("<?") != std::string::npos && AsciiLower(path).ends_with(".php")))
-        facts.mapTitle = TitleInUtf8(facts.title, head_);
+        facts.mapTitle = TitleInUtf8(facts.title, start_);
     return facts;
 }
 

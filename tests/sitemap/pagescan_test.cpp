@@ -28,6 +28,16 @@ void PrintTo(const ScanCase& c, std::ostream* os)
     *os << c.name;
 }
 
+// Lines that fill a head up to the size it is read to.
+const std::string kHeadOfLines = [] {
+    std::string lines;
+    while (lines.size() < PageScan::kMaxHeadBytes)
+        lines += std::string(63, 'x') + '\n';
+    return lines;
+}();
+const std::string kNoindex = "<meta name=robots content=noindex>";
+const std::string kLongStyle = "<style>\n" + std::string(300 * 1024, 'a') + "\n</style>\n";
+
 PageFacts ScanInPieces(std::string_view page, std::size_t piece)
 {
     PageScan scan;
@@ -84,8 +94,25 @@ INSTANTIATE_TEST_SUITE_P(
                  "\xE3\x81\x82", false, "", ""},
         ScanCase{"NoTagAtAll", "lorem ipsum\ndolor", "", "", false, "", ""},
         ScanCase{"TagsAfterTheHeadLimit",
-                 "<head>\n" + std::string(300 * 1024, 'x') + "\n<meta name=robots content=noindex><title>T</title>",
+                 "<head>\n" + kHeadOfLines + "<meta name=robots content=noindex><title>T</title>",
                  "T", "T", false, "", ""},
+        // The head ends at a real end tag: inline style sheets and scripts of any size, and a
+        // "<body" in a comment, a script, an attribute or a template, do not end it.
+        ScanCase{"NoindexAfterALongStyleSheet", "<head><title>T</title>" + kLongStyle + kNoindex + "</head>", "T", "T",
+                 true, "", ""},
+        ScanCase{"BodyInAComment", "<head><!-- <body> -->" + kNoindex, "", "", true, "", ""},
+        ScanCase{"BodyInACommentOverLines", "<head><!--\n<body>\n-->\n" + kNoindex, "", "", true, "", ""},
+        ScanCase{"BodyInAScriptString", "<head><script>var s = \"<body>\";\n</script>" + kNoindex, "", "", true, "",
+                 ""},
+        ScanCase{"HeadEndInAnAttribute", "<head><meta name=x content=\"</head>\">\n" + kNoindex, "", "", true, "", ""},
+        ScanCase{"BodyInATemplate", "<head><template><body></template>" + kNoindex, "", "", true, "", ""},
+        // A tag in a title's text, a script or a template is none of the head's.
+        ScanCase{"MetaInTheTitle", "<head><title>Write " + kNoindex + "</title></head>", "Write " + kNoindex,
+                 "Write " + kNoindex, false, "", ""},
+        ScanCase{"MetaInAScript", "<head><script>\ndocument.write('" + kNoindex + "');\n</script></head>", "", "",
+                 false, "", ""},
+        ScanCase{"CanonicalInATemplate", "<template><link rel=canonical href=/t></template><link rel=canonical href=/c>",
+                 "", "", false, "/c", ""},
         ScanCase{"HeadMarkEndsTheHead", "<head></head>\n<meta name=robots content=noindex>", "", "", false, "", ""},
         ScanCase{"CutJustPastTheOpeningTag", std::string((1 << 20) - 7, 'x') + "<title>Cut\nline</title>", "line",
                  "line", false, "", ""},
