@@ -8,6 +8,7 @@
 #include <iconv.h>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace sitemap {
 
@@ -532,6 +533,49 @@ std::string TitleInUtf8(std::string_view title, std::string_view pageStart)
     if (encoding.empty())
         encoding = IsValidUtf8(title) ? "UTF-8" : "windows-1252";
     return ToUtf8(title, encoding);
+}
+
+void Utf16Decoder::Decode(std::string_view piece, bool last, std::string& out)
+{
+    std::size_t at = 0;
+    const auto unitAt = [this](unsigned char first, unsigned char second) -> char16_t {
+        return static_cast<char16_t>(bigEndian_ ? (first << 8) | second : (second << 8) | first);
+    };
+    out.reserve(out.size() + piece.size() + piece.size() / 2);
+    for (;;) {
+        char16_t unit;
+        if (heldByte_ >= 0 && at < piece.size()) {
+            unit = unitAt(static_cast<unsigned char>(heldByte_), static_cast<unsigned char>(piece[at]));
+            heldByte_ = -1;
+            at += 1;
+        } else if (at + 1 < piece.size()) {
+            unit = unitAt(static_cast<unsigned char>(piece[at]), static_cast<unsigned char>(piece[at + 1]));
+            at += 2;
+        } else {
+            break;
+        }
+        if (lead_ != 0) {
+            const char16_t lead = std::exchange(lead_, 0);
+            if (unit >= 0xDC00 && unit <= 0xDFFF) {
+                AppendUtf8(out, 0x10000 + ((char32_t{lead} - 0xD800) << 10) + (unit - 0xDC00));
+                continue;
+            }
+            out += kReplacement;
+        }
+        if (unit >= 0xD800 && unit <= 0xDBFF)
+            lead_ = unit;
+        else if (unit >= 0xDC00 && unit <= 0xDFFF)
+            out += kReplacement;
+        else
+            AppendUtf8(out, unit);
+    }
+    if (at < piece.size())
+        heldByte_ = static_cast<unsigned char>(piece[at]);
+    if (last && (heldByte_ >= 0 || lead_ != 0)) {
+        out += kReplacement;
+        heldByte_ = -1;
+        lead_ = 0;
+    }
 }
 
 }  // namespace sitemap

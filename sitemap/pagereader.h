@@ -30,9 +30,9 @@ struct PageFacts {
 
 // Opens the page once (at any depth: sysio::PathSteps) and reads its head (HeadReader: up to
 // its "</head" or "<body" tag, at most PageScan::kMaxHeadBytes) and on up to the end of its
-// first title element (to the page's end when it has none). Empty facts when the file is
-// missing or is no regular file (a FIFO is never read, a device at most one piece); FileError
-// when it exists but cannot be opened or read.
+// first title element (to the page's end when it has none); a page with a UTF-16 byte-order
+// mark is read in UTF-8. Empty facts when the file is missing or is no regular file (a FIFO is
+// never read, a device at most one piece); FileError when it exists but cannot be opened or read.
 PageFacts ReadPageFacts(const std::string& path);
 
 struct WholePage {

@@ -2,9 +2,9 @@
 
 #include "sitemap/headfacts.h"
 #include "sitemap/languagelinks.h"
-#include "sitemap/pageencoding.h"
 #include "sitemap/textutil.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace sitemap {
@@ -48,6 +48,42 @@ void PageScan::Line(std::string_view text)
 }
 
 bool PageScan::Feed(std::string_view piece, bool last)
+{
+    if (Done())
+        return false;
+    if (form_ == Form::kUnknown) {
+        // The first two bytes tell a UTF-16 byte-order mark; a first piece of one byte that
+        // may start one waits for the next.
+        if (!firstBytes_.empty()) {
+            firstBytes_.append(piece.substr(0, 1));
+            piece.remove_prefix(std::min<std::size_t>(1, piece.size()));
+        }
+        const std::string_view first = firstBytes_.empty() ? piece : std::string_view(firstBytes_);
+        if (first.size() < 2 && !last && (first.empty() || first[0] == '\xFF' || first[0] == '\xFE')) {
+            firstBytes_ = std::string(first);
+            return true;
+        }
+        const bool little = first.starts_with("\xFF\xFE");
+        form_ = little || first.starts_with("\xFE\xFF") ? Form::kUtf16 : Form::kBytes;
+        if (form_ == Form::kUtf16) {
+            utf16_.emplace(!little);
+            if (firstBytes_.empty())
+                piece.remove_prefix(2);
+        } else if (!firstBytes_.empty()) {
+            const std::string held = std::move(firstBytes_);
+            if (!FeedText(held, last && piece.empty()))
+                return false;
+        }
+        firstBytes_.clear();
+    }
+    if (form_ == Form::kBytes)
+        return FeedText(piece, last);
+    utf8_.clear();
+    utf16_->Decode(piece, last, utf8_);
+    return FeedText(utf8_, last);
+}
+
+bool PageScan::FeedText(std::string_view piece, bool last)
 {
     if (Done())
         return false;
@@ -112,9 +148,10 @@ PageFacts PageScan::Facts(const std::string& path) const
         facts.madeByBrindle = read.madeByBrindle;
         facts.languageLinks = ReadLanguageLinks(head_);
     }
+    // A page read from UTF-16 holds its title in UTF-8 already, whatever it declares.
     if (!facts.title.empty() &&
         !(facts.title.find("<?") != std::string::npos && AsciiLower(path).ends_with(".php")))
-        facts.mapTitle = TitleInUtf8(facts.title, start_);
+        facts.mapTitle = utf16_ ? ToUtf8(facts.title, "UTF-8") : TitleInUtf8(facts.title, start_);
     return facts;
 }
 

@@ -28,6 +28,22 @@ void PrintTo(const ScanCase& c, std::ostream* os)
     *os << c.name;
 }
 
+// The text in UTF-16 after its byte-order mark.
+std::string Utf16(std::u16string_view text, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+constexpr std::u16string_view kUtf16Head =
+    u"<html lang=de><head>\r\n<title>Gr\u00FC\u00DFe \U0001F600</title>\r\n"
+    u"<meta name=robots content=noindex><link rel=canonical href=\"/a\">\r\n</head><body>x</body>";
+
 // Lines that fill a head up to the size it is read to.
 const std::string kHeadOfLines = [] {
     std::string lines;
@@ -113,6 +129,12 @@ INSTANTIATE_TEST_SUITE_P(
                  false, "", ""},
         ScanCase{"CanonicalInATemplate", "<template><link rel=canonical href=/t></template><link rel=canonical href=/c>",
                  "", "", false, "/c", ""},
+        // A UTF-16 page is read in UTF-8, its surrogate pairs cut by any piece.
+        ScanCase{"Utf16LittleEndian", Utf16(kUtf16Head, false), "Gr\u00FC\u00DFe \U0001F600", "Gr\u00FC\u00DFe \U0001F600",
+                 true, "/a", "de"},
+        ScanCase{"Utf16BigEndian", Utf16(kUtf16Head, true), "Gr\u00FC\u00DFe \U0001F600", "Gr\u00FC\u00DFe \U0001F600",
+                 true, "/a", "de"},
+        ScanCase{"Utf16LoneSurrogate", Utf16(u"<title>a\xD800" u"b</title>", false), "a\uFFFDb", "a\uFFFDb", false, "", ""},
         ScanCase{"HeadMarkEndsTheHead", "<head></head>\n<meta name=robots content=noindex>", "", "", false, "", ""},
         ScanCase{"CutJustPastTheOpeningTag", std::string((1 << 20) - 7, 'x') + "<title>Cut\nline</title>", "line",
                  "line", false, "", ""},
