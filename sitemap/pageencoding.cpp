@@ -445,6 +445,15 @@ std::string_view CharsetInContent(std::string_view content)
     return {};
 }
 
+// 7-bit text that switches to JIS X 0208 by its escape sequence: ISO-2022-JP, which no other
+// encoding a page is written in holds, as the browsers' detectors find.
+bool IsIso2022JpText(std::string_view text)
+{
+    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return false;
+    return text.find("\x1B$B") != std::string_view::npos || text.find("\x1B$@") != std::string_view::npos;
+}
+
 }  // namespace
 
 std::string_view EncodingForLabel(std::string_view label)
@@ -530,6 +539,8 @@ std::string TitleInUtf8(std::string_view title, std::string_view pageStart)
     if (std::all_of(title.begin(), title.end(), [](char c) { return c > 0 && c != 0x1B; }))
         return std::string(title);
     std::string_view encoding = DeclaredEncoding(pageStart);
+    if (encoding.empty() && IsIso2022JpText(title))
+        encoding = "ISO-2022-JP";
     if (encoding.empty())
         encoding = IsValidUtf8(title) ? "UTF-8" : "windows-1252";
     return ToUtf8(title, encoding);

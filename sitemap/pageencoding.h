@@ -28,7 +28,8 @@ bool IsValidUtf8(std::string_view text);
 std::string ToUtf8(std::string_view text, std::string_view encoding);
 
 // A title in UTF-8: read in the encoding the page declares (DeclaredEncoding of pageStart),
-// else as UTF-8 when its bytes are valid UTF-8, else as windows-1252.
+// else as ISO-2022-JP when it is 7-bit text that switches to JIS X 0208 (ESC "$B" or ESC "$@"),
+// as browsers detect it, else as UTF-8 when its bytes are valid UTF-8, else as windows-1252.
 std::string TitleInUtf8(std::string_view title, std::string_view pageStart);
 
 // UTF-16 text read piece by piece into UTF-8, as a page with a UTF-16 byte-order mark is read

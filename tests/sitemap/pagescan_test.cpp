@@ -135,6 +135,11 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"Utf16BigEndian", Utf16(kUtf16Head, true), "Gr\u00FC\u00DFe \U0001F600", "Gr\u00FC\u00DFe \U0001F600",
                  true, "/a", "de"},
         ScanCase{"Utf16LoneSurrogate", Utf16(u"<title>a\xD800" u"b</title>", false), "a\uFFFDb", "a\uFFFDb", false, "", ""},
+        // An ISO-2022-JP title that starts with its escape sequence, with and without a declaration.
+        ScanCase{"Iso2022JpTitleFirstByteEscapeDeclared", "<meta charset=iso-2022-jp><title>\x1B$B$\"$$\x1B(B</title>",
+                 "\x1B$B$\"$$\x1B(B", "\u3042\u3044", false, "", ""},
+        ScanCase{"Iso2022JpTitleFirstByteEscapeUndeclared", "<title>\x1B$B$\"$$\x1B(B abc</title>",
+                 "\x1B$B$\"$$\x1B(B abc", "\u3042\u3044 abc", false, "", ""},
         ScanCase{"HeadMarkEndsTheHead", "<head></head>\n<meta name=robots content=noindex>", "", "", false, "", ""},
         ScanCase{"CutJustPastTheOpeningTag", std::string((1 << 20) - 7, 'x') + "<title>Cut\nline</title>", "line",
                  "line", false, "", ""},
