@@ -146,13 +146,13 @@ std::optional<std::string_view> EntryRules::Link(std::string_view rowPath, const
         }
         return link;
     }
-    // The URLs the server serves this page under, the map's own first: a canonical link to
-    // any of them names the page itself. Each is the row path or a beginning of it; a folder's
-    // index page is also served by the folder's URL without its final slash.
+    // The URLs the server serves this page under, the map's own first: a canonical link or a
+    // refresh to any of them names the page itself. Each is the row path or a beginning of it;
+    // a folder's index page is also served by the folder's URL without its final slash.
     std::vector<std::size_t> lengths{link.size()};
     urls_.clear();
     urls_.push_back(baseUrl_ + PercentEncodePath(link));
-    if (!facts.canonical.empty()) {
+    if (!facts.canonical.empty() || !facts.refreshUrl.empty()) {
         const std::size_t clean = CleanLinkLength(rowPath, options_.style, siteFolder_);
         auto add = [&](std::size_t length, std::string url) {
             if (std::find(urls_.begin(), urls_.end(), url) != urls_.end())

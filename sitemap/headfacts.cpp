@@ -1,8 +1,6 @@
 #include "sitemap/headfacts.h"
 
-#include "sitemap/headtags.h"
 #include "sitemap/htmltext.h"
-#include "sitemap/robotsmeta.h"
 #include "sitemap/textutil.h"
 
 namespace sitemap {
@@ -49,6 +47,13 @@ std::string RefreshTarget(std::string_view content)
 
 HeadFacts ReadHeadFacts(std::string_view page)
 {
+    HeadReader head;
+    head.Line(page);
+    return ReadHeadFacts(head);
+}
+
+HeadFacts ReadHeadFacts(const HeadReader& head)
+{
     HeadFacts facts;
     bool canonicalSeen = false;
     const auto value = [](const HeadTag& tag, std::string_view name) -> std::string_view {
@@ -56,7 +61,7 @@ HeadFacts ReadHeadFacts(std::string_view page)
         return found ? std::string_view(*found) : std::string_view();
     };
     ForEachTag(
-        page.substr(0, HeadEnd(page)),
+        head.Tags(),
         [&](const HeadTag& tag) {
             if (tag.name == "meta") {
                 const std::string name = AsciiLower(TrimBlanks(value(tag, "name")));

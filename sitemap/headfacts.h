@@ -3,6 +3,8 @@
 // a map of ours.
 #pragma once
 
+#include "sitemap/headtags.h"
+
 #include <string>
 #include <string_view>
 
@@ -22,9 +24,11 @@ struct HeadFacts {
 // What the HTML maps of today's style name as their generator.
 inline constexpr std::string_view kBrindleGenerator = "Brindle";
 
-// Reads the tags of the page text before its body ("</head" or "<body"). Tag, attribute names
-// and values match in any letter case and either attribute order; values may be quoted with "
-// or ' or not at all. Commented-out tags do not count.
+// Reads the tags of the page's head as HeadReader reads it: up to its "</head" or "<body" tag,
+// a tag in a comment, a script or a title's text no tag. Tag, attribute names and values match
+// in any letter case and either attribute order; values may be quoted with " or ' or not at all.
 HeadFacts ReadHeadFacts(std::string_view page);
+// The same of a head already read.
+HeadFacts ReadHeadFacts(const HeadReader& head);
 
 }  // namespace sitemap

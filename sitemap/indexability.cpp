@@ -30,6 +30,16 @@ bool IsIndexName(std::string_view name)
     return false;
 }
 
+// Which of the page's own URLs the resolved URL names, as ComparableUrl spells them.
+std::optional<std::size_t> OwnUrlIndex(std::string_view resolved, std::span<const std::string> ownUrls)
+{
+    const std::string comparable = ComparableUrl(resolved);
+    for (std::size_t i = 0; i < ownUrls.size(); ++i)
+        if (ComparableUrl(ownUrls[i]) == comparable)
+            return i;
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool IsErrorPageName(std::string_view rowPath)
@@ -67,9 +77,14 @@ PageJudgement JudgePage(std::string_view rowPath, std::span<const std::string> o
         return judgement;
     }
     if (!facts.refreshUrl.empty()) {
-        judgement.reason = LeaveOutReason::Redirect;
-        judgement.detail = ResolveUrl(url, facts.refreshUrl).value_or(facts.refreshUrl);
-        return judgement;
+        // A refresh to no http URL (javascript:, mailto:) takes no crawler anywhere, and one to
+        // the page itself only loads it again.
+        std::optional<std::string> target = ResolveUrl(url, facts.refreshUrl);
+        if (target && !OwnUrlIndex(*target, ownUrls)) {
+            judgement.reason = LeaveOutReason::Redirect;
+            judgement.detail = std::move(*target);
+            return judgement;
+        }
     }
     if (facts.canonical.empty())
         return judgement;
@@ -79,12 +94,9 @@ PageJudgement JudgePage(std::string_view rowPath, std::span<const std::string> o
         judgement.canonical = CanonicalFinding::OutsideSite;
         return judgement;
     }
-    const std::string comparable = ComparableUrl(*resolved);
-    for (std::size_t i = 0; i < ownUrls.size(); ++i) {
-        if (ComparableUrl(ownUrls[i]) == comparable) {
-            judgement.canonicalUrl = i;
-            return judgement;
-        }
+    if (const std::optional<std::size_t> own = OwnUrlIndex(*resolved, ownUrls)) {
+        judgement.canonicalUrl = *own;
+        return judgement;
     }
     const std::optional<std::string> below = PathBelowBase(site.baseUrl, *resolved);
     if (!below) {

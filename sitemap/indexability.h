@@ -50,8 +50,9 @@ struct PageJudgement {
 // Judges the page of rowPath. ownUrls are the URLs the server serves the page under, the one
 // the map gives first: a canonical link naming any of them keeps the page under that one. A
 // canonical naming another page of the site leaves the page out; one naming no page of the site
-// keeps it under its first URL. Reasons in the order tested: error-page, robots.txt, noindex,
-// redirect, canonical.
+// keeps it under its first URL. A refresh leaves the page out only when it names an http or
+// https URL that is none of ownUrls. Reasons in the order tested: error-page, robots.txt,
+// noindex, redirect, canonical.
 PageJudgement JudgePage(std::string_view rowPath, std::span<const std::string> ownUrls, const PageFacts& facts,
                         const SiteContext& site);
 

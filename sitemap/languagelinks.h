@@ -2,6 +2,8 @@
 // <link rel="alternate" hreflang="..." href="..."> lines that name the page in other languages.
 #pragma once
 
+#include "sitemap/headtags.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +21,10 @@ struct LanguageLinks {
     std::vector<LanguageAlternate> alternates;
 };
 
-// Reads the links from the page text before its body; commented-out tags do not count.
-LanguageLinks ReadLanguageLinks(std::string_view head);
+// Reads the links from the page's head as HeadReader reads it: commented-out tags, and tags in
+// a script or a title's text, do not count.
+LanguageLinks ReadLanguageLinks(std::string_view page);
+// The same of a head already read.
+LanguageLinks ReadLanguageLinks(const HeadReader& head);
 
 }  // namespace sitemap

@@ -8,6 +8,7 @@
 #include <iconv.h>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace sitemap {
 
@@ -444,6 +445,15 @@ std::string_view CharsetInContent(std::string_view content)
     return {};
 }
 
+// 7-bit text that switches to JIS X 0208 by its escape sequence: ISO-2022-JP, which no other
+// encoding a page is written in holds, as the browsers' detectors find.
+bool IsIso2022JpText(std::string_view text)
+{
+    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return false;
+    return text.find("\x1B$B") != std::string_view::npos || text.find("\x1B$@") != std::string_view::npos;
+}
+
 }  // namespace
 
 std::string_view EncodingForLabel(std::string_view label)
@@ -529,9 +539,54 @@ std::string TitleInUtf8(std::string_view title, std::string_view pageStart)
     if (std::all_of(title.begin(), title.end(), [](char c) { return c > 0 && c != 0x1B; }))
         return std::string(title);
     std::string_view encoding = DeclaredEncoding(pageStart);
+    if (encoding.empty() && IsIso2022JpText(title))
+        encoding = "ISO-2022-JP";
     if (encoding.empty())
         encoding = IsValidUtf8(title) ? "UTF-8" : "windows-1252";
     return ToUtf8(title, encoding);
+}
+
+void Utf16Decoder::Decode(std::string_view piece, bool last, std::string& out)
+{
+    std::size_t at = 0;
+    const auto unitAt = [this](unsigned char first, unsigned char second) -> char16_t {
+        return static_cast<char16_t>(bigEndian_ ? (first << 8) | second : (second << 8) | first);
+    };
+    out.reserve(out.size() + piece.size() + piece.size() / 2);
+    for (;;) {
+        char16_t unit;
+        if (heldByte_ >= 0 && at < piece.size()) {
+            unit = unitAt(static_cast<unsigned char>(heldByte_), static_cast<unsigned char>(piece[at]));
+            heldByte_ = -1;
+            at += 1;
+        } else if (at + 1 < piece.size()) {
+            unit = unitAt(static_cast<unsigned char>(piece[at]), static_cast<unsigned char>(piece[at + 1]));
+            at += 2;
+        } else {
+            break;
+        }
+        if (lead_ != 0) {
+            const char16_t lead = std::exchange(lead_, 0);
+            if (unit >= 0xDC00 && unit <= 0xDFFF) {
+                AppendUtf8(out, 0x10000 + ((char32_t{lead} - 0xD800) << 10) + (unit - 0xDC00));
+                continue;
+            }
+            out += kReplacement;
+        }
+        if (unit >= 0xD800 && unit <= 0xDBFF)
+            lead_ = unit;
+        else if (unit >= 0xDC00 && unit <= 0xDFFF)
+            out += kReplacement;
+        else
+            AppendUtf8(out, unit);
+    }
+    if (at < piece.size())
+        heldByte_ = static_cast<unsigned char>(piece[at]);
+    if (last && (heldByte_ >= 0 || lead_ != 0)) {
+        out += kReplacement;
+        heldByte_ = -1;
+        lead_ = 0;
+    }
 }
 
 }  // namespace sitemap

@@ -28,7 +28,23 @@ bool IsValidUtf8(std::string_view text);
 std::string ToUtf8(std::string_view text, std::string_view encoding);
 
 // A title in UTF-8: read in the encoding the page declares (DeclaredEncoding of pageStart),
-// else as UTF-8 when its bytes are valid UTF-8, else as windows-1252.
+// else as ISO-2022-JP when it is 7-bit text that switches to JIS X 0208 (ESC "$B" or ESC "$@"),
+// as browsers detect it, else as UTF-8 when its bytes are valid UTF-8, else as windows-1252.
 std::string TitleInUtf8(std::string_view title, std::string_view pageStart);
+
+// UTF-16 text read piece by piece into UTF-8, as a page with a UTF-16 byte-order mark is read
+// (the mark itself not handed in): a code unit or surrogate pair cut by a piece's end waits for
+// the next piece, and a lone surrogate or a last odd byte gives U+FFFD.
+class Utf16Decoder {
+public:
+    explicit Utf16Decoder(bool bigEndian) : bigEndian_(bigEndian) {}
+    // Appends the UTF-8 of piece to out; last says the text ends with it.
+    void Decode(std::string_view piece, bool last, std::string& out);
+
+private:
+    bool bigEndian_;
+    int heldByte_ = -1;    // the first byte of a code unit whose second is still to come
+    char16_t lead_ = 0;    // a leading surrogate waiting for its trail
+};
 
 }  // namespace sitemap

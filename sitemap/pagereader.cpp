@@ -4,9 +4,13 @@
 #include "sitemap/pagescan.h"
 #include "sitemap/pdftitle.h"
 #include "sitemap/textutil.h"
+#include "sitemap/fileerror.h"
 #include "sysio/filereader.h"
+#include "sysio/pathsteps.h"
 
+#include <cerrno>
 #include <memory>
+#include <sys/stat.h>
 
 namespace sitemap {
 
@@ -40,6 +44,29 @@ PageFacts PdfFacts(const std::string& path)
     return facts;
 }
 
+// Why a page that gave nothing to read cannot be read, when it is there: what it is, or why it
+// cannot be looked at. Nothing when it is missing.
+std::optional<FileError> NoPageError(const std::string& path)
+{
+    const sysio::PathSteps at(path);
+    struct stat st {};
+    const int error = !at ? at.Error() : ::fstatat(at.Folder(), at.Name(), &st, 0) == 0 ? 0 : errno;
+    if (error == ENOENT || error == ENOTDIR)
+        return std::nullopt;
+    if (error != 0)
+        return FileError("Cannot read", path, error);
+    if (S_ISDIR(st.st_mode))
+        return FileError("Cannot read", path, EISDIR);
+    const char* const kind = S_ISFIFO(st.st_mode)   ? "the FIFO"
+                             : S_ISSOCK(st.st_mode) ? "the socket"
+                             : S_ISCHR(st.st_mode)  ? "the character device"
+                             : S_ISBLK(st.st_mode)  ? "the block device"
+                                                    : nullptr;
+    if (!kind)
+        return std::nullopt;  // a regular file again: it was replaced while it was read
+    return FileError(std::string("Cannot read ") + kind, path, ENOTSUP);
+}
+
 }  // namespace
 
 PageFacts ReadPageFacts(const std::string& path)
@@ -65,8 +92,13 @@ PageFacts ReadPageFacts(const std::string& path)
 std::optional<WholePage> ReadWholePage(const std::string& path)
 {
     sysio::FileReader file(path);
-    if (!file)
+    const auto none = [&path]() -> std::optional<WholePage> {
+        if (std::optional<FileError> error = NoPageError(path))
+            throw *error;
         return std::nullopt;
+    };
+    if (!file)
+        return none();
     char* const buffer = PieceBuffer();
     PageScan scan;
     const bool pdf = IsPdf(path);
@@ -75,7 +107,7 @@ std::optional<WholePage> ReadWholePage(const std::string& path)
     for (;;) {
         const std::optional<std::size_t> got = file.Read(buffer, kWholePiece);
         if (!got)
-            return std::nullopt;
+            return none();
         const std::string_view piece(buffer, *got);
         const bool last = *got < kWholePiece;
         if (scanning)

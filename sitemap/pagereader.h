@@ -28,10 +28,11 @@ struct PageFacts {
     LanguageLinks languageLinks;
 };
 
-// Opens the page once and reads its head (up to "</head" or "<body", at most 256 KB) and on up
-// to the end of its first title element (to the page's end when it has none). Empty facts when
-// the file is missing or is no regular file (a FIFO is never read, a device at most one
-// piece); FileError when it exists but cannot be opened or read.
+// Opens the page once (at any depth: sysio::PathSteps) and reads its head (HeadReader: up to
+// its "</head" or "<body" tag, at most PageScan::kMaxHeadBytes) and on up to the end of its
+// first title element (to the page's end when it has none); a page with a UTF-16 byte-order
+// mark is read in UTF-8. Empty facts when the file is missing or is no regular file (a FIFO is
+// never read, a device at most one piece); FileError when it exists but cannot be opened or read.
 PageFacts ReadPageFacts(const std::string& path);
 
 struct WholePage {
@@ -40,7 +41,9 @@ struct WholePage {
 };
 
 // Reads the whole page once, in large pieces, for its facts and its content hash together.
-// Nothing when the file is missing or is no regular file; FileError when it cannot be read.
+// Nothing when the file is missing. FileError when it cannot be read, and when it is no regular
+// file: a folder (EISDIR), or a FIFO, socket or device, which the error's action names
+// ("Cannot read the FIFO", ENOTSUP).
 std::optional<WholePage> ReadWholePage(const std::string& path);
 
 }  // namespace sitemap

@@ -2,18 +2,16 @@
 
 #include "sitemap/headfacts.h"
 #include "sitemap/languagelinks.h"
-#include "sitemap/pageencoding.h"
-#include "sitemap/robotsmeta.h"
 #include "sitemap/textutil.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace sitemap {
 
 namespace {
 
-// A head never needs more; a file without any head mark is not read to its end for it.
-constexpr std::size_t kMaxHeadBytes = 256 * 1024;
+constexpr std::size_t kMaxHeadBytes = PageScan::kMaxHeadBytes;
 constexpr std::size_t kMaxLine = TitleSearch::kMaxLine;
 
 std::string_view WithoutCr(std::string_view text)
@@ -33,34 +31,59 @@ void PageScan::Line(std::string_view text)
     const bool tag = std::memchr(text.data(), '<', text.size()) != nullptr;
     if (tag || title_.Open())
         title_.Feed(text);
+    if (start_.size() < kDeclarationWindow) {
+        const std::size_t room = kDeclarationWindow - start_.size();
+        start_.append(text.substr(0, room));
+        if (text.size() < room)
+            start_ += '\n';
+    }
     if (headDone_)
         return;
     headSize_ += text.size() + 1;
-    if (!headHasTag_ && !tag) {
-        // Text before the head's first "<" holds no tag and no head mark: beyond the window of
-        // a declared encoding only its size counts, so the bytes of most pages are not copied.
-        const std::size_t room = kDeclarationWindow - std::min(head_.size(), kDeclarationWindow);
-        head_.append(text.substr(0, room));
-        if (text.size() < room)
-            head_ += '\n';
-        headDone_ = headSize_ >= kMaxHeadBytes;
-        return;
-    }
-    if (!headHasTag_) {
-        // The text dropped before the first "<" stands back as blanks: no tag lies in it.
-        headHasTag_ = true;
-        head_.reserve(std::min(kMaxHeadBytes, headSize_ + text.size() + 64));
-        head_.append(headSize_ - text.size() - 1 - head_.size(), ' ');
-    }
-    head_.append(text);
-    head_ += '\n';
-    // A head mark holds no line end, so it lies in one line, and only a line with a "<" holds one.
-    if (tag)
-        headDone_ = HeadEnd(text) != std::string_view::npos;
+    // Text before the head's first "<" holds no tag and no head mark: only its size counts.
+    headHasTag_ = headHasTag_ || tag;
+    if (headHasTag_)
+        headDone_ = !head_.Line(text);
     headDone_ = headDone_ || headSize_ >= kMaxHeadBytes;
 }
 
 bool PageScan::Feed(std::string_view piece, bool last)
+{
+    if (Done())
+        return false;
+    if (form_ == Form::kUnknown) {
+        // The first two bytes tell a UTF-16 byte-order mark; a first piece of one byte that
+        // may start one waits for the next.
+        if (!firstBytes_.empty()) {
+            firstBytes_.append(piece.substr(0, 1));
+            piece.remove_prefix(std::min<std::size_t>(1, piece.size()));
+        }
+        const std::string_view first = firstBytes_.empty() ? piece : std::string_view(firstBytes_);
+        if (first.size() < 2 && !last && (first.empty() || first[0] == '\xFF' || first[0] == '\xFE')) {
+            firstBytes_ = std::string(first);
+            return true;
+        }
+        const bool little = first.starts_with("\xFF\xFE");
+        form_ = little || first.starts_with("\xFE\xFF") ? Form::kUtf16 : Form::kBytes;
+        if (form_ == Form::kUtf16) {
+            utf16_.emplace(!little);
+            if (firstBytes_.empty())
+                piece.remove_prefix(2);
+        } else if (!firstBytes_.empty()) {
+            const std::string held = std::move(firstBytes_);
+            if (!FeedText(held, last && piece.empty()))
+                return false;
+        }
+        firstBytes_.clear();
+    }
+    if (form_ == Form::kBytes)
+        return FeedText(piece, last);
+    utf8_.clear();
+    utf16_->Decode(piece, last, utf8_);
+    return FeedText(utf8_, last);
+}
+
+bool PageScan::FeedText(std::string_view piece, bool last)
 {
     if (Done())
         return false;
@@ -117,7 +140,7 @@ PageFacts PageScan::Facts(const std::string& path) const
 {
     PageFacts facts;
     facts.title = std::string(title_.Title());
-    if (headHasTag_) {
+    if (!head_.Tags().empty()) {
         HeadFacts read = ReadHeadFacts(head_);
         facts.robotsNoindex = read.noindex;
         facts.canonical = std::move(read.canonical);
@@ -125,9 +148,10 @@ PageFacts PageScan::Facts(const std::string& path) const
         facts.madeByBrindle = read.madeByBrindle;
         facts.languageLinks = ReadLanguageLinks(head_);
     }
+    // A page read from UTF-16 holds its title in UTF-8 already, whatever it declares.
     if (!facts.title.empty() &&
         !(facts.title.find("<?") != std::string::npos && AsciiLower(path).ends_with(".php")))
-        facts.mapTitle = TitleInUtf8(facts.title, head_);
+        facts.mapTitle = utf16_ ? ToUtf8(facts.title, "UTF-8") : TitleInUtf8(facts.title, start_);
     return facts;
 }
 

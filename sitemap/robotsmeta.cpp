@@ -1,9 +1,7 @@
 #include "sitemap/robotsmeta.h"
 
 #include "sitemap/headfacts.h"
-#include "sitemap/textutil.h"
-
-#include <algorithm>
+#include "sitemap/headtags.h"
 
 namespace sitemap {
 
@@ -14,7 +12,9 @@ bool HeadSaysNoindex(std::string_view page)
 
 std::size_t HeadEnd(std::string_view page)
 {
-    return std::min(FindNoCase(page, "</head"), FindNoCase(page, "<body"));
+    HeadReader head;
+    head.Line(page);
+    return head.Ended() ? head.EndInLine() : std::string_view::npos;
 }
 
 }  // namespace sitemap

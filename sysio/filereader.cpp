@@ -2,6 +2,7 @@
 
 #include "sysio/fileio.h"
 #include "sysio/ioerror.h"
+#include "sysio/pathsteps.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -14,15 +15,17 @@ UniqueFd OpenForReading(const std::string& path)
 {
     if (path.empty())
         return {};
+    // A file deeper than one call takes a path is opened from the folder that holds it.
+    const PathSteps at(path);
     // O_NONBLOCK: a FIFO that took the file's place must not keep the open waiting for a writer.
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    UniqueFd fd(at ? ::openat(at.Folder(), at.Name(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY) : -1);
     if (fd)
         return fd;
-    const int error = errno;
+    const int error = at ? errno : at.Error();
     if (error == ENOENT || error == ENOTDIR || error == ELOOP)
         return {};
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    if (at && ::fstatat(at.Folder(), at.Name(), &st, 0) == 0 && S_ISREG(st.st_mode))
         throw IoError("Cannot open", path, error);
     return {};  // not a regular file after all: nothing to read
 }

@@ -11,8 +11,8 @@
 
 namespace sysio {
 
-// Opens path for reading without a look first, without waiting on a FIFO (O_NONBLOCK) and
-// without taking a terminal. No descriptor when path is missing; IoError("Cannot open", path)
+// Opens path, of any length (PathSteps), for reading without a look first, without waiting on
+// a FIFO (O_NONBLOCK) and without taking a terminal. No descriptor when path is missing; IoError("Cannot open", path)
 // when an existing regular file cannot be opened (anything else that cannot be opened counts
 // as missing).
 UniqueFd OpenForReading(const std::string& path);

@@ -46,6 +46,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "https://x.org/"},
         HeadCase{"RefreshWithoutUrl", R"(<meta http-equiv="refresh" content="30">)", "", ""},
         HeadCase{"NoRefreshHeader", R"(<meta name="refresh" content="0; url=/x">)", "", ""},
+        // Tags in a script, a title's text or a template, and head ends in a comment or a quoted
+        // value, are none.
+        HeadCase{"CanonicalInAScriptString",
+                 R"(<script>document.write('<link rel="canonical" href="/x">')</script>)", "", ""},
+        HeadCase{"RefreshInTheTitle", R"(<title><meta http-equiv=refresh content="0; url=/x"></title>)", "", ""},
+        HeadCase{"CanonicalInATemplate",
+                 "<template><link rel=canonical href=/t></template><link rel=canonical href=/c>", "/c", ""},
+        HeadCase{"CanonicalAfterBodyInAStyleSheet", "<style>/* <body> */</style><link rel=canonical href=/c>", "/c", ""},
+        HeadCase{"RefreshAfterHeadEndInAValue",
+                 R"(<meta name=x content='</head>'><meta http-equiv=refresh content="0; url=/r">)", "", "/r"},
         HeadCase{"Both",
                  "<head>\n<meta http-equiv=\"refresh\" content=\"0;url=b.html\">\n"
                  "<link rel=canonical href=b.html>\n</head>",

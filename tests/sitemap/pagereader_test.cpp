@@ -4,9 +4,13 @@
 #include "sitemap/dateledger.h"
 #include "sitemap/fileerror.h"
 #include "tests/sitemap/sitemaptestsupport.h"
+#include "tests/support/deepfolders.h"
 #include "tests/support/testtree.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace sitemap {
 namespace {
@@ -60,9 +64,51 @@ TEST(PageReader, AWholePageGivesItsHashAndTheFactsOfTheHeadReading)
         EXPECT_EQ(whole->facts.robotsNoindex, head.robotsNoindex);
         EXPECT_TRUE(head.robotsNoindex);
     }
-    std::filesystem::create_directory(site / "folder.html");
     EXPECT_FALSE(ReadWholePage(site / "absent.html"));
-    EXPECT_FALSE(ReadWholePage(site / "folder.html"));
+}
+
+// What stands in a page's place and cannot be read whole says what it is.
+TEST(PageReader, AWholePageThatIsNoFileSaysWhatItIs)
+{
+    TestTree site;
+    std::filesystem::create_directory(site / "folder.html");
+    ASSERT_EQ(::mkfifo((site / "fifo.html").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", site / "zero.html");
+    std::filesystem::create_symlink("loop.html", site / "loop.html");
+    struct Case {
+        const char* name;
+        const char* action;
+        int errorNumber;
+    };
+    for (const Case& c : {Case{"folder.html", "Cannot read", EISDIR},
+                          Case{"fifo.html", "Cannot read the FIFO", ENOTSUP},
+                          Case{"zero.html", "Cannot read the character device", ENOTSUP},
+                          Case{"loop.html", "Cannot read", ELOOP}}) {
+        try {
+            ReadWholePage(site / c.name);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.path(), site / c.name);
+            EXPECT_EQ(e.action(), c.action) << c.name;
+            EXPECT_EQ(e.errorNumber(), c.errorNumber) << c.name;
+        }
+        EXPECT_EQ(ReadPageFacts(site / c.name).title, "") << "the map's reading passes over " << c.name;
+    }
+}
+
+TEST(PageReader, APageDeeperThanPathMaxIsRead)
+{
+    TestTree site;
+    testsupport::DeepFolders deep(site.Root());
+    const std::string page = "<head><title>Deep</title><meta name=robots content=noindex></head>";
+    const std::string path = deep.Add("page.html", page.c_str());
+    const PageFacts facts = ReadPageFacts(path);
+    EXPECT_EQ(facts.title, "Deep");
+    EXPECT_TRUE(facts.robotsNoindex);
+    const std::optional<WholePage> whole = ReadWholePage(path);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->contentHash, ContentHash(page));
+    EXPECT_TRUE(whole->facts.robotsNoindex);
 }
 
 TEST(PageReader, MissingOrNoFileIsNoMark)

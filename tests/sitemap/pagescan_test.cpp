@@ -28,6 +28,32 @@ void PrintTo(const ScanCase& c, std::ostream* os)
     *os << c.name;
 }
 
+// The text in UTF-16 after its byte-order mark.
+std::string Utf16(std::u16string_view text, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+constexpr std::u16string_view kUtf16Head =
+    u"<html lang=de><head>\r\n<title>Gr\u00FC\u00DFe \U0001F600</title>\r\n"
+    u"<meta name=robots content=noindex><link rel=canonical href=\"/a\">\r\n</head><body>x</body>";
+
+// Lines that fill a head up to the size it is read to.
+const std::string kHeadOfLines = [] {
+    std::string lines;
+    while (lines.size() < PageScan::kMaxHeadBytes)
+        lines += std::string(63, 'x') + '\n';
+    return lines;
+}();
+const std::string kNoindex = "<meta name=robots content=noindex>";
+const std::string kLongStyle = "<style>\n" + std::string(300 * 1024, 'a') + "\n</style>\n";
+
 PageFacts ScanInPieces(std::string_view page, std::size_t piece)
 {
     PageScan scan;
@@ -84,8 +110,36 @@ INSTANTIATE_TEST_SUITE_P(
                  "\xE3\x81\x82", false, "", ""},
         ScanCase{"NoTagAtAll", "lorem ipsum\ndolor", "", "", false, "", ""},
         ScanCase{"TagsAfterTheHeadLimit",
-                 "<head>\n" + std::string(300 * 1024, 'x') + "\n<meta name=robots content=noindex><title>T</title>",
+                 "<head>\n" + kHeadOfLines + "<meta name=robots content=noindex><title>T</title>",
                  "T", "T", false, "", ""},
+        // The head ends at a real end tag: inline style sheets and scripts of any size, and a
+        // "<body" in a comment, a script, an attribute or a template, do not end it.
+        ScanCase{"NoindexAfterALongStyleSheet", "<head><title>T</title>" + kLongStyle + kNoindex + "</head>", "T", "T",
+                 true, "", ""},
+        ScanCase{"BodyInAComment", "<head><!-- <body> -->" + kNoindex, "", "", true, "", ""},
+        ScanCase{"BodyInACommentOverLines", "<head><!--\n<body>\n-->\n" + kNoindex, "", "", true, "", ""},
+        ScanCase{"BodyInAScriptString", "<head><script>var s = \"<body>\";\n</script>" + kNoindex, "", "", true, "",
+                 ""},
+        ScanCase{"HeadEndInAnAttribute", "<head><meta name=x content=\"</head>\">\n" + kNoindex, "", "", true, "", ""},
+        ScanCase{"BodyInATemplate", "<head><template><body></template>" + kNoindex, "", "", true, "", ""},
+        // A tag in a title's text, a script or a template is none of the head's.
+        ScanCase{"MetaInTheTitle", "<head><title>Write " + kNoindex + "</title></head>", "Write " + kNoindex,
+                 "Write " + kNoindex, false, "", ""},
+        ScanCase{"MetaInAScript", "<head><script>\ndocument.write('" + kNoindex + "');\n</script></head>", "", "",
+                 false, "", ""},
+        ScanCase{"CanonicalInATemplate", "<template><link rel=canonical href=/t></template><link rel=canonical href=/c>",
+                 "", "", false, "/c", ""},
+        // A UTF-16 page is read in UTF-8, its surrogate pairs cut by any piece.
+        ScanCase{"Utf16LittleEndian", Utf16(kUtf16Head, false), "Gr\u00FC\u00DFe \U0001F600", "Gr\u00FC\u00DFe \U0001F600",
+                 true, "/a", "de"},
+        ScanCase{"Utf16BigEndian", Utf16(kUtf16Head, true), "Gr\u00FC\u00DFe \U0001F600", "Gr\u00FC\u00DFe \U0001F600",
+                 true, "/a", "de"},
+        ScanCase{"Utf16LoneSurrogate", Utf16(u"<title>a\xD800" u"b</title>", false), "a\uFFFDb", "a\uFFFDb", false, "", ""},
+        // An ISO-2022-JP title that starts with its escape sequence, with and without a declaration.
+        ScanCase{"Iso2022JpTitleFirstByteEscapeDeclared", "<meta charset=iso-2022-jp><title>\x1B$B$\"$$\x1B(B</title>",
+                 "\x1B$B$\"$$\x1B(B", "\u3042\u3044", false, "", ""},
+        ScanCase{"Iso2022JpTitleFirstByteEscapeUndeclared", "<title>\x1B$B$\"$$\x1B(B abc</title>",
+                 "\x1B$B$\"$$\x1B(B abc", "\u3042\u3044 abc", false, "", ""},
         ScanCase{"HeadMarkEndsTheHead", "<head></head>\n<meta name=robots content=noindex>", "", "", false, "", ""},
         ScanCase{"CutJustPastTheOpeningTag", std::string((1 << 20) - 7, 'x') + "<title>Cut\nline</title>", "line",
                  "line", false, "", ""},

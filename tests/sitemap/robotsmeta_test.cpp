@@ -50,7 +50,53 @@ INSTANTIATE_TEST_SUITE_P(
         HeadCase{"NoneMeansNoindex", R"(<meta name="robots" content="NONE">)", true},
         HeadCase{"NoneInsideAnotherWord", R"(<meta name="robots" content="nonessential">)", false},
         HeadCase{"OtherCrawlerName", R"(<meta name="slurp" content="noindex">)", false},
-        HeadCase{"EmptyPage", "", false}),
+        HeadCase{"EmptyPage", "", false},
+        // The head read as a browser reads it: text is no tag, and a "<body" in text ends no head.
+        HeadCase{"InTheTitle", R"(<title>Write <meta name="robots" content="noindex"></title>)", false},
+        HeadCase{"InAScriptString", R"(<script>var m = '<meta name="robots" content="noindex">';</script>)", false},
+        HeadCase{"InATextarea", R"(<textarea><meta name="robots" content="noindex"></textarea>)", false},
+        HeadCase{"AfterBodyInAComment", R"(<!-- <body> --><meta name="robots" content="noindex">)", true},
+        HeadCase{"AfterBodyInAScript", R"(<SCRIPT>if (a <body) b();</script ><meta name="robots" content="noindex">)", true},
+        HeadCase{"AfterABogusComment", R"(<!DOCTYPE html><?xml <body> ?><meta name="robots" content="noindex">)", true},
+        HeadCase{"AfterAnAbruptComment", R"(<!--><meta name="robots" content="noindex">)", true},
+        HeadCase{"InAStyleSheetNotClosedByAnotherEndTag",
+                 R"(<style></script><meta name="robots" content="noindex"></style>)", false},
+        // In an <svg>, "/>" closes a title and a style holds markup; CDATA ends at "]]>".
+        HeadCase{"AfterAClosedSvgTitle", R"(<svg><title/></svg><meta name="robots" content="noindex">)", true},
+        HeadCase{"AfterSvgCdata", R"(<svg><![CDATA[ a > b <body> ]]></svg><meta name="robots" content="noindex">)", true},
+        HeadCase{"AfterAClosedSvg", R"(<svg/><style><body></style><meta name="robots" content="noindex">)", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct EndCase {
+    const char* name;
+    const char* page;
+    std::size_t end;  // npos: the head never ends
+};
+
+void PrintTo(const EndCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HeadEnds : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(HeadEnds, AtTheFirstRealEndTag)
+{
+    EXPECT_EQ(HeadEnd(GetParam().page), GetParam().end) << GetParam().page;
+}
+
+constexpr std::size_t kNever = std::string_view::npos;
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, HeadEnds,
+    ::testing::Values(EndCase{"HeadEndTag", "<head></head>", 6}, EndCase{"BodyTagAnyCase", "<p>x<BODY class=a>", 4},
+                      EndCase{"BodyAtTheEnd", "<head><body", 6}, EndCase{"OtherNames", "<bodyx><headx></header>", kNever},
+                      EndCase{"InAComment", "<!-- </head> -->", kNever},
+                      EndCase{"InAScriptThenReal", "<script>'</head>'</script></head>", 26},
+                      EndCase{"InAQuotedValue", "<meta content=\"<body>\">", kNever},
+                      EndCase{"InATemplate", "<template><template></template></head></template></head>", 49},
+                      EndCase{"InATitle", "<title></head></title ><body>", 23},
+                      EndCase{"EndTagThatIsNoTitle", "<title></titles></head>", kNever}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
