@@ -103,13 +103,14 @@ TEST_F(MapIndexable, LeavesOutWhatSearchEnginesWouldNotIndexAndExplains)
 
 TEST_F(MapIndexable, ExplainShowsAPagesControlBytesEscaped)
 {
-    // A refresh target that would set the terminal's title: it is no http URL, so the report
-    // gives it as the page writes it.
-    WriteFile(site / "moved.html", "<meta http-equiv=\"refresh\" content=\"0; url=javascript:a\x1b]0;pwned\x07\tb\">");
+    // A page whose name would set the terminal's title, left out by a pattern that names it: the
+    // URL is percent-encoded as in the maps, the pattern shown escaped.
+    const std::string name = "x\x1b]0;pwned\x07\tb.html";
+    WriteFile(site / name, "<title>x</title>");
     const std::string explain = out.PathOf("left-out.tsv");
-    const CliResult r = Map({"--indexable-only", "--explain", explain});
+    const CliResult r = Map({"--explain", explain, "--exclude-url", "*\x1b]0;pwned*"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(ReadFile(explain).find("https://example.com/moved.html\tredirect\tjavascript:a\\x1b]0;pwned\\x07\\tb\n"),
+    EXPECT_NE(ReadFile(explain).find("https://example.com/x%1B%5D0;pwned%07%09b.html\texcluded\t*\\x1b]0;pwned*\n"),
               std::string::npos)
         << ReadFile(explain);
 }
