@@ -57,14 +57,14 @@ std::optional<FileError> NoPageError(const std::string& path)
         return FileError("Cannot read", path, error);
     if (S_ISDIR(st.st_mode))
         return FileError("Cannot read", path, EISDIR);
-    const char* const kind = S_ISFIFO(st.st_mode)   ? "the FIFO"
-                             : S_ISSOCK(st.st_mode) ? "the socket"
-                             : S_ISCHR(st.st_mode)  ? "the character device"
-                             : S_ISBLK(st.st_mode)  ? "the block device"
+    const char* const kind = S_ISFIFO(st.st_mode)   ? "a FIFO"
+                             : S_ISSOCK(st.st_mode) ? "a socket"
+                             : S_ISCHR(st.st_mode)  ? "a character device"
+                             : S_ISBLK(st.st_mode)  ? "a block device"
                                                     : nullptr;
     if (!kind)
         return std::nullopt;  // a regular file again: it was replaced while it was read
-    return FileError(std::string("Cannot read ") + kind, path, ENOTSUP);
+    return FileError("Cannot read", path, ENOTSUP, std::string("it is ") + kind + ", no page");
 }
 
 }  // namespace

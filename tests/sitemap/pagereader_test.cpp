@@ -77,20 +77,21 @@ TEST(PageReader, AWholePageThatIsNoFileSaysWhatItIs)
     std::filesystem::create_symlink("loop.html", site / "loop.html");
     struct Case {
         const char* name;
-        const char* action;
         int errorNumber;
+        const char* says;  // in the message
     };
-    for (const Case& c : {Case{"folder.html", "Cannot read", EISDIR},
-                          Case{"fifo.html", "Cannot read the FIFO", ENOTSUP},
-                          Case{"zero.html", "Cannot read the character device", ENOTSUP},
-                          Case{"loop.html", "Cannot read", ELOOP}}) {
+    for (const Case& c : {Case{"folder.html", EISDIR, "Is a directory"},
+                          Case{"fifo.html", ENOTSUP, "it is a FIFO, no page"},
+                          Case{"zero.html", ENOTSUP, "it is a character device, no page"},
+                          Case{"loop.html", ELOOP, "Too many levels of symbolic links"}}) {
         try {
             ReadWholePage(site / c.name);
             ADD_FAILURE() << c.name << ": no error";
         } catch (const FileError& e) {
             EXPECT_EQ(e.path(), site / c.name);
-            EXPECT_EQ(e.action(), c.action) << c.name;
+            EXPECT_EQ(e.action(), "Cannot read") << c.name;
             EXPECT_EQ(e.errorNumber(), c.errorNumber) << c.name;
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
         }
         EXPECT_EQ(ReadPageFacts(site / c.name).title, "") << "the map's reading passes over " << c.name;
     }
