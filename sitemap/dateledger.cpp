@@ -100,14 +100,10 @@ std::string LedgerPathFor(const std::string& xmlMapFile)
     return xmlMapFile + ".dates";
 }
 
-Ledger ReadLedger(const std::string& path)
+Ledger ParseLedger(std::string_view text)
 {
     Ledger ledger;
-    const std::optional<std::string> text = sysio::ReadWholeFile(path);
-    if (!text)
-        return ledger;
-
-    std::string_view rest = *text;
+    std::string_view rest = text;
     while (!rest.empty()) {
         const std::size_t end = rest.find('\n');
         const std::string_view line = rest.substr(0, end);
@@ -120,6 +116,12 @@ Ledger ReadLedger(const std::string& path)
         }
     }
     return ledger;
+}
+
+Ledger ReadLedger(const std::string& path)
+{
+    const std::optional<std::string> text = sysio::ReadWholeFile(path);
+    return text ? ParseLedger(*text) : Ledger();
 }
 
 void AppendLedgerLine(std::string& text, std::string_view url, std::string_view hash, std::int64_t date)

@@ -63,9 +63,12 @@ private:
 // The ledger's file: the XML map's file name with ".dates" appended.
 std::string LedgerPathFor(const std::string& xmlMapFile);
 
-// Reads the lines "URL<TAB>HASH<TAB>DATE" (DATE as 2024-05-01T12:00:00Z); lines of another
-// form are counted in corruptLines and skipped. A missing file is an empty ledger; one that
-// cannot be read raises FileError.
+// Reads the lines "URL<TAB>HASH<TAB>DATE" (DATE as 2024-05-01T12:00:00Z), each ended by LF (the
+// last may lack it); lines of another form are counted in corruptLines and skipped.
+Ledger ParseLedger(std::string_view text);
+
+// ParseLedger of the file's text. A missing file is an empty ledger; one that cannot be read
+// raises FileError.
 Ledger ReadLedger(const std::string& path);
 
 // One line of the ledger, appended to text.
