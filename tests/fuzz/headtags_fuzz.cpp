@@ -92,6 +92,11 @@ void CheckHeadReaders(std::string_view page)
     const sitemap::HeadFacts facts = sitemap::ReadHeadFacts(page);
     Require(SameFacts(facts, sitemap::ReadHeadFacts(longer)), "the body does not change the head facts");
     Require(sitemap::HeadSaysNoindex(page) == facts.noindex, "the robots meta reading is the head facts'");
+    std::string upper(page);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    Require(sitemap::ReadHeadFacts(upper).noindex == facts.noindex, "a robots meta tag is read in any letter case");
 
     const sitemap::LanguageLinks links = sitemap::ReadLanguageLinks(page);
     for (const sitemap::LanguageAlternate& alternate : links.alternates) {
