@@ -1,10 +1,12 @@
 # Thin wrapper over the CMake presets: `make run` builds and starts the program,
-# `make test` builds and runs every test, `make deb` builds the Debian package.
+# `make test` builds and runs every test and fuzzes the parsers briefly, `make deb` builds the
+# Debian package.
 # Each installs the Debian packages it misses first.
 
 PACKAGES := g++ cmake ninja-build pkgconf qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
             libbenchmark-dev libcli11-dev zlib1g-dev libxml2-utils xvfb xauth desktop-file-utils \
-            appstream libidn2-dev chromium libgit2-dev libxxhash-dev git
+            appstream libidn2-dev chromium libgit2-dev libxxhash-dev git clang libclang-rt-dev
+# clang and its libFuzzer run-time (libclang-rt-dev) build the parsers' fuzz targets.
 # `make deb` also needs dpkg-shlibdeps (dpkg-dev), the file type test CPack runs, and lintian;
 # `make deb-check` needs debootstrap.
 DEB_PACKAGES := dpkg-dev file lintian debootstrap
@@ -44,6 +46,9 @@ test: deps
 	cmake --preset tsan
 	cmake --build --preset tsan
 	ctest --preset tsan
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	ctest --preset fuzz
 
 bench: deps
 	cmake --preset bench

@@ -105,6 +105,24 @@ std::string LedgerPathFor(const std::string& xmlMapFile)
     return std::string(map.ends_with(".gz") ? map.substr(0, map.size() - 3) : map) + ".dates";
 }
 
+Ledger ParseLedger(std::string_view text)
+{
+    Ledger ledger;
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        LedgerLine parsed;
+        if (ParseLine(line, parsed)) {
+            ledger.Keep(parsed);
+        } else {
+            ++ledger.corruptLines;
+        }
+    }
+    return ledger;
+}
+
 Ledger ReadLedger(const std::string& path)
 {
     Ledger ledger;
@@ -119,19 +137,7 @@ Ledger ReadLedger(const std::string& path)
     const std::optional<std::string> text = sysio::ReadWholeFile(path);
     if (!text)
         return ledger;
-
-    std::string_view rest = *text;
-    while (!rest.empty()) {
-        const std::size_t end = rest.find('\n');
-        const std::string_view line = rest.substr(0, end);
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        LedgerLine parsed;
-        if (ParseLine(line, parsed)) {
-            ledger.Keep(parsed);
-        } else {
-            ++ledger.corruptLines;
-        }
-    }
+    ledger = ParseLedger(*text);
     // Not one line of ours: some other file stands where the ledger belongs.
     if (ledger.Size() == 0 && ledger.corruptLines > 0) {
         ledger.corruptLines = 0;

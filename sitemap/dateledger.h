@@ -68,10 +68,13 @@ private:
 std::string LedgerPathFor(const std::string& xmlMapFile);
 
 // Reads the lines "URL<TAB>HASH<TAB>DATE" (DATE as 2024-05-01T12:00:00Z, a line ending in LF or
-// CR LF); lines of another form are counted in corruptLines and skipped. A missing or empty file
-// is an empty ledger; one that cannot be read raises FileError. A file that is no ledger gives an
-// empty ledger with leftAlone saying so: one none of whose lines is a ledger line, or a link
-// leading out of the ledger's folder (the XML map's), which is not read either.
+// CR LF, the last one may lack it); lines of another form are counted in corruptLines and skipped.
+Ledger ParseLedger(std::string_view text);
+
+// ParseLedger of the file's text. A missing or empty file is an empty ledger; one that cannot be
+// read raises FileError. A file that is no ledger gives an empty ledger with leftAlone saying so:
+// one none of whose lines is a ledger line, or a link leading out of the ledger's folder (the XML
+// map's), which is not read either.
 Ledger ReadLedger(const std::string& path);
 
 // Why no ledger may be written at path (ReadLedger's leftAlone); nothing when one may.

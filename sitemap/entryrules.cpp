@@ -105,10 +105,8 @@ std::string PolicyLinkPath(std::string_view rowPath, const MapOptions& options, 
 
 EntryRules::EntryRules(const MapOptions& options, std::string baseUrl, std::string siteFolder)
     : options_(options),
-      cleanUrls_(options.cleanUrls),
       respectNoindex_(options.respectNoindex),
       indexableOnly_(options.indexableOnly),
-      dropExtension_(options.dropExtension),
       rootFromIndexPage_(RootFromIndexPage(options)),
       baseUrl_(std::move(baseUrl)),
       siteFolder_(std::move(siteFolder)),

@@ -73,10 +73,8 @@ private:
     void LeaveOut(std::string_view rowPath, std::string_view link, LeaveOutReason reason, std::string detail);
 
     MapOptions options_;
-    bool cleanUrls_;
     bool respectNoindex_;
     bool indexableOnly_;
-    bool dropExtension_;
     bool rootFromIndexPage_;
     std::string baseUrl_;
     std::string siteFolder_;
