@@ -11,7 +11,6 @@ namespace sitemap {
 
 namespace {
 
-constexpr std::size_t kMaxHeadBytes = PageScan::kMaxHeadBytes;
 constexpr std::size_t kMaxLine = TitleSearch::kMaxLine;
 
 std::string_view WithoutCr(std::string_view text)

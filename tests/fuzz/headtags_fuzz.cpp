@@ -87,10 +87,14 @@ void CheckHeadReaders(std::string_view page)
         Require(end == "</head" || end.starts_with("<body"), "the head ends at </head or <body");
     }
 
-    // Only the head is read: what follows its end changes nothing.
-    const std::string longer = std::string(page) + "</head>" + std::string(page);
+    // Only the head is read: what follows its end changes nothing. (A page whose head has not
+    // ended may end inside a comment, a quoted value or a script, where "</head>" is no end; the
+    // line end keeps a tag the page's end cuts off from running on into what follows.)
+    const bool ended = headEnd != std::string_view::npos;
+    const std::string longer = std::string(page) + "\n</head>\n" + std::string(page);
     const sitemap::HeadFacts facts = sitemap::ReadHeadFacts(page);
-    Require(SameFacts(facts, sitemap::ReadHeadFacts(longer)), "the body does not change the head facts");
+    if (ended)
+        Require(SameFacts(facts, sitemap::ReadHeadFacts(longer)), "the body does not change the head facts");
     Require(sitemap::HeadSaysNoindex(page) == facts.noindex, "the robots meta reading is the head facts'");
     std::string upper(page);
     for (char& c : upper)
@@ -106,8 +110,9 @@ void CheckHeadReaders(std::string_view page)
                 "a language version is trimmed");
     }
     Require(sitemap::TrimBlanks(links.language) == links.language, "the page's language is trimmed");
-    Require(sitemap::ReadLanguageLinks(longer).alternates == links.alternates,
-            "the body does not change the language versions");
+    if (ended)
+        Require(sitemap::ReadLanguageLinks(longer).alternates == links.alternates,
+                "the body does not change the language versions");
 }
 
 }  // namespace

@@ -111,7 +111,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const RobotsTxt robots = RobotsTxt::Parse(text);
     // Lines ended by CR LF, or a first group for some other crawler, are the same file.
     const RobotsTxt crlf = RobotsTxt::Parse(Replaced(text, '\n', "\r\n"));
-    const RobotsTxt otherFirst = RobotsTxt::Parse("User-agent: otherbot\n" + std::string(text));
+    // A byte order mark belongs to the file's start, before the group put first.
+    const std::string_view body = text.starts_with(sitemap::kUtf8ByteOrderMark)
+                                      ? text.substr(sitemap::kUtf8ByteOrderMark.size())
+                                      : text;
+    const RobotsTxt otherFirst = RobotsTxt::Parse("User-agent: otherbot\n" + std::string(body));
     const RobotsTxt allowing = RobotsTxt::Parse(AllowEveryLine(text));
 
     const std::vector<std::string> paths = PathsToAsk(text);
