@@ -255,7 +255,7 @@ bool WriteReports(const MapCommandOptions& o, const sitemap::MapOptions& options
     if (!xmlWritten || o.Changes.empty())
         return written;
     try {
-        sysio::ReplaceWholeFile(o.Changes, sitemap::ChangesText(urlsBefore, sitemap::ReadMapUrls(xmlFile)));
+        sysio::ReplaceWholeFile(o.Changes, sitemap::ChangesText(urlsBefore, sitemap::ReadMapUrls(xmlFile, values)));
     } catch (const sitemap::FileError& e) {
         std::fprintf(stderr, "brindle-cli map: %s\n", e.what());
         return false;
@@ -345,7 +345,7 @@ int StreamMaps(const MapCommandOptions& o, const sitemap::RunValues& values, sit
     // What the XML map held before this run replaced it.
     std::vector<sitemap::MapUrl> urlsBefore;
     if (!o.Changes.empty() && searched)
-        urlsBefore = sitemap::ReadMapUrls(xmlFile);
+        urlsBefore = sitemap::ReadMapUrls(xmlFile, values);
     if (writer.joinable()) {
         InterruptWatch interrupts([&interrupted](int signal) {
             int none = 0;
@@ -602,7 +602,7 @@ int RunMap(const MapCommandOptions& o)
     // What the XML map held before this run replaced it.
     std::vector<sitemap::MapUrl> urlsBefore;
     if (!o.Changes.empty())
-        urlsBefore = sitemap::ReadMapUrls(xmlTarget->File);
+        urlsBefore = sitemap::ReadMapUrls(xmlTarget->File, values);
     bool xmlWritten = false;
     std::atomic<int> interrupted{0};  // the signal that asks to stop
     InterruptWatch interrupts([&interrupted](int signal) {

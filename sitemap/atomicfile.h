@@ -28,6 +28,8 @@ public:
 
     LineWriter& writer() { return writer_; }
     const std::string& target() const { return file_.Target(); }
+    // Whether the bytes go straight into the target (a FIFO, a device) rather than beside it.
+    bool WritesInPlace() const { return file_.WritesInPlace(); }
     // Commit will put the file at newTarget instead, which must lie in the same folder.
     void Retarget(std::string newTarget);
     // Writes out and syncs (or finds the target the same) on a thread of its own while the caller
