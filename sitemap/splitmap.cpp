@@ -2,9 +2,11 @@
 
 #include "sitemap/atomicfile.h"
 #include "sitemap/fileerror.h"
+#include "sitemap/maplock.h"
 #include "sitemap/oldindex.h"
 #include "sitemap/sitemapindex.h"
 #include "sitemap/urlescape.h"
+#include "sysio/replacefile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -263,6 +265,8 @@ std::vector<std::string> CopyXmlMapFiles(const TemporaryXmlMap& map, const std::
     for (std::size_t i = 0; i < map.parts.size(); ++i)
         written.push_back(FolderOf(chosen) + PartFileName(chosen, static_cast<int>(i + 1), map.gzip));
     written.push_back(chosen);
+    MapLock lock = *MapLock::Take(chosen, MapLock::Mode::Write);
+    lock.Claim({FolderOf(sysio::ReplacedPath(chosen)), FolderOf(chosen)});
     const std::vector<std::string> stale = StaleParts(chosen, map.values, written);
     for (std::size_t i = 0; i < map.parts.size(); ++i)
         CopyMapFile(map.parts[i], written[i]);

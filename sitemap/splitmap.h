@@ -126,7 +126,8 @@ TemporaryXmlMap WriteTemporaryXmlMap(GoogleMapWriter& writer, const std::string&
 
 // Puts the map at chosen: a map in one file is copied; a split one has its parts copied beside
 // chosen under the names that chosen gives them and its index written for that place. Parts of
-// ours that an index replaced at chosen listed and this map does not have are removed.
+// ours that an index replaced at chosen listed and this map does not have are removed. The
+// copy holds the map's lock (MapLock), waiting while a command-line run writes the same map.
 // Returns the files written: the parts in order, then chosen.
 std::vector<std::string> CopyXmlMapFiles(const TemporaryXmlMap& map, const std::string& chosen);
 
