@@ -25,6 +25,7 @@
 #include "sitemap/partnames.h"
 #include "sitemap/pagedates.h"
 #include "sitemap/urlpattern.h"
+#include "sysio/fileio.h"
 #include "sysio/replacefile.h"
 
 #include <algorithm>
@@ -319,6 +320,25 @@ bool NameMapInRobotsTxt(const sitemap::RunValues& values, const std::vector<MapT
                          sitemap::RobotsTxtPath(values.siteFolder).c_str());
     }
     return true;
+}
+
+// What the run would make of the site folder's robots.txt: its path and its text with the XML
+// map's Sitemap line, or nothing for a site below its host's root, where none is written.
+// FileError when robots.txt cannot be read.
+std::optional<std::pair<std::string, std::string>> RobotsTxtToBe(const sitemap::RunValues& values,
+                                                                 const std::vector<MapTarget>& targets)
+{
+    for (const MapTarget& target : targets) {
+        if (target.Kind != sitemap::MapKind::Google)
+            continue;
+        const sitemap::MapLocation where =
+            sitemap::LocateMap(values.siteFolder, values.baseUrl, findfile::AbsolutePath(target.File));
+        if (sitemap::RobotsTxtOutOfReach(values.baseUrl, where.url))
+            return std::nullopt;
+        const std::string path = sitemap::RobotsTxtPath(values.siteFolder);
+        return std::pair(path, sitemap::WithSitemapLine(sysio::ReadWholeFile(path).value_or(""), where.url));
+    }
+    return std::nullopt;
 }
 
 // Says what the search could not read, which the maps leave out; false when there was any.
@@ -797,6 +817,16 @@ int RunMap(const MapCommandOptions& o)
     if (dryRun) {
         if (!dated.ledgerPath.empty())
             dryRun->WriteText(dated.ledgerPath, dated.ledgerText);
+        if (options.leftOut)
+            dryRun->WriteText(o.Explain, sitemap::LeftOutReport(options.leftOut->Pages()));
+        try {
+            if (o.RobotsTxtSitemap)
+                if (const auto robots = RobotsTxtToBe(values, targets))
+                    dryRun->WriteText(robots->first, robots->second);
+        } catch (const sitemap::FileError& e) {
+            std::fprintf(stderr, "brindle-cli map: %s\n", e.what());
+            failed = true;
+        }
         const std::vector<std::string> changed = dryRun->Changed();
         for (const std::string& file : changed)
             std::fprintf(stderr, "%s would change\n", file.c_str());
