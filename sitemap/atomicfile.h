@@ -15,7 +15,8 @@ namespace sitemap {
 // kept, a link written through, a device or FIFO written in place, a short temporary name). A
 // target that holds exactly the new bytes already is left as it is, its time and inode kept, so
 // that a server's Last-Modified, or a deploy that copies changed files, sees no change; the new
-// bytes are compared with it as they are written, and go to the disk only once they differ.
+// bytes are compared with it as they are written, and go to the disk only once they differ. A
+// target that another program replaced after it was compared is replaced again at the commit.
 class AtomicFile {
 public:
     // Opens the file to write; FileError names the target when that fails (e.g. the folder is

@@ -14,9 +14,8 @@ namespace sitemap {
 // values: its host, its folder, its number as the parts are numbered), as paths beside the
 // index, each once, in the index's order. A URL of another host or folder, a number the parts
 // never have ("-01"), or one past the count of parts of ours the index names ("-2023" beside
-// two), names a file of someone else's. Empty when there is no
-// such regular file, it is no sitemap index, or it cannot be read: then nothing is known to be
-// ours.
+// two), names a file of someone else's. Empty when there is no such regular file, it is no
+// sitemap index, or it cannot be read: then nothing is known to be ours.
 std::vector<std::string> PartsListedByIndex(const std::string& indexPath, const RunValues& values);
 
 // The text of a sitemap file, plain or gzip-compressed; empty when it is missing, is no regular

@@ -114,9 +114,9 @@ std::optional<PartUrls::Part> PartUrls::Find(std::string_view url) const
         return std::nullopt;
     for (const bool gzip : {false, true}) {
         const std::optional<int> number = PartNumberOf(name, mapFile_, gzip);
-        // Spelled exactly as this run spells it: no other escapes of the same name.
         if (!number)
             continue;
+        // Spelled exactly as this run spells it: no other escapes of the same name.
         std::string part = PartFileName(mapFile_, *number, gzip);
         if (PercentEncodePath(part) == encoded)
             return Part{std::string(FolderOf(mapFile_)) + part, *number};

@@ -2,7 +2,6 @@
 
 #include "sysio/fileio.h"
 #include "sysio/ioerror.h"
-
 #include "sysio/stopwaits.h"
 
 #include <algorithm>

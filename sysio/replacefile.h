@@ -51,6 +51,10 @@ public:
     // (device, inode, size and time); one that another program replaced since is replaced
     // again. May run on another thread than Commit's.
     void KeepTarget();
+    // Syncs (unless Sync did), closes and renames over the target, then makes the rename itself
+    // durable. Throws IoError naming the target; the temporary file is then removed and the target
+    // left as it was.
+    void Commit();
 
     // What tells one file from another: the target as OpenTarget found it.
     struct Identity {
@@ -60,10 +64,6 @@ public:
         std::int64_t mtimeSeconds;
         std::int64_t mtimeNanoseconds;
     };
-    // Syncs (unless Sync did), closes and renames over the target, then makes the rename itself
-    // durable. Throws IoError naming the target; the temporary file is then removed and the target
-    // left as it was.
-    void Commit();
 
 private:
     bool TargetStillCompared() const;
