@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <poll.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -226,19 +228,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, MapIntoFifo,
                                          FifoCase{"HtmlMapUnread", "--html", false}),
                          [](const testing::TestParamInfo<FifoCase>& info) { return std::string(info.param.name); });
 
-// Two runs on one map: the second waits while the first holds the map (here waiting for a
-// reader of its HTML map), or with --no-wait gives up, and the map is the second's in the end.
+// Everything the writer of a FIFO sends until it closes it, read as it comes, so that a writer
+// of more than a pipe holds never waits on the test; nothing more after kHang.
+std::string ReadToWritersEnd(int fifo)
+{
+    std::string text;
+    const auto end = std::chrono::steady_clock::now() + kHang;
+    char buffer[65536];
+    while (std::chrono::steady_clock::now() < end) {
+        pollfd ready{fifo, POLLIN, 0};
+        if (::poll(&ready, 1, 100) <= 0)
+            continue;
+        const ssize_t n = ::read(fifo, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n > 0)
+            text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
+// Two runs on one split map: the second waits while the first holds the map (here waiting for
+// a reader of its HTML map), or with --no-wait gives up, and in the end the index and every
+// part are the second's.
 TEST_F(MapOutputs, ASecondRunOnTheMapWaitsForTheFirstOrGivesUp)
 {
+    for (int i = 0; i < 50000; ++i)
+        std::ofstream(site / ("p" + std::to_string(i) + ".html"));
+    ASSERT_EQ(RunCli(Args({"--classic", "--type", "google", "--xml", out / "sitemap.xml"})).status, 0);
+    ASSERT_EQ(FilesIn(out.Root()), (std::vector<std::string>{"sitemap-1.xml", "sitemap-2.xml", "sitemap.xml"}));
+
     TestTree pipes;
     const std::string fifo = pipes / "map.html";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    CliProcess first(Args({"--xml", out / "sitemap.xml", "--html", fifo}));
+    CliProcess first(Args({"--classic", "--xml", out / "sitemap.xml", "--html", fifo}));
     while (!HoldsTemporaryFile(out.Root()))
         std::this_thread::yield();
 
-    const std::vector<std::string> second =
-        Args({"--xml", out / "sitemap.xml", "--html", out / "sitemap.html"}, "https://second.example.org/");
+    const std::vector<std::string> second = Args(
+        {"--classic", "--xml", out / "sitemap.xml", "--html", out / "sitemap.html"}, "https://second.example.org/");
     std::vector<std::string> noWait = second;
     noWait.insert(noWait.begin() + 1, "--no-wait");
     const CliResult refused = RunCli(noWait);
@@ -247,21 +275,25 @@ TEST_F(MapOutputs, ASecondRunOnTheMapWaitsForTheFirstOrGivesUp)
                                "; not waiting (--no-wait)\n"),
               std::string::npos)
         << refused.err;
-    EXPECT_FALSE(fs::exists(out / "sitemap.xml"));
     EXPECT_FALSE(fs::exists(out / "sitemap.html"));
 
     CliProcess waiting(second);
     ASSERT_TRUE(waiting.ReadErrorUntil("another run is writing " + out / "sitemap.xml" + "; waiting for it to end\n"));
     EXPECT_FALSE(fs::exists(out / "sitemap.html")) << "nothing written while it waits";
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    EXPECT_NE(ReadToWritersEnd(reader).find("https://example.org/p49999.html"), std::string::npos);
+    ::close(reader);
     const CliResult one = first.Finish({}, kHang);
     EXPECT_EQ(one.status, 0) << one.err;
     const CliResult two = waiting.Finish({}, kHang);
     EXPECT_EQ(two.status, 0) << two.err;
-    EXPECT_NE(Drain(reader).find("https://example.org/about.html"), std::string::npos);
-    ::close(reader);
-    EXPECT_EQ(FilesIn(out.Root()), (std::vector<std::string>{"sitemap.html", "sitemap.xml"}));
-    EXPECT_NE(ReadFile(out / "sitemap.xml").find("https://second.example.org/about.html"), std::string::npos);
+    EXPECT_EQ(FilesIn(out.Root()),
+              (std::vector<std::string>{"sitemap-1.xml", "sitemap-2.xml", "sitemap.html", "sitemap.xml"}));
+    for (const char* file : {"sitemap.xml", "sitemap-1.xml", "sitemap-2.xml"}) {
+        const std::string map = ReadFile(out / file);
+        EXPECT_NE(map.find("https://second.example.org/"), std::string::npos) << file;
+        EXPECT_EQ(map.find("https://example.org/"), std::string::npos) << file << " holds the first run's URLs";
+    }
 }
 
 // A run killed while it writes leaves its temporary files; the next run on the map removes
