@@ -97,7 +97,7 @@ _brindle_cli()
             options+=" --url --classic --type --lastmod --no-lastmod --zone --xml --html --protocol --gzip
                 --clean-urls --no-clean-urls --respect-noindex --txt --quiet --indexable-only
                 --no-indexable-only --explain --exclude-url --drop-extension --robots-txt-sitemap
-                --hreflang --html-layout --lastmod-from --check --changes"
+                --hreflang --html-layout --lastmod-from --check --changes --no-wait"
         fi
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return

@@ -1,5 +1,7 @@
 #include "cli/interrupt_watch.h"
 
+#include "sysio/stopwaits.h"
+
 #include <csignal>
 
 namespace {
@@ -27,8 +29,11 @@ InterruptWatch::InterruptWatch(std::function<void(int)> OnInterrupt) : onInterru
     watcher_ = std::thread([this] {
         const sigset_t watched = WatchedSignals();
         int signal = 0;
-        while (sigwait(&watched, &signal) == 0 && signal != kStopSignal)
+        while (sigwait(&watched, &signal) == 0 && signal != kStopSignal) {
+            // A thread waiting on another program (a FIFO no one reads) hears of it this way.
+            sysio::StopWaiting();
             onInterrupt_(signal);
+        }
     });
 }
 

@@ -1,6 +1,7 @@
 // Turns Ctrl-C, SIGTERM and SIGHUP into a call on a thread of our own, so that the work is
 // stopped through its own means (the search's Abort, the maps' walk) rather than inside a
-// signal handler, and every temporary file is cleaned up on the way out.
+// signal handler, and every temporary file is cleaned up on the way out. A thread that waits on
+// another program (a FIFO no one reads) is freed through sysio::StopWaiting.
 #pragma once
 
 #include <functional>

@@ -20,15 +20,19 @@
 #include "sitemap/dryrun.h"
 #include "sitemap/gitdates.h"
 #include "sitemap/mapchanges.h"
+#include "sitemap/maplock.h"
 #include "sitemap/ownoutput.h"
+#include "sitemap/partnames.h"
 #include "sitemap/pagedates.h"
 #include "sitemap/textutil.h"
 #include "sitemap/urlpattern.h"
+#include "sysio/fileio.h"
 #include "sysio/replacefile.h"
 
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <sys/stat.h>
@@ -93,32 +97,139 @@ const char* OptionName(sitemap::MapKind kind)
     return "--txt";
 }
 
-// Whether two targets are one file: the same path once made absolute, or the same file on disk
-// (a link, or another path to it).
+// The file a path names once made absolute, its folders' links followed as far as they exist.
+std::string ResolvedPath(const std::string& path)
+{
+    std::error_code ec;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(findfile::AbsolutePath(path), ec);
+    return ec ? findfile::AbsolutePath(path) : resolved.string();
+}
+
+// Whether two targets are one file: the same path once made absolute (or its links followed),
+// or the same file on disk (a link, or another path to it).
 bool SameFile(const std::string& a, const std::string& b)
 {
-    if (findfile::AbsolutePath(a) == findfile::AbsolutePath(b))
+    if (findfile::AbsolutePath(a) == findfile::AbsolutePath(b) || ResolvedPath(a) == ResolvedPath(b))
         return true;
     struct stat x {}, y {};
     return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
 }
 
-// A message when two of the maps would go to one file, each overwriting the last.
-std::optional<std::string> SharedTarget(const std::vector<MapTarget>& targets)
+std::string FolderOf(const std::string& path)
 {
-    for (std::size_t i = 0; i < targets.size(); ++i)
-        for (std::size_t j = i + 1; j < targets.size(); ++j)
-            if (SameFile(targets[i].File, targets[j].File))
-                return std::string(OptionName(targets[i].Kind)) + " and " + OptionName(targets[j].Kind) +
-                       " name the same file: " + targets[j].File;
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Whether path names a part that the XML map at xmlFile may have beside it, as given or through
+// its links.
+bool IsPartOf(const std::string& path, const std::string& xmlFile, bool gzip)
+{
+    const std::string name = path.substr(path.rfind('/') + 1);
+    const std::string folder = ResolvedPath(FolderOf(findfile::AbsolutePath(xmlFile)));
+    for (const std::string& spelled : {ResolvedPath(FolderOf(findfile::AbsolutePath(path))) + "/" + name,
+                                       ResolvedPath(path)}) {
+        if (ResolvedPath(FolderOf(spelled)) == folder &&
+            sitemap::PartNumberOf(spelled.substr(spelled.rfind('/') + 1), xmlFile, gzip))
+            return true;
+    }
+    return false;
+}
+
+// One file the run writes, and what on the command line makes it written.
+struct Output {
+    std::string what;
+    std::string file;
+    bool xmlMap = false;  // its parts are the run's files too
+};
+
+// Every file the run writes, the maps first: the map files, the ledger, the reports, robots.txt,
+// and the lock of lockFile.
+std::vector<Output> RunOutputs(const MapCommandOptions& o, const std::vector<MapTarget>& targets,
+                               const sitemap::RunValues& values, bool contentLedger, const std::string& lockFile)
+{
+    std::vector<Output> outputs;
+    for (const MapTarget& target : targets)
+        outputs.push_back({OptionName(target.Kind), target.File, target.Kind == sitemap::MapKind::Google});
+    for (const MapTarget& target : targets)
+        if (contentLedger && target.Kind == sitemap::MapKind::Google)
+            outputs.push_back({"the ledger (--lastmod-from content)", sitemap::LedgerPathFor(target.File)});
+    if (!o.Explain.empty())
+        outputs.push_back({"--explain", o.Explain});
+    if (!o.Changes.empty())
+        outputs.push_back({"--changes", o.Changes});
+    // robots.txt is written only for a site at its host's root.
+    if (o.RobotsTxtSitemap && !sitemap::RobotsTxtOutOfReach(values.baseUrl, ""))
+        outputs.push_back({"robots.txt (--robots-txt-sitemap)", sitemap::RobotsTxtPath(values.siteFolder)});
+    outputs.push_back({"the map's lock", sitemap::MapLockPath(lockFile)});
+    return outputs;
+}
+
+// A message when two of the run's files would be one, each overwriting the other.
+std::optional<std::string> SharedTarget(const std::vector<Output>& outputs, bool gzip)
+{
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        for (std::size_t j = i + 1; j < outputs.size(); ++j) {
+            const Output& a = outputs[i];
+            const Output& b = outputs[j];
+            if (SameFile(a.file, b.file))
+                return a.what + " and " + b.what + " name the same file: " + b.file;
+            if (a.xmlMap && IsPartOf(b.file, a.file, gzip))
+                return b.what + " names a part of the " + a.what + " map: " + b.file;
+            if (b.xmlMap && IsPartOf(a.file, b.file, gzip))
+                return a.what + " names a part of the " + b.what + " map: " + a.file;
+        }
+    }
     return std::nullopt;
+}
+
+// The folders the run's temporary files go to: beside each file, or beside what its link leads to.
+std::vector<std::string> OutputFolders(const std::vector<Output>& outputs)
+{
+    std::vector<std::string> folders;
+    for (const Output& output : outputs) {
+        const std::string file = findfile::AbsolutePath(output.file);
+        for (const std::string& folder : {FolderOf(file), FolderOf(sysio::ReplacedPath(file))})
+            if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+                folders.push_back(folder);
+    }
+    return folders;
+}
+
+// The map's lock, taken before anything of the map is read: waits while another run writes the
+// same map (saying so), or with --no-wait gives up. Nothing after saying why not.
+std::optional<sitemap::MapLock> LockMap(const MapCommandOptions& o, const std::string& mapFile,
+                                        const std::vector<Output>& outputs)
+{
+    const auto mode = o.Check ? sitemap::MapLock::Mode::Check : sitemap::MapLock::Mode::Write;
+    try {
+        std::optional<sitemap::MapLock> lock = sitemap::MapLock::Take(mapFile, mode, !o.NoWait, [&] {
+            std::fprintf(stderr, "brindle-cli map: another run is writing %s; waiting for it to end\n",
+                         mapFile.c_str());
+        });
+        if (!lock) {
+            std::fprintf(stderr, "brindle-cli map: another run is writing %s; not waiting (--no-wait)\n",
+                         mapFile.c_str());
+            return std::nullopt;
+        }
+        const std::vector<std::string> removed = lock->Claim(OutputFolders(outputs));
+        if (!removed.empty() && !o.Search.Quiet)
+            std::fprintf(stderr, "Removed %zu temporary file(s) that a stopped run on %s left\n", removed.size(),
+                         mapFile.c_str());
+        return lock;
+    } catch (const sitemap::FileError& e) {
+        std::fprintf(stderr, "brindle-cli map: %s\n", e.what());
+        return std::nullopt;
+    }
 }
 
 // The files this run writes, which are no pages of the site when they lie in its folder.
 std::shared_ptr<const sitemap::OwnOutput> OwnFiles(const MapCommandOptions& o, const std::string& siteFolder,
-                                                   const std::vector<MapTarget>& targets, bool gzip)
+                                                   const std::vector<MapTarget>& targets, bool gzip,
+                                                   const std::string& lockedMap)
 {
     auto own = std::make_shared<sitemap::OwnOutput>(siteFolder);
+    own->Add(findfile::AbsolutePath(sitemap::MapLockPath(lockedMap)));
     for (const MapTarget& target : targets) {
         const std::string file = findfile::AbsolutePath(target.File);
         if (target.Kind == sitemap::MapKind::Google) {
@@ -212,6 +323,25 @@ bool NameMapInRobotsTxt(const sitemap::RunValues& values, const std::vector<MapT
     return true;
 }
 
+// What the run would make of the site folder's robots.txt: its path and its text with the XML
+// map's Sitemap line, or nothing for a site below its host's root, where none is written.
+// FileError when robots.txt cannot be read.
+std::optional<std::pair<std::string, std::string>> RobotsTxtToBe(const sitemap::RunValues& values,
+                                                                 const std::vector<MapTarget>& targets)
+{
+    for (const MapTarget& target : targets) {
+        if (target.Kind != sitemap::MapKind::Google)
+            continue;
+        const sitemap::MapLocation where =
+            sitemap::LocateMap(values.siteFolder, values.baseUrl, findfile::AbsolutePath(target.File));
+        if (sitemap::RobotsTxtOutOfReach(values.baseUrl, where.url))
+            return std::nullopt;
+        const std::string path = sitemap::RobotsTxtPath(values.siteFolder);
+        return std::pair(path, sitemap::WithSitemapLine(sysio::ReadWholeFile(path).value_or(""), where.url));
+    }
+    return std::nullopt;
+}
+
 // Says what the search could not read, which the maps leave out; false when there was any.
 bool TellUnreadable(const SearchRun& found)
 {
@@ -259,7 +389,7 @@ bool WriteReports(const MapCommandOptions& o, const sitemap::MapOptions& options
     if (!xmlWritten || o.Changes.empty())
         return written;
     try {
-        sysio::ReplaceWholeFile(o.Changes, sitemap::ChangesText(urlsBefore, sitemap::ReadMapUrls(xmlFile)));
+        sysio::ReplaceWholeFile(o.Changes, sitemap::ChangesText(urlsBefore, sitemap::ReadMapUrls(xmlFile, values)));
     } catch (const sitemap::FileError& e) {
         std::fprintf(stderr, "brindle-cli map: %s\n", e.what());
         return false;
@@ -351,21 +481,23 @@ int StreamMaps(const MapCommandOptions& o, const sitemap::RunValues& values, sit
     // What the XML map held before this run replaced it.
     std::vector<sitemap::MapUrl> urlsBefore;
     if (!o.Changes.empty() && searched)
-        urlsBefore = sitemap::ReadMapUrls(xmlFile);
-    if (writer.joinable()) {
-        InterruptWatch interrupts([&interrupted](int signal) {
-            int none = 0;
-            interrupted.compare_exchange_strong(none, signal);
-        });
+        urlsBefore = sitemap::ReadMapUrls(xmlFile, values);
+    // To the end a signal is heard: it stops the maps' thread, and any wait on a FIFO among the
+    // files, the reports' too.
+    InterruptWatch interrupts([&interrupted](int signal) {
+        int none = 0;
+        interrupted.compare_exchange_strong(none, signal);
+    });
+    if (writer.joinable())
         writer.join();
-    }
     if (writerError)
         std::rethrow_exception(writerError);
     if (found.Failed)
         return ToInt(ExitCode::Failure);
-    if (writerInterrupted || found.Aborted) {
+    if (writerInterrupted || found.Aborted || interrupted != 0) {
+        // A map whose FIFO was never opened for the stop is left as it was too.
         for (const sitemap::PassedMap& map : pass.Maps())
-            if (!map.error && !map.abandoned)
+            if (!map.abandoned)
                 std::fprintf(stderr, "brindle-cli map: interrupted; %s left as it was\n", map.target.c_str());
         return InterruptedStatus(found.Aborted ? found.Signal : interrupted.load());
     }
@@ -406,6 +538,8 @@ int StreamMaps(const MapCommandOptions& o, const sitemap::RunValues& values, sit
         std::fprintf(stderr, "brindle-cli map: %s\n", e.what());
         failed = true;
     }
+    if (interrupted != 0)
+        return InterruptedStatus(interrupted);
     return ToInt(failed ? ExitCode::Failure : ExitCode::Success);
 }
 
@@ -495,6 +629,8 @@ CLI::App* AddMapCommand(CLI::App& App, MapCommandOptions& o)
     map->add_option("--changes", o.Changes, "List the URLs added, changed and removed in the XML map in FILE")
         ->type_name("FILE")
         ->excludes(check);
+    map->add_flag("--no-wait", o.NoWait,
+                  "Exit with status 1 rather than wait while another run writes the same map");
     map->callback([map, &o] {
         // --lastmod-from implies lastmod lines: --no-lastmod beside it says the opposite.
         const CLI::Option* lastMod = map->get_option("--lastmod");
@@ -533,10 +669,6 @@ int RunMap(const MapCommandOptions& o)
         sitemap::DateSourceFromName(o.LastmodFrom).value_or(sitemap::DateSource::Mtime);
     sitemap::MapOptions options = WriterOptions(o, dateSource);
     const std::vector<MapTarget> targets = SelectedMaps(o, options);
-    if (const auto shared = SharedTarget(targets)) {
-        std::fprintf(stderr, "brindle-cli map: %s\n", shared->c_str());
-        return ToInt(ExitCode::Usage);
-    }
     if (o.RobotsTxtSitemap && !sitemap::MapChoice::FromTypeName(o.Type, false)->google) {
         std::fprintf(stderr, "brindle-cli map: --robots-txt-sitemap names the XML map; --type %s writes none\n",
                      o.Type.c_str());
@@ -553,7 +685,18 @@ int RunMap(const MapCommandOptions& o)
     // The folder is the search's location and the base of every row's relative folder.
     const std::string localFolder = findfile::AbsolutePath(o.Folder);
     const sitemap::RunValues values = sitemap::MakeRunValues(localFolder, o.Url, o.Zone, options.style);
-    options.ownOutput = OwnFiles(o, values.siteFolder, targets, options.gzip);
+    // The XML map's lock serves its run; a run without one locks its first map.
+    const std::string lockedMap = xmlTarget == targets.end() ? targets.front().File : xmlTarget->File;
+    const std::vector<Output> outputs =
+        RunOutputs(o, targets, values, lastMod && dateSource == sitemap::DateSource::Content, lockedMap);
+    if (const auto shared = SharedTarget(outputs, options.gzip)) {
+        std::fprintf(stderr, "brindle-cli map: %s\n", shared->c_str());
+        return ToInt(ExitCode::Usage);
+    }
+    const std::optional<sitemap::MapLock> lock = LockMap(o, lockedMap, outputs);
+    if (!lock)
+        return ToInt(ExitCode::Failure);
+    options.ownOutput = OwnFiles(o, values.siteFolder, targets, options.gzip, lockedMap);
     FindOptions search = o.Search;
     search.Locations = {localFolder};
     search.SkipFolders = SkipFoldersInSite(o.Search.SkipFolders, values.siteFolder);
@@ -608,7 +751,7 @@ int RunMap(const MapCommandOptions& o)
     // What the XML map held before this run replaced it.
     std::vector<sitemap::MapUrl> urlsBefore;
     if (!o.Changes.empty())
-        urlsBefore = sitemap::ReadMapUrls(xmlTarget->File);
+        urlsBefore = sitemap::ReadMapUrls(xmlTarget->File, values);
     bool xmlWritten = false;
     std::atomic<int> interrupted{0};  // the signal that asks to stop
     InterruptWatch interrupts([&interrupted](int signal) {
@@ -657,6 +800,11 @@ int RunMap(const MapCommandOptions& o)
             return InterruptedStatus(interrupted);
         } catch (const sitemap::FileError& e) {
             progress.Clear();
+            // A stop that ended a wait on a FIFO.
+            if (interrupted != 0) {
+                std::fprintf(stderr, "brindle-cli map: interrupted; %s left as it was\n", target.File.c_str());
+                return InterruptedStatus(interrupted);
+            }
             std::fprintf(stderr, "brindle-cli map: %s\n", e.what());
             // A map that cannot be put in place is reported and the next map still written,
             // as a failed copy is in the desktop program; a template or a page that cannot be
@@ -675,6 +823,16 @@ int RunMap(const MapCommandOptions& o)
     if (dryRun) {
         if (!dated.ledgerPath.empty())
             dryRun->WriteText(dated.ledgerPath, dated.ledgerText);
+        if (options.leftOut)
+            dryRun->WriteText(o.Explain, sitemap::LeftOutReport(options.leftOut->Pages()));
+        try {
+            if (o.RobotsTxtSitemap)
+                if (const auto robots = RobotsTxtToBe(values, targets))
+                    dryRun->WriteText(robots->first, robots->second);
+        } catch (const sitemap::FileError& e) {
+            std::fprintf(stderr, "brindle-cli map: %s\n", e.what());
+            failed = true;
+        }
         const std::vector<std::string> changed = dryRun->Changed();
         for (const std::string& file : changed)
             std::fprintf(stderr, "%s would change\n", file.c_str());
@@ -693,5 +851,7 @@ int RunMap(const MapCommandOptions& o)
         std::fprintf(stderr, "brindle-cli map: %s\n", e.what());
         failed = true;
     }
+    if (interrupted != 0)
+        return InterruptedStatus(interrupted);
     return ToInt(failed ? ExitCode::Failure : ExitCode::Success);
 }

@@ -36,6 +36,7 @@ struct MapCommandOptions {
     std::string Changes;      // where the list of added, changed and removed URLs goes; empty: none
     std::vector<std::string> ExcludeUrls;  // URL patterns whose pages give no entry
     bool NoLastMod = false;   // --no-lastmod was given
+    bool NoWait = false;      // give up rather than wait while another run writes the same map
 };
 
 // Adds the `map` subcommand, whose parsed values land in Options, the style's defaults filled in

@@ -15,7 +15,8 @@ namespace sitemap {
 // kept, a link written through, a device or FIFO written in place, a short temporary name). A
 // target that holds exactly the new bytes already is left as it is, its time and inode kept, so
 // that a server's Last-Modified, or a deploy that copies changed files, sees no change; the new
-// bytes are compared with it as they are written, and go to the disk only once they differ.
+// bytes are compared with it as they are written, and go to the disk only once they differ. A
+// target that another program replaced after it was compared is replaced again at the commit.
 class AtomicFile {
 public:
     // Opens the file to write; FileError names the target when that fails (e.g. the folder is
@@ -28,6 +29,8 @@ public:
 
     LineWriter& writer() { return writer_; }
     const std::string& target() const { return file_.Target(); }
+    // Whether the bytes go straight into the target (a FIFO, a device) rather than beside it.
+    bool WritesInPlace() const { return file_.WritesInPlace(); }
     // Commit will put the file at newTarget instead, which must lie in the same folder.
     void Retarget(std::string newTarget);
     // Writes out and syncs (or finds the target the same) on a thread of its own while the caller

@@ -127,7 +127,7 @@ void DryRun::WriteMap(const MapJob& job, std::span<const Row> rows, const WalkHo
     }
     files_.emplace_back(target, files.ScratchOf(0));
     written.push_back(target);
-    for (const std::string& listed : PartsListedByIndex(target))
+    for (const std::string& listed : PartsListedByIndex(target, job.values))
         if (std::find(written.begin(), written.end(), listed) == written.end())
             removals_.push_back(listed);
 }

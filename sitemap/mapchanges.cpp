@@ -43,7 +43,7 @@ void AppendEntries(std::string_view text, std::vector<MapUrl>& urls)
 
 }  // namespace
 
-std::vector<MapUrl> ReadMapUrls(const std::string& path)
+std::vector<MapUrl> ReadMapUrls(const std::string& path, const RunValues& values)
 {
     std::vector<MapUrl> urls;
     const std::string text = ReadSitemapText(path);
@@ -51,7 +51,7 @@ std::vector<MapUrl> ReadMapUrls(const std::string& path)
         AppendEntries(text, urls);
         return urls;
     }
-    for (const std::string& part : PartsListedByIndex(path))
+    for (const std::string& part : PartsListedByIndex(path, values))
         AppendEntries(ReadSitemapText(part), urls);
     return urls;
 }

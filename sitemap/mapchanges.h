@@ -2,6 +2,8 @@
 // removed, for a search engine's change submission.
 #pragma once
 
+#include "sitemap/run.h"
+
 #include <string>
 #include <vector>
 
@@ -13,8 +15,9 @@ struct MapUrl {
 };
 
 // The entries of the XML map at path (plain or gzip-compressed) in map order; for a sitemap
-// index, the entries of the parts it lists, part after part. Empty when there is no such file.
-std::vector<MapUrl> ReadMapUrls(const std::string& path);
+// index, the entries of the parts of ours it lists (PartsListedByIndex under values), part
+// after part, each part once. Empty when there is no such regular file.
+std::vector<MapUrl> ReadMapUrls(const std::string& path, const RunValues& values);
 
 // "added<TAB>URL", "changed<TAB>URL" in the new map's order, then "removed<TAB>URL" in the old
 // map's order, one a line.

@@ -14,7 +14,7 @@ class XmlSink : public MapSink {
 public:
     XmlSink(const MapJob& job, const std::string& target)
         : writer_(job.values, job.programFolder, job.lastModTicked, job.options),
-          files_(target, job.options.gzip),
+          files_(target, job.options.gzip, job.values),
           parts_(writer_, files_, job.options)
     {
     }

@@ -2,12 +2,12 @@
 
 #include "sitemap/htmltext.h"
 #include "sitemap/partnames.h"
-#include "sitemap/textutil.h"
-#include "sitemap/urlescape.h"
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
+#include "sysio/fileio.h"
+#include "sysio/ioerror.h"
+
+#include <optional>
+#include <unordered_set>
 #include <zlib.h>
 
 namespace sitemap {
@@ -17,16 +17,24 @@ namespace {
 // An index holds at most 50,000 entries of a few hundred bytes; anything far larger is no index.
 constexpr std::size_t kMaxIndexBytes = 64 * 1024 * 1024;
 
+// A FIFO, a device or anything else but a regular file is never opened: it holds no map of ours,
+// and opening a FIFO would wait for a program that may never write to it.
 std::string ReadAtMost(const std::string& path, std::size_t limit)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    sysio::RegularFile file;
+    try {
+        file = sysio::OpenRegularFile(path);
+    } catch (const sysio::IoError&) {
         return {};
-    std::string bytes;
-    char buffer[64 * 1024];
-    while (bytes.size() <= limit && in.read(buffer, sizeof buffer).gcount() > 0)
-        bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
-    return bytes.size() > limit ? std::string() : bytes;
+    }
+    if (!file || file.size > limit)
+        return {};
+    try {
+        std::string bytes = sysio::ReadToEnd(file.fd.get(), path, static_cast<std::size_t>(file.size));
+        return bytes.size() > limit ? std::string() : bytes;
+    } catch (const sysio::IoError&) {
+        return {};
+    }
 }
 
 // The text of a gzip stream, or nothing when it is damaged or too large.
@@ -52,14 +60,14 @@ std::string Gunzip(const std::string& packed)
 
 }  // namespace
 
-std::vector<std::string> PartsListedByIndex(const std::string& indexPath)
+std::vector<std::string> PartsListedByIndex(const std::string& indexPath, const RunValues& values)
 {
     const std::string text = ReadSitemapText(indexPath);
-    std::vector<std::string> parts;
     if (text.find("<sitemapindex") == std::string::npos)
-        return parts;
-    const std::size_t slash = indexPath.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : indexPath.substr(0, slash + 1);
+        return {};
+    const PartUrls ours(values, indexPath);
+    std::vector<PartUrls::Part> listed;
+    std::unordered_set<std::string> seen;
     constexpr std::string_view kOpen = "<loc>", kClose = "</loc>";
     for (std::size_t at = text.find(kOpen); at != std::string::npos; at = text.find(kOpen, at)) {
         at += kOpen.size();
@@ -67,13 +75,16 @@ std::vector<std::string> PartsListedByIndex(const std::string& indexPath)
         if (end == std::string::npos)
             break;
         const std::string url = DecodeCharacterReferences(std::string_view(text).substr(at, end - at));
-        const std::string name = PercentDecode(url.substr(url.rfind('/') + 1));
-        const std::string path = folder + name;
-        if (name.find('/') == std::string::npos && path != indexPath &&
-            (IsXmlMapFile(path, indexPath, false) || IsXmlMapFile(path, indexPath, true)))
-            parts.push_back(path);
+        if (std::optional<PartUrls::Part> part = ours.Find(url); part && seen.insert(part->path).second)
+            listed.push_back(std::move(*part));
         at = end + kClose.size();
     }
+    // An index of ours names its parts 1 to N: a number past the count of those it names
+    // ("sitemap-2023.xml" beside two) is a file of someone else's.
+    std::vector<std::string> parts;
+    for (PartUrls::Part& part : listed)
+        if (static_cast<std::size_t>(part.number) <= listed.size())
+            parts.push_back(std::move(part.path));
     return parts;
 }
 

@@ -1,5 +1,6 @@
 #include "sitemap/ownoutput.h"
 
+#include "sitemap/maplock.h"
 #include "sitemap/partnames.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@ void OwnOutput::AddXmlMap(const std::string& target, bool gzip)
     if (!target.starts_with(siteFolder_))
         return;
     Add(target);
+    Add(MapLockPath(target));
     xmlMaps_.push_back({target, gzip});
 }
 

@@ -1,5 +1,6 @@
-// The files a run writes (maps, their parts and index, the URL list, the reports, the ledger):
-// when they lie in the site folder they are no pages of the site, on this run or the next.
+// The files a run writes (maps, their parts and index, the URL list, the reports, the ledger,
+// the map's lock): when they lie in the site folder they are no pages of the site, on this run
+// or the next.
 #pragma once
 
 #include <string>
@@ -15,8 +16,8 @@ public:
 
     // A file the run writes, by its absolute path.
     void Add(const std::string& path);
-    // An XML map written to target (absolute), and every part such a map could have beside it,
-    // also those an earlier, longer map left.
+    // An XML map written to target (absolute), its lock file (MapLockPath), and every part such
+    // a map could have beside it, also those an earlier, longer map left.
     void AddXmlMap(const std::string& target, bool gzip);
 
     // Whether the file at rowPath below the site folder is one of them.

@@ -62,20 +62,26 @@ std::string PartFileName(std::string_view mapFile, int number, bool gzip)
     return name;
 }
 
+std::optional<int> PartNumberOf(std::string_view name, std::string_view mapFile, bool gzip)
+{
+    const NameParts parts = SplitMapName(NameOf(mapFile), gzip);
+    const std::string suffix = std::string(parts.extension) + (gzip ? std::string(kGzipSuffix) : std::string());
+    if (!name.starts_with(parts.stem) || !name.ends_with(suffix) || name.size() <= parts.stem.size() + suffix.size())
+        return std::nullopt;
+    name = name.substr(parts.stem.size(), name.size() - parts.stem.size() - suffix.size());
+    // "-N" as PartFileName writes it: no sign, no leading zero, no more parts than an index holds.
+    if (name.size() < 2 || name.size() > 6 || name[0] != '-' || name[1] == '0' ||
+        !std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    const int number = std::stoi(std::string(name.substr(1)));
+    return number <= kMaxParts ? std::optional(number) : std::nullopt;
+}
+
 bool IsXmlMapFile(const std::string& path, const std::string& target, bool gzip)
 {
     if (path == target)
         return true;
-    if (FolderOf(path) != FolderOf(target))
-        return false;
-    const NameParts parts = SplitMapName(NameOf(target), gzip);
-    std::string_view name = NameOf(path);
-    const std::string suffix = std::string(parts.extension) + (gzip ? std::string(kGzipSuffix) : std::string());
-    if (!name.starts_with(parts.stem) || !name.ends_with(suffix) || name.size() <= parts.stem.size() + suffix.size())
-        return false;
-    name = name.substr(parts.stem.size(), name.size() - parts.stem.size() - suffix.size());
-    return name.size() > 1 && name[0] == '-' &&
-           std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return FolderOf(path) == FolderOf(target) && PartNumberOf(NameOf(path), target, gzip).has_value();
 }
 
 std::string PartUrl(const RunValues& values, const std::string& mapFile, const std::string& partName)
@@ -91,6 +97,31 @@ std::string PartUrl(const RunValues& values, const std::string& mapFile, const s
     }
     path += partName;
     return values.baseUrl + PercentEncodePath(path);
+}
+
+PartUrls::PartUrls(const RunValues& values, std::string mapFile)
+    : mapFile_(std::move(mapFile)), folderUrl_(PartUrl(values, mapFile_, std::string()))
+{
+}
+
+std::optional<PartUrls::Part> PartUrls::Find(std::string_view url) const
+{
+    if (!url.starts_with(folderUrl_))
+        return std::nullopt;
+    const std::string_view encoded = url.substr(folderUrl_.size());
+    const std::string name = PercentDecode(encoded);
+    if (name.find('/') != std::string::npos)
+        return std::nullopt;
+    for (const bool gzip : {false, true}) {
+        const std::optional<int> number = PartNumberOf(name, mapFile_, gzip);
+        if (!number)
+            continue;
+        // Spelled exactly as this run spells it: no other escapes of the same name.
+        std::string part = PartFileName(mapFile_, *number, gzip);
+        if (PercentEncodePath(part) == encoded)
+            return Part{std::string(FolderOf(mapFile_)) + part, *number};
+    }
+    return std::nullopt;
 }
 
 }  // namespace sitemap

@@ -2,9 +2,11 @@
 
 #include "sitemap/atomicfile.h"
 #include "sitemap/fileerror.h"
+#include "sitemap/maplock.h"
 #include "sitemap/oldindex.h"
 #include "sitemap/sitemapindex.h"
 #include "sitemap/urlescape.h"
+#include "sysio/replacefile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -28,11 +30,12 @@ std::string GzipSuffix(bool gzip)
     return gzip ? ".gz" : "";
 }
 
-// Parts an earlier index at target listed that are not among the files now written there.
-std::vector<std::string> StaleParts(const std::string& target, const std::vector<std::string>& written)
+// Parts of ours an earlier index at target listed that are not among the files now written there.
+std::vector<std::string> StaleParts(const std::string& target, const RunValues& values,
+                                    const std::vector<std::string>& written)
 {
     std::vector<std::string> stale;
-    for (const std::string& listed : PartsListedByIndex(target))
+    for (const std::string& listed : PartsListedByIndex(target, values))
         if (std::find(written.begin(), written.end(), listed) == written.end())
             stale.push_back(listed);
     return stale;
@@ -126,6 +129,9 @@ LineWriter& XmlTargetFiles::Open(int number)
 
 void XmlTargetFiles::MoveMapToFirstPart()
 {
+    // What went into a FIFO or a device is gone: it cannot become part 1 after all.
+    if (files_[0]->WritesInPlace())
+        throw FileError("Cannot split the map written into", target_, ENOTSUP);
     if (files_.size() < 2)
         files_.resize(2);
     files_[0]->Retarget(PathOf(1));
@@ -149,7 +155,7 @@ void XmlTargetFiles::Commit()
     std::vector<std::string> written;
     for (std::size_t i = 0; i < files_.size(); ++i)
         written.push_back(PathOf(static_cast<int>(i)));
-    const std::vector<std::string> stale = StaleParts(target_, written);
+    const std::vector<std::string> stale = StaleParts(target_, values_, written);
     // Parts first, so that the index never names a part that is not there yet.
     for (std::size_t i = 1; i < files_.size(); ++i)
         files_[i]->Commit();
@@ -232,7 +238,7 @@ void WriteIndexOfParts(LineWriter& out, const RunValues& values, Protocol protoc
 void WriteXmlMapFiles(GoogleMapWriter& writer, const std::string& target, std::span<const Row> rows,
                       const WalkHooks& hooks, const MapOptions& options)
 {
-    XmlTargetFiles files(target, options.gzip);
+    XmlTargetFiles files(target, options.gzip, writer.values());
     WriteXmlMap(writer, files, rows, hooks, options);
     files.Commit();
 }
@@ -259,7 +265,9 @@ std::vector<std::string> CopyXmlMapFiles(const TemporaryXmlMap& map, const std::
     for (std::size_t i = 0; i < map.parts.size(); ++i)
         written.push_back(FolderOf(chosen) + PartFileName(chosen, static_cast<int>(i + 1), map.gzip));
     written.push_back(chosen);
-    const std::vector<std::string> stale = StaleParts(chosen, written);
+    MapLock lock = *MapLock::Take(chosen, MapLock::Mode::Write);
+    lock.Claim({FolderOf(sysio::ReplacedPath(chosen)), FolderOf(chosen)});
+    const std::vector<std::string> stale = StaleParts(chosen, map.values, written);
     for (std::size_t i = 0; i < map.parts.size(); ++i)
         CopyMapFile(map.parts[i], written[i]);
     if (map.parts.empty()) {

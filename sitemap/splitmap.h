@@ -40,11 +40,14 @@ public:
 };
 
 // The command line's files: nothing replaces its target until Commit, when everything is
-// written; then the parts come first and the map last, and parts that the index replaced there
-// listed and this map does not have are removed.
+// written; then the parts come first and the map last, and parts of ours (PartsListedByIndex
+// under values) that the index replaced there listed and this map does not have are removed.
 class XmlTargetFiles : public MapFileSet {
 public:
-    XmlTargetFiles(std::string target, bool gzip) : target_(std::move(target)), gzip_(gzip) {}
+    XmlTargetFiles(std::string target, bool gzip, RunValues values)
+        : target_(std::move(target)), gzip_(gzip), values_(std::move(values))
+    {
+    }
 
     std::string PathOf(int number) const;
     LineWriter& Open(int number) override;
@@ -58,6 +61,7 @@ public:
 private:
     std::string target_;
     bool gzip_;
+    RunValues values_;  // for the URLs the parts of an earlier index have
     std::vector<std::unique_ptr<AtomicFile>> files_;
 };
 
@@ -100,8 +104,8 @@ void WriteIndexOfParts(LineWriter& out, const RunValues& values, Protocol protoc
 
 // The command line's frame: the map goes to target, its parts beside it. Nothing is
 // replaced until everything is written; then the parts come first and the map last, and parts
-// that the index replaced there listed and this map does not have are removed. A failure leaves
-// the old files.
+// of ours that the index replaced there listed and this map does not have are removed. A
+// failure leaves the old files. A map written into a FIFO or a device cannot be split: FileError.
 void WriteXmlMapFiles(GoogleMapWriter& writer, const std::string& target, std::span<const Row> rows,
                       const WalkHooks& hooks, const MapOptions& options);
 
@@ -121,9 +125,10 @@ TemporaryXmlMap WriteTemporaryXmlMap(GoogleMapWriter& writer, const std::string&
                                      std::span<const Row> rows, const WalkHooks& hooks, const MapOptions& options);
 
 // Puts the map at chosen: a map in one file is copied; a split one has its parts copied beside
-// chosen under the names that chosen gives them and its index written for that place. Parts
-// that an index replaced at chosen listed and this map does not have are removed. Returns the
-// files written: the parts in order, then chosen.
+// chosen under the names that chosen gives them and its index written for that place. Parts of
+// ours that an index replaced at chosen listed and this map does not have are removed. The
+// copy holds the map's lock (MapLock), waiting while a command-line run writes the same map.
+// Returns the files written: the parts in order, then chosen.
 std::vector<std::string> CopyXmlMapFiles(const TemporaryXmlMap& map, const std::string& chosen);
 
 }  // namespace sitemap

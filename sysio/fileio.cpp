@@ -2,6 +2,7 @@
 
 #include "sysio/filereader.h"
 #include "sysio/ioerror.h"
+#include "sysio/stopwaits.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,6 +34,9 @@ bool WriteAll(int fd, std::string_view bytes, std::size_t* written)
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = RetryOnSignal([&] { return ::write(fd, bytes.data() + done, bytes.size() - done); });
+        // A non-blocking pipe or FIFO that is full: wait for room, unless a stop ends the wait.
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitUntilWritable(fd))
+            continue;
         if (n < 0) {
             if (written)
                 *written = done;

@@ -32,6 +32,8 @@ ssize_t ReadSome(int fd, void* buffer, std::size_t size);
 bool ReadAt(int fd, void* buffer, std::size_t size, off_t offset);
 
 // Writes all of bytes; false with errno on failure, when written (if asked) says how many went.
+// A non-blocking descriptor that is full is waited on until it takes more, or a stop is asked
+// for (sysio/stopwaits.h): then false with EINTR.
 bool WriteAll(int fd, std::string_view bytes, std::size_t* written = nullptr);
 
 // The whole content of an open file; throws IoError("Cannot read", path). expectedSize, when

@@ -2,8 +2,11 @@
 
 #include "sysio/fileio.h"
 #include "sysio/ioerror.h"
+#include "sysio/stopwaits.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -24,15 +27,44 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A fresh short name in the folder of target; O_EXCL makes a clash fail rather than share a file.
+constexpr std::string_view kTemporaryStart = ".brindle-";
+constexpr std::string_view kTemporaryEnd = ".tmp";
+constexpr std::size_t kTagDigits = 16;
+
+// A fresh short name in the folder of target, with this process's tag; O_EXCL makes a clash
+// fail rather than share a file.
 std::string TemporaryNameBeside(const std::string& target)
 {
     static std::atomic<unsigned> counter{0};
-    static const unsigned seed = std::random_device{}();
-    char name[32];
-    std::snprintf(name, sizeof name, ".brindle-%08x.tmp", seed + counter.fetch_add(1) * 0x9E3779B9u);
     const std::size_t slash = target.rfind('/');
-    return (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + name;
+    return (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + std::string(kTemporaryStart) +
+           TemporaryTag() + "-" + std::to_string(counter.fetch_add(1)) + std::string(kTemporaryEnd);
+}
+
+bool IsHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
+
+// A FIFO opened without waiting for a reader, then waited on until one comes, so that a stop
+// ends the wait; anything else in place is opened as it is. The descriptor stays non-blocking:
+// a write that must wait waits in WriteAll, which a stop ends too.
+UniqueFd OpenInPlace(const std::string& path, bool fifo)
+{
+    for (;;) {
+        UniqueFd fd(RetryOnSignal(
+            [&] { return ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); }));
+        // No program reads the FIFO yet; nothing tells when one opens it, so look again shortly.
+        if (fd || errno != ENXIO || !fifo || !PauseUnlessStopped(std::chrono::milliseconds(50)))
+            return fd;
+    }
+}
+
+bool SameFileAsBefore(const struct stat& now, const FileReplacement::Identity& before)
+{
+    return now.st_dev == before.device && now.st_ino == before.inode &&
+           static_cast<std::uint64_t>(now.st_size) == before.size && now.st_mtim.tv_sec == before.mtimeSeconds &&
+           now.st_mtim.tv_nsec == before.mtimeNanoseconds;
 }
 
 }  // namespace
@@ -42,7 +74,7 @@ FileReplacement::FileReplacement(std::string target) : target_(std::move(target)
     struct stat existing {};
     const bool exists = ::stat(writeTo_.c_str(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) {
-        fd_ = UniqueFd(::open(writeTo_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY));
+        fd_ = OpenInPlace(writeTo_, S_ISFIFO(existing.st_mode));
         if (!fd_)
             throw IoError("Cannot create", target_, errno);
         return;
@@ -64,7 +96,7 @@ FileReplacement::FileReplacement(std::string target) : target_(std::move(target)
 
 FileReplacement::~FileReplacement()
 {
-    if (committed_ || keepTarget_ || temporary_.empty())
+    if (committed_ || temporary_.empty())
         return;
     fd_.reset();
     ::unlink(temporary_.c_str());
@@ -76,14 +108,17 @@ void FileReplacement::Retarget(std::string newTarget)
     writeTo_ = ReplacedPath(target_);
 }
 
-UniqueFd FileReplacement::OpenTarget() const
+UniqueFd FileReplacement::OpenTarget()
 {
+    compared_.reset();
     if (temporary_.empty())
         return {};
     UniqueFd file(::open(writeTo_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat st {};
     if (!file || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return {};
+    compared_ = Identity{st.st_dev, st.st_ino, static_cast<std::uint64_t>(st.st_size), st.st_mtim.tv_sec,
+                         st.st_mtim.tv_nsec};
     return file;
 }
 
@@ -91,9 +126,16 @@ void FileReplacement::KeepTarget()
 {
     if (temporary_.empty() || keepTarget_)
         return;
+    // The temporary file stays until Commit, closed: should the target no longer be the file
+    // compared then, it goes in place after all.
     fd_.reset();
-    ::unlink(temporary_.c_str());
     keepTarget_ = true;
+}
+
+bool FileReplacement::TargetStillCompared() const
+{
+    struct stat st {};
+    return compared_ && ::stat(writeTo_.c_str(), &st) == 0 && SameFileAsBefore(st, *compared_);
 }
 
 void FileReplacement::Sync()
@@ -101,7 +143,9 @@ void FileReplacement::Sync()
     // The data must be on the disk before the new name points at it.
     if (temporary_.empty() || synced_)
         return;
-    if (::fsync(fd_.get()) != 0)
+    if (!fd_)
+        fd_ = UniqueFd(::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd_ || ::fsync(fd_.get()) != 0)
         throw IoError("Cannot write", target_, errno);
     synced_ = true;
 }
@@ -115,7 +159,10 @@ void FileReplacement::Commit()
         committed_ = true;
         return;
     }
-    if (keepTarget_) {
+    // Another program may have replaced the target since it was compared: then this file is
+    // not what the target holds, and goes in place as any other.
+    if (keepTarget_ && TargetStillCompared()) {
+        ::unlink(temporary_.c_str());
         committed_ = true;
         return;
     }
@@ -164,6 +211,33 @@ void ReplaceWholeFile(const std::string& path, std::string_view contents)
     if (!WriteAll(file.Fd(), contents))
         throw IoError("Cannot write", path, errno);
     file.Commit();
+}
+
+const std::string& TemporaryTag()
+{
+    static const std::string tag = [] {
+        std::random_device random;
+        const std::uint64_t value = (static_cast<std::uint64_t>(random()) << 32) ^ random();
+        char digits[kTagDigits + 1];
+        std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(value));
+        return std::string(digits);
+    }();
+    return tag;
+}
+
+std::optional<std::string> TemporaryTagOf(std::string_view name)
+{
+    if (!name.starts_with(kTemporaryStart) || !name.ends_with(kTemporaryEnd))
+        return std::nullopt;
+    name = name.substr(kTemporaryStart.size(), name.size() - kTemporaryStart.size() - kTemporaryEnd.size());
+    if (name.size() < kTagDigits + 2 || name[kTagDigits] != '-')
+        return std::nullopt;
+    const std::string_view tag = name.substr(0, kTagDigits);
+    const std::string_view count = name.substr(kTagDigits + 1);
+    if (!std::all_of(tag.begin(), tag.end(), IsHexDigit) ||
+        !std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    return std::string(tag);
 }
 
 }  // namespace sysio

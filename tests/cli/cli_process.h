@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -21,6 +22,7 @@ struct CliResult {
     int status = -1;  // the exit status, or 128 + the signal that ended the process
     std::string out;
     std::string err;
+    bool stuck = false;  // still running when Finish's limit came: killed
 };
 
 class CliProcess {
@@ -82,16 +84,41 @@ public:
         return data;
     }
 
-    // Reads both outputs to their end and waits for the process.
-    CliResult Finish(std::string alreadyRead = {})
+    // Reads standard error until it holds text or ends; what was read goes to Finish's err too.
+    bool ReadErrorUntil(const std::string& text)
+    {
+        char buffer[4096];
+        while (err_.find(text) == std::string::npos) {
+            const ssize_t n = ::read(errFd_, buffer, sizeof buffer);
+            if (n <= 0)
+                return false;
+            err_.append(buffer, static_cast<std::size_t>(n));
+        }
+        return true;
+    }
+
+    // Reads both outputs to their end and waits for the process. With a limit, a process whose
+    // outputs are still open after it is killed and said stuck, so that a test never hangs.
+    CliResult Finish(std::string alreadyRead = {}, std::chrono::milliseconds limit = std::chrono::milliseconds(-1))
     {
         CliResult result;
         result.out = std::move(alreadyRead);
+        result.err = std::move(err_);
         pollfd fds[2] = {{outFd_, POLLIN, 0}, {errFd_, POLLIN, 0}};
         std::string* sinks[2] = {&result.out, &result.err};
+        const auto end = std::chrono::steady_clock::now() + limit;
         int open = 2;
         while (open > 0) {
-            if (::poll(fds, 2, -1) < 0 && errno != EINTR)
+            int wait = -1;
+            if (limit.count() >= 0) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+                if (left.count() <= 0 && !result.stuck) {
+                    result.stuck = true;
+                    ::kill(pid_, SIGKILL);
+                }
+                wait = result.stuck ? -1 : static_cast<int>(left.count());
+            }
+            if (::poll(fds, 2, wait) < 0 && errno != EINTR)
                 break;
             for (int i = 0; i < 2; ++i) {
                 if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
@@ -117,6 +144,7 @@ private:
     pid_t pid_ = -1;
     int outFd_ = -1;
     int errFd_ = -1;
+    std::string err_;  // read by ReadErrorUntil
 };
 
 inline CliResult RunCli(const std::vector<std::string>& args, bool AsNobody = false)

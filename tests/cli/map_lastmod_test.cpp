@@ -103,6 +103,39 @@ TEST_F(MapLastmod, CheckWritesNothingAndNamesEveryFileThatWouldChange)
     EXPECT_EQ(Snapshot(out.Root()), written);
 }
 
+// robots.txt and the report of the pages left out are files of the run too: a check names them.
+TEST_F(MapLastmod, CheckCountsRobotsTxtAndTheReportOfThePagesLeftOut)
+{
+    SetLastWriteTime(site.Add("draft.html", "<meta name=robots content=noindex>"), kOld);
+    const std::string report = out / "left-out.tsv";
+    const std::vector<std::string> run = {"--robots-txt-sitemap", "--explain", report};
+    std::vector<std::string> check = run;
+    check.push_back("--check");
+    CliResult r = Map(check);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(WouldChange(r.err), (std::vector<std::string>{Xml(), out / "map.html", out / "urls.txt", Xml() + ".dates",
+                                                            report, site / "robots.txt"}));
+    EXPECT_FALSE(fs::exists(site / "robots.txt"));
+
+    ASSERT_EQ(Map(run).status, 0);
+    r = Map(check);
+    EXPECT_EQ(r.status, 0) << r.err;
+
+    const std::string written = ReadFile(report);
+    ASSERT_NE(written.find("draft.html"), std::string::npos) << written;
+    WriteFile(report, "");
+    r = Map(check);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(WouldChange(r.err), std::vector<std::string>{report});
+    WriteFile(report, written);
+
+    WriteFile(site / "robots.txt", "User-agent: *\nDisallow:\n");
+    r = Map(check);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(WouldChange(r.err), std::vector<std::string>{site / "robots.txt"});
+    EXPECT_EQ(ReadFile(site / "robots.txt"), "User-agent: *\nDisallow:\n");
+}
+
 TEST_F(MapLastmod, ChangesListAddedChangedAndRemovedLast)
 {
     const std::string changes = out / "changes.txt";

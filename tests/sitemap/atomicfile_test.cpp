@@ -160,6 +160,41 @@ TEST(AtomicFile, ARetargetedFileIsComparedWithItsNewTarget)
     EXPECT_EQ(FilesIn(folder), 3u);
 }
 
+struct ChangedCase {
+    const char* name;
+    bool background;  // finished on a thread of its own before the other program came
+};
+
+void PrintTo(const ChangedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AtomicFileChanged : public ::testing::TestWithParam<ChangedCase> {};
+
+// The target held the new bytes when they were compared, but another program changed it before
+// the commit: keeping it would publish the other program's file for this one's.
+TEST_P(AtomicFileChanged, ATargetChangedSinceItWasComparedIsReplacedAfterAll)
+{
+    const ChangedCase& c = GetParam();
+    TestTree folder;
+    const std::string target = folder / "map-2.xml";
+    WriteFile(target, "ours\r\n");
+    AtomicFile file(target);
+    file.writer().WriteLine("ours");
+    if (c.background)
+        file.FinishInBackground();
+    WriteFile(folder / "theirs.xml", "theirs\r\n");
+    fs::rename(folder / "theirs.xml", target);
+    file.Commit();
+    EXPECT_EQ(ReadFile(target), "ours\r\n");
+    EXPECT_EQ(FilesIn(folder), 1u) << "no temporary file is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AtomicFileChanged,
+                         ::testing::Values(ChangedCase{"Finished", false}, ChangedCase{"FinishedInBackground", true}),
+                         [](const ::testing::TestParamInfo<ChangedCase>& info) { return std::string(info.param.name); });
+
 // A link to a map that holds the new bytes stays a link, and what it leads to is not touched.
 TEST(AtomicFile, ALinkToTheSameBytesIsLeftAsItIs)
 {

@@ -3,11 +3,15 @@
 
 #include "sitemap/atomicfile.h"
 #include "sitemap/fileerror.h"
+#include "sitemap/mapchanges.h"
 #include "tests/sitemap/optionstestsupport.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace sitemap {
@@ -205,6 +209,9 @@ TEST(SplitMapFiles, PartsAreNamedAfterTheirMap)
         {"/out/map-1a.xml", false, false},    {"/other/map-1.xml", false, false},
         {"/out/sub/map-1.xml", false, false}, {"/out/header.xml", false, false},
         {"/out/sitemap-1.xml", false, false},  // another map's part
+        {"/out/map-01.xml", false, false},     {"/out/map-0.xml", false, false},
+        {"/out/map-50000.xml", false, true},   {"/out/map-50001.xml", false, false},
+        {"/out/map-+1.xml", false, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsXmlMapFile(c.path, "/out/map.xml", c.gzip), c.own) << c.path << " gzip " << c.gzip;
@@ -257,6 +264,73 @@ TEST_F(SplitMap, AShrinkingMapRemovesThePartsItsOldIndexListedAndNothingElse)
     packedWhole.gzip = true;
     CopyXmlMapFiles(WriteTemporaryXmlMap(writer, home.Root(), rows, {}, packedWhole), out / "sitemap.xml.gz");
     EXPECT_EQ(FilesIn(out), (std::vector<std::string>{"sitemap-9.xml", "sitemap.xml", "sitemap.xml.gz"}));
+}
+
+// An index made by hand (or by another program) at the map's place names files of their own
+// beside ours: only a URL that is exactly the one this run gives a part names a part of ours,
+// and each is read once however often it is listed.
+TEST_F(SplitMap, AnIndexMadeByHandGivesUpOnlyThePartsOfOursItNames)
+{
+    const std::vector<std::string> names = {"sitemap-01.xml", "sitemap-2023.xml", "sitemap-3.xml", "sitemap-1.xml",
+                                            "sitemap-2.xml"};
+    for (const std::string& name : names)
+        WriteFile(out / name, "<urlset><url><loc>http://www.example.com/from/" + name + "</loc></url></urlset>");
+    std::string index = "<?xml version=\"1.0\"?>\n<sitemapindex>\n";
+    for (const char* url : {"http://www.example.com/sitemap-01.xml", "http://www.example.com/sitemap-2023.xml",
+                            "http://other.example.org/sitemap-3.xml", "http://www.example.com/archive/sitemap-3.xml",
+                            "http://www.example.com/sitemap-1.xml"})
+        index += std::string("<sitemap><loc>") + url + "</loc></sitemap>\n";
+    for (int i = 0; i < 2000; ++i)
+        index += "<sitemap><loc>http://www.example.com/sitemap-2.xml</loc></sitemap>\n";
+    WriteFile(out / "sitemap.xml", index + "</sitemapindex>\n");
+    const RunValues values = MakeRunValues(site.Root(), "www.example.com", 2);
+
+    std::vector<std::string> read;
+    for (const MapUrl& entry : ReadMapUrls(out / "sitemap.xml", values))
+        read.push_back(entry.url);
+    EXPECT_EQ(read, (std::vector<std::string>{"http://www.example.com/from/sitemap-1.xml",
+                                              "http://www.example.com/from/sitemap-2.xml"}));
+
+    WriteFiles(Limits(100));
+    EXPECT_EQ(FilesIn(out),
+              (std::vector<std::string>{"sitemap-01.xml", "sitemap-2023.xml", "sitemap-3.xml", "sitemap.xml"}));
+}
+
+// Two runs on one split map: the first compares its parts with the old ones and finds some the
+// same, the second replaces them all, then the first puts its map in place. The first must not
+// keep "unchanged" parts that are now the second's: its index would name another map's parts.
+TEST_F(SplitMap, PartsKeptAsUnchangedAreReplacedWhenAnotherRunChangedThemMeanwhile)
+{
+    WriteFiles(Limits(3));
+    SetLastWriteTime(site / "p1.html", UtcSeconds(2020, 4, 1, 12, 0, 0));  // part 1 and the index change
+    GoogleMapWriter first = Writer(Limits(3));
+    XmlTargetFiles firstFiles(out / "sitemap.xml", false, first.values());
+    WriteXmlMap(first, firstFiles, rows, {}, Limits(3));
+
+    GoogleMapWriter second(MakeRunValues(site.Root(), "second.example.com", 2), home.Root(), [] { return true; },
+                           Limits(3));
+    WriteXmlMapFiles(second, out / "sitemap.xml", rows, {}, Limits(3));
+    firstFiles.Commit();
+
+    EXPECT_EQ(FilesIn(out), (std::vector<std::string>{"sitemap-1.xml", "sitemap-2.xml", "sitemap-3.xml", "sitemap.xml"}));
+    for (const std::string& file : FilesIn(out)) {
+        const std::string text = ReadFile(out / file);
+        EXPECT_NE(text.find("http://www.example.com/"), std::string::npos) << file;
+        EXPECT_EQ(text.find("second.example.com"), std::string::npos) << file;
+    }
+}
+
+// What went into a FIFO is gone: it cannot become the first part of a map split later.
+TEST_F(SplitMap, AMapIntoAFifoCannotBeSplit)
+{
+    const std::string fifo = out / "sitemap.xml";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const testsupport::TFifoRescue rescue(fifo);  // should the run read the FIFO after all
+    EXPECT_THROW(WriteFiles(Limits(3)), FileError);
+    ::close(reader);
+    EXPECT_EQ(FilesIn(out), std::vector<std::string>{"sitemap.xml"});
 }
 
 // A run that changes one part replaces that part only: the others and the index keep their

@@ -220,6 +220,26 @@ TEST(FileReplacement, AnUncommittedOneLeavesTheTargetAndNoTemporaryFile)
     EXPECT_EQ(CountEntries(dir.Folder()), 1);
 }
 
+// The target was found to hold the new bytes, then another program wrote it anew in place
+// (the same file, the same size): only its time tells, and the new bytes go in after all.
+TEST(FileReplacement, AKeptTargetWrittenAgainSinceIsReplaced)
+{
+    TestTree dir;
+    const std::string target = dir.PathOf("map-2.xml");
+    WriteBytes(target, "ours");
+    FileReplacement file(target);
+    const UniqueFd compared = file.OpenTarget();
+    ASSERT_TRUE(compared);
+    ASSERT_EQ(::write(file.Fd(), "ours", 4), 4);
+    file.KeepTarget();
+    WriteBytes(target, "them");
+    const timespec times[2] = {{0, UTIME_OMIT}, {1500000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, target.c_str(), times, 0), 0);
+    file.Commit();
+    EXPECT_EQ(ReadBytes(target), "ours");
+    EXPECT_EQ(CountEntries(dir.Folder()), 1);
+}
+
 TEST(OpenRegularFile, OnlyARegularFileIsOpened)
 {
     TestTree dir;
