@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "--explain and --changes name the same file"},
         ClashCase{"TxtIsTheLedger", {"--lastmod-from", "content", "--txt", "OUT/a.xml.dates"},
                   "--txt and the ledger (--lastmod-from content) name the same file"},
-        ClashCase{"ExplainIsTheGzipLedger", {"--gzip", "--lastmod-from", "content", "--explain", "OUT/a.xml.gz.dates"},
+        ClashCase{"ExplainIsTheGzipLedger", {"--gzip", "--lastmod-from", "content", "--explain", "OUT/a.xml.dates"},
                   "the ledger (--lastmod-from content) and --explain name the same file"},
         ClashCase{"ExplainIsRobotsTxt", {"--robots-txt-sitemap", "--explain", "SITE/robots.txt"},
                   "--explain and robots.txt (--robots-txt-sitemap) name the same file"},
