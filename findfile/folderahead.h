@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -112,20 +113,24 @@ private:
     // false when there are none.
     bool JoinFileWork(std::unique_lock<std::mutex>& lock);
     void DoFileWork(FileWork& Work);
-    void MakeSubfolders(const NodePtr& Folder, const std::vector<std::string>& Names);
+    // Knows the folder's subfolders by Names, those a helper may list put into toList_ before At.
+    void MakeSubfolders(const NodePtr& Folder, const std::vector<std::string>& Names,
+                        std::list<NodePtr>::iterator At);
     void DropLocked(Node& Folder);
     void Uncount(Node& Folder);
+    void Unqueue(Node& Folder);
+    void UnqueueAll();
     // Wakes as many waiting helpers as there is Work for: folders to list or files to test.
     void WakeHelpers(std::size_t Work);
-    // The order of toList_'s heap: the folder the walk reaches first is on top.
-    static bool WalkedLater(const NodePtr& A, const NodePtr& B);
 
     const std::size_t budget_;
     const TFileTest test_;
     std::mutex mutex_;
     std::condition_variable helpersWake_;
     std::condition_variable walkerWake_;
-    std::vector<NodePtr> toList_;  // the folders known and not yet listed, a heap by walk order
+    // The folders a helper may list, in the order the walk reaches them: those known and not yet
+    // listed, and those a helper lists, which stay to keep the place of their subfolders.
+    std::list<NodePtr> toList_;
     std::vector<std::shared_ptr<FileWork>> fileWork_;  // folders whose files are being tested
     std::size_t ahead_ = 0;        // the weight of the folders helpers hold, listed or being listed
     bool full_ = false;            // the budget was spent, and not enough of it is free again
