@@ -21,7 +21,7 @@ constexpr std::size_t kFilesKept = 64;
 }  // namespace
 
 void DescribeListedFolder(TFolderListing& Listing, const TStringList* Masks, bool Subfolders,
-                          const std::vector<FolderId>& Above, TListedFolder& Listed, TFolderAhead* Ahead,
+                          const TFolderAbove& Above, TListedFolder& Listed, TFolderAhead* Ahead,
                           const std::string& Folder)
 {
     Listed.Identity = Listing.Identity();
@@ -48,14 +48,13 @@ void DescribeListedFolder(TFolderListing& Listing, const TStringList* Masks, boo
     Listed.Entries = Listing.TakeEntries();
 }
 
-std::vector<std::string> ListSubfolders(const TFolderListing& Listing, const std::vector<FolderId>& Above)
+std::vector<std::string> ListSubfolders(const TFolderListing& Listing, const TFolderAbove& Above)
 {
     std::vector<std::string> names;
     for (const TFolderListing::Entry& e : Listing.Entries()) {
         FolderId id;
         // The folder itself or one above it would lead round in a circle.
-        if (Listing.IsFolder(e, id) && !(id == Listing.Identity()) &&
-            std::find(Above.begin(), Above.end(), id) == Above.end())
+        if (Listing.IsFolder(e, id) && !(id == Listing.Identity()) && !Above(id))
             names.push_back(e.Name);
     }
     return names;
@@ -210,6 +209,9 @@ bool TFolderAhead::ListNext(std::unique_lock<std::mutex>& lock)
     std::vector<FolderId> above;
     for (NodePtr p = node->parent.lock(); p; p = p->parent.lock())
         above.push_back(p->identity);
+    const TFolderAbove isAbove = [&above](const FolderId& id) {
+        return std::find(above.begin(), above.end(), id) != above.end();
+    };
     const TTargetFolder& target = *node->target;
     const bool files = node->level >= target.MinLevel;
     const bool subfolders = target.Subfolders && (target.MaxLevel == 0 || target.MaxLevel > node->level);
@@ -222,7 +224,7 @@ bool TFolderAhead::ListNext(std::unique_lock<std::mutex>& lock)
         // and says why it could not.
         TFolderListing listing;
         if (listing.Open(node->path) && listing.Error() == 0) {
-            DescribeListedFolder(listing, files ? &target.FileMasks : nullptr, subfolders, above, listed, this,
+            DescribeListedFolder(listing, files ? &target.FileMasks : nullptr, subfolders, isAbove, listed, this,
                                  node->path);
             listed.Folder = listing.TakeFolder();
             whole = true;

@@ -49,17 +49,21 @@ using TFileTest = std::function<bool(const std::string& Folder, const TFolderLis
 
 class TFolderAhead;
 
+// Whether the folder of this identity is one of those above the listed folder, which entering
+// would lead round in a circle.
+using TFolderAbove = std::function<bool(const FolderId& Id)>;
+
 // Describes the listed folder's files for Masks (none when null) and, when Subfolders, finds its
-// subfolders, leaving out any whose identity is in Above. Takes the listing's entries. With
-// Ahead, the files go through its test, with every thread that joins in: Folder is then the
-// listed folder's path, ending with "/".
+// subfolders, leaving out any that is Above. Takes the listing's entries. With Ahead, the files
+// go through its test, with every thread that joins in: Folder is then the listed folder's path,
+// ending with "/".
 void DescribeListedFolder(TFolderListing& Listing, const TStringList* Masks, bool Subfolders,
-                          const std::vector<FolderId>& Above, TListedFolder& Listed, TFolderAhead* Ahead = nullptr,
+                          const TFolderAbove& Above, TListedFolder& Listed, TFolderAhead* Ahead = nullptr,
                           const std::string& Folder = {});
 
 // The listed folder's subfolders in name order, symbolic links followed, but for any that is
-// the folder itself or has an identity in Above.
-std::vector<std::string> ListSubfolders(const TFolderListing& Listing, const std::vector<FolderId>& Above);
+// the folder itself or Above.
+std::vector<std::string> ListSubfolders(const TFolderListing& Listing, const TFolderAbove& Above);
 
 class TFolderAhead {
 public:
