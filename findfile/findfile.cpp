@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
 #include <thread>
@@ -248,7 +249,8 @@ void TFindFile::SearchTargets()
 namespace {
 
 // Every folder this near the top keeps its descriptor while its subfolders are searched; below,
-// only one whenever the names since the last kept one would make too long a path to open.
+// only one whenever the names since the last kept one would make too long a path to open. The
+// others keep theirs until a subfolder of theirs stays open in turn.
 constexpr std::size_t kAlwaysKeptLevels = 64;
 constexpr std::size_t kMaxPathFromKept = 2048;
 
@@ -260,13 +262,24 @@ std::uint16_t LevelOf(std::size_t Depth)
 
 }  // namespace
 
-std::pair<int, const char*> TFindFile::PathFromKept() const
+std::pair<int, const char*> TFindFile::PathFromOpen()
 {
-    std::size_t kept = openFolders_.size() - 1;
-    while (!openFolders_[kept].Fd)
-        --kept;  // the target folder at the bottom of the stack is always kept
-    // The names below it are the end of the current path, its closing "/" kept.
-    return {openFolders_[kept].Fd.get(), folder_.c_str() + openFolders_[kept].PathLength};
+    OpenFolderFrame& above = openFolders_.back();
+    std::size_t open = openFolders_.size() - 1;
+    while (!openFolders_[open].Fd)
+        --open;  // the target folder at the bottom of the stack is always kept
+    const OpenFolderFrame& kept = openFolders_[open];
+    if (&kept != &above) {
+        // The folder above was let go while a subfolder was searched: opened again by name from
+        // the nearest kept one, it serves the rest of its subfolders. Should that fail, the
+        // whole path from the kept one fails as it must.
+        const std::string path(folder_, kept.PathLength, above.PathLength - kept.PathLength);
+        above.Fd = UniqueFd(::openat(kept.Fd.get(), path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!above.Fd)
+            return {kept.Fd.get(), folder_.c_str() + kept.PathLength};
+    }
+    // The name is the end of the current path, its closing "/" kept.
+    return {above.Fd.get(), folder_.c_str() + above.PathLength};
 }
 
 bool TFindFile::OpenFolder(TFolderListing& Listing)
@@ -275,7 +288,7 @@ bool TFindFile::OpenFolder(TFolderListing& Listing)
     if (openFolders_.empty()) {
         opened = Listing.Open(folder_);
     } else {
-        const auto [fd, path] = PathFromKept();
+        const auto [fd, path] = PathFromOpen();
         opened = Listing.OpenAt(fd, path);
     }
     if (Listing.Error() != 0)
@@ -283,17 +296,27 @@ bool TFindFile::OpenFolder(TFolderListing& Listing)
     return opened;
 }
 
-bool TFindFile::FolderStillThere(const FolderId& Id) const
+bool TFindFile::FolderStillThere(const FolderId& Id)
 {
     struct stat st {};
     int result = 0;
     if (openFolders_.empty()) {
         result = ::stat(folder_.c_str(), &st);
     } else {
-        const auto [fd, path] = PathFromKept();
+        const auto [fd, path] = PathFromOpen();
         result = ::fstatat(fd, path, &st, 0);
     }
     return result == 0 && S_ISDIR(st.st_mode) && FolderId{st.st_dev, st.st_ino} == Id;
+}
+
+void TFindFile::KeepOpen(UniqueFd Folder)
+{
+    openFolders_.back().Fd = std::move(Folder);
+    if (openFolders_.size() > 1) {
+        OpenFolderFrame& above = openFolders_[openFolders_.size() - 2];
+        if (above.PathBytes != 0)
+            above.Fd.reset();
+    }
 }
 
 void TFindFile::EnterFolder(const FolderId& Id)
@@ -393,11 +416,9 @@ void TFindFile::VisitFolder(TFolderAhead::NodePtr Ahead)
         LeaveFolder();
         return;
     }
-    OpenFolderFrame& frame = openFolders_.back();
-    frame.Subfolders = ListSubfolders(listing, [this](const FolderId& id) { return IsOpenOnWalk(id); });
-    UniqueFd folder = listing.TakeFolder();  // the entries are done with; the folder may stay open
-    if (frame.PathBytes == 0)
-        frame.Fd = std::move(folder);
+    openFolders_.back().Subfolders =
+        ListSubfolders(listing, [this](const FolderId& id) { return IsOpenOnWalk(id); });
+    KeepOpen(listing.TakeFolder());  // the entries are done with
 }
 
 void TFindFile::VisitListedFolder(TFolderAhead::NodePtr& Ahead, bool SearchFiles, bool EnterSubfolders)
@@ -432,10 +453,8 @@ void TFindFile::VisitListedFolder(TFolderAhead::NodePtr& Ahead, bool SearchFiles
         LeaveFolder();
         return;
     }
-    OpenFolderFrame& frame = openFolders_.back();
-    if (frame.PathBytes == 0)
-        frame.Fd = std::move(listed.Folder);
-    frame.Ahead = std::move(Ahead);  // dropped when the folder is left
+    KeepOpen(std::move(listed.Folder));
+    openFolders_.back().Ahead = std::move(Ahead);  // dropped when the folder is left
 }
 
 void TFindFile::SearchFolderFiles(const std::string& Folder, const TFolderListing& Listing)

@@ -115,15 +115,17 @@ private:
     // Sets folder_ to the next subfolder that the folder open last has still to search, Ahead to
     // it as the helpers know it; false when none is left.
     bool NextSubfolder(TFolderAhead::NodePtr& Ahead);
-    // The nearest folder above that is still open, and the path from it to the folder at
-    // folder_, a part of folder_.
-    std::pair<int, const char*> PathFromKept() const;
+    // A folder above that is open, the one open last when it can be, and the path from it to
+    // the folder at folder_, a part of folder_.
+    std::pair<int, const char*> PathFromOpen();
     // Opens the folder at folder_ for listing; a folder that cannot be read is reported.
     bool OpenFolder(TFolderListing& Listing);
     // Whether the folder at folder_ is still the one of identity Id.
-    bool FolderStillThere(const FolderId& Id) const;
+    bool FolderStillThere(const FolderId& Id);
     // Puts the folder at folder_ on the stack of open folders, its descriptor to follow.
     void EnterFolder(const FolderId& Id);
+    // Keeps the folder open last open for its subfolders, and lets the one above go unless kept.
+    void KeepOpen(UniqueFd Folder);
     // Takes the folder open last off the stack, with all that was listed ahead below it.
     void LeaveFolder();
     // Whether the folder is open on the walk: entering it again would lead round in a circle.
@@ -152,12 +154,13 @@ private:
                                                    // the helpers (const) while busy
     TTargetFolder* currentTarget_ = nullptr;   // walker; cleared by main when the search ends
     // The folder being searched and those above it, each with the subfolders it has still to
-    // search. A folder's descriptor stays open while its subfolders are searched, so they are
-    // opened by name however long their path grows; deep down only some are kept, so the walk
-    // does not run out of descriptors. Walker.
+    // search. Subfolders are opened by name from an open folder above, however long their path
+    // grows: every folder near the top, and deep down one now and then, keeps its descriptor;
+    // the others keep theirs only while no subfolder of theirs is open, so that the walk does not
+    // run out of descriptors, and are opened again by name from a kept one when needed. Walker.
     struct OpenFolderFrame {
         FolderId Id;
-        UniqueFd Fd;                 // empty when let go; then reached from a kept one above
+        UniqueFd Fd;                 // empty when let go
         std::size_t PathBytes = 0;   // of the names from the nearest kept folder above, with "/"s
         std::size_t PathLength = 0;  // of its path, the start of folder_
         // Its subfolders, from its own listing or, with Ahead, the helpers'; those before Next
