@@ -31,11 +31,11 @@ UniqueFd TFolderListing::TakeFolder()
     return std::move(fd_);
 }
 
-bool TFolderListing::OpenAt(int DirFd, const std::string& Path)
+bool TFolderListing::OpenAt(int DirFd, const char* Path)
 {
     Close();
     error_ = 0;
-    UniqueFd folder(::openat(DirFd, Path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd folder(::openat(DirFd, Path, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat st {};
     if (!folder || ::fstat(folder.get(), &st) != 0) {
         error_ = errno;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <ctime>
 #include <fcntl.h>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -35,6 +36,14 @@ struct FolderId {
     bool operator==(const FolderId&) const = default;
 };
 
+struct FolderIdHash {
+    std::size_t operator()(const FolderId& Id) const noexcept
+    {
+        // Inodes tell folders apart; the device only mixes in for the rare two file systems.
+        return std::hash<ino_t>()(Id.Inode) ^ (std::hash<dev_t>()(Id.Device) * 0x9e3779b97f4a7c15ULL);
+    }
+};
+
 // The entries of one folder, read once when opened and kept in name order. The folder
 // stays open until the listing is destroyed, so entries are described relative to it.
 class TFolderListing {
@@ -53,7 +62,8 @@ public:
     bool Open(const std::string& Folder) { return OpenAt(AT_FDCWD, Folder); }
     // The same for Path taken relative to the open folder DirFd, so that a folder deeper than
     // any path the system takes whole can still be reached.
-    bool OpenAt(int DirFd, const std::string& Path);
+    bool OpenAt(int DirFd, const char* Path);
+    bool OpenAt(int DirFd, const std::string& Path) { return OpenAt(DirFd, Path.c_str()); }
     // Why the last Open failed, or why its reading stopped short (the entries listed by then
     // are kept): an errno value; 0 when the folder was read whole.
     int Error() const { return error_; }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <thread>
 
@@ -222,11 +224,8 @@ void TFindFile::SearchTargets()
         int i = targetSearch_->TargetFolders.Count();
         while (!aborted_ && i > 0) {
             --i;
-            currentLevel_ = 0;
             currentTarget_ = &targetSearch_->TargetFolders.Items(i);
-            openFolders_.clear();
-            const TFolderAhead::NodePtr top = ahead ? ahead->Start(*currentTarget_) : nullptr;
-            SearchFolder(currentTarget_->Folder, {}, top.get());
+            WalkTarget(ahead ? ahead->Start(*currentTarget_) : nullptr);
         }
     };
 
@@ -250,78 +249,150 @@ void TFindFile::SearchTargets()
 namespace {
 
 // Every folder this near the top keeps its descriptor while its subfolders are searched; below,
-// only one whenever the names since the last kept one would make too long a path to open.
+// only one whenever the names since the last kept one would make too long a path to open. The
+// others keep theirs until a subfolder of theirs stays open in turn.
 constexpr std::size_t kAlwaysKeptLevels = 64;
 constexpr std::size_t kMaxPathFromKept = 2048;
 
-}  // namespace
-
-std::pair<int, std::string> TFindFile::PathFromKept(const std::string& Name) const
+// The last level stands for every one below it.
+std::uint16_t LevelOf(std::size_t Depth)
 {
-    std::size_t kept = openFolders_.size() - 1;
-    while (!openFolders_[kept].Fd)
-        --kept;  // the target folder at the bottom of the stack is always kept
-    std::string path;
-    for (std::size_t i = kept + 1; i < openFolders_.size(); ++i) {
-        path += openFolders_[i].Name;
-        path += '/';
-    }
-    path += Name;
-    return {openFolders_[kept].Fd.get(), std::move(path)};
+    return static_cast<std::uint16_t>(std::min<std::size_t>(Depth, std::numeric_limits<std::uint16_t>::max()));
 }
 
-bool TFindFile::OpenFolder(TFolderListing& Listing, const std::string& Folder, const std::string& Name)
+}  // namespace
+
+std::pair<int, const char*> TFindFile::PathFromOpen()
+{
+    OpenFolderFrame& above = openFolders_.back();
+    std::size_t open = openFolders_.size() - 1;
+    while (!openFolders_[open].Fd)
+        --open;  // the target folder at the bottom of the stack is always kept
+    const OpenFolderFrame& kept = openFolders_[open];
+    if (&kept != &above) {
+        // The folder above was let go while a subfolder was searched: opened again by name from
+        // the nearest kept one, it serves the rest of its subfolders. Should that fail, the
+        // whole path from the kept one fails as it must.
+        const std::string path(folder_, kept.PathLength, above.PathLength - kept.PathLength);
+        above.Fd = UniqueFd(::openat(kept.Fd.get(), path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!above.Fd)
+            return {kept.Fd.get(), folder_.c_str() + kept.PathLength};
+    }
+    // The name is the end of the current path, its closing "/" kept.
+    return {above.Fd.get(), folder_.c_str() + above.PathLength};
+}
+
+bool TFindFile::OpenFolder(TFolderListing& Listing)
 {
     bool opened = false;
     if (openFolders_.empty()) {
-        opened = Listing.Open(Folder);
+        opened = Listing.Open(folder_);
     } else {
-        // Open by name from the nearest folder above that is still open.
-        const auto [fd, path] = PathFromKept(Name);
+        const auto [fd, path] = PathFromOpen();
         opened = Listing.OpenAt(fd, path);
     }
     if (Listing.Error() != 0)
-        DoReadError(Folder, Listing.Error());
+        DoReadError(folder_, Listing.Error());
     return opened;
 }
 
-bool TFindFile::FolderStillThere(const std::string& Folder, const std::string& Name, const FolderId& Id) const
+bool TFindFile::FolderStillThere(const FolderId& Id)
 {
     struct stat st {};
     int result = 0;
     if (openFolders_.empty()) {
-        result = ::stat(Folder.c_str(), &st);
+        result = ::stat(folder_.c_str(), &st);
     } else {
-        const auto [fd, path] = PathFromKept(Name);
-        result = ::fstatat(fd, path.c_str(), &st, 0);
+        const auto [fd, path] = PathFromOpen();
+        result = ::fstatat(fd, path, &st, 0);
     }
     return result == 0 && S_ISDIR(st.st_mode) && FolderId{st.st_dev, st.st_ino} == Id;
 }
 
-void TFindFile::EnterFolder(const FolderId& Id, const std::string& Name)
+void TFindFile::KeepOpen(UniqueFd Folder)
 {
-    OpenFolderFrame frame{Id, Name, {}, 0};
+    openFolders_.back().Fd = std::move(Folder);
+    if (openFolders_.size() > 1) {
+        OpenFolderFrame& above = openFolders_[openFolders_.size() - 2];
+        if (above.PathBytes != 0)
+            above.Fd.reset();
+    }
+}
+
+void TFindFile::EnterFolder(const FolderId& Id)
+{
+    OpenFolderFrame frame{Id, {}, 0, folder_.size(), {}, {}, 0};
     if (!openFolders_.empty()) {
-        const std::size_t pathBytes = openFolders_.back().PathBytes + Name.size() + 1;
+        const OpenFolderFrame& above = openFolders_.back();
+        const std::size_t pathBytes = above.PathBytes + (folder_.size() - above.PathLength);
         if (openFolders_.size() >= kAlwaysKeptLevels && pathBytes <= kMaxPathFromKept)
             frame.PathBytes = pathBytes;  // let go below; reached from a kept folder above
     }
     openFolders_.push_back(std::move(frame));
+    idsOnWalk_.insert(Id);
 }
 
-void TFindFile::SearchFolder(const std::string& Folder, const std::string& Name, TFolderAhead::Node* Ahead)
+void TFindFile::LeaveFolder()
 {
-    // However this folder is left, nothing below it is listed ahead any more.
-    ScopeExit dropAhead([this, Ahead] {
+    OpenFolderFrame& frame = openFolders_.back();
+    if (frame.Ahead)
+        ahead_->Drop(*frame.Ahead);
+    idsOnWalk_.erase(idsOnWalk_.find(frame.Id));
+    openFolders_.pop_back();
+}
+
+void TFindFile::WalkTarget(TFolderAhead::NodePtr Top)
+{
+    ScopeExit leaveAll([this] {
+        while (!openFolders_.empty())
+            LeaveFolder();
+        currentLevel_ = 0;
+    });
+    folder_ = currentTarget_->Folder;
+    VisitFolder(std::move(Top));
+    // Depth first: the folder open last goes on with its next subfolder, or is done with.
+    TFolderAhead::NodePtr ahead;
+    while (!openFolders_.empty()) {
+        if (aborted_ || !NextSubfolder(ahead))
+            LeaveFolder();
+        else
+            VisitFolder(std::move(ahead));
+    }
+}
+
+bool TFindFile::NextSubfolder(TFolderAhead::NodePtr& Ahead)
+{
+    OpenFolderFrame& frame = openFolders_.back();
+    const std::string* name = nullptr;
+    if (frame.Ahead) {
+        std::vector<TFolderAhead::NodePtr>& subfolders = TFolderAhead::Subfolders(*frame.Ahead);
+        if (frame.Next == subfolders.size())
+            return false;
+        Ahead = std::move(subfolders[frame.Next++]);  // let go once searched
+        name = &TFolderAhead::Name(*Ahead);
+    } else {
+        if (frame.Next == frame.Subfolders.size())
+            return false;
+        name = &frame.Subfolders[frame.Next++];
+    }
+    folder_.resize(frame.PathLength);
+    folder_ += *name;
+    folder_ += '/';
+    return true;
+}
+
+void TFindFile::VisitFolder(TFolderAhead::NodePtr Ahead)
+{
+    // Unless the folder stays open for its subfolders, nothing below it is listed ahead any more.
+    ScopeExit dropAhead([this, &Ahead] {
         if (Ahead)
             ahead_->Drop(*Ahead);
     });
     if (aborted_)
         return;
-    ++currentLevel_;
-    ScopeExit levelBack([this] { --currentLevel_; });
+    currentLevel_ = LevelOf(openFolders_.size() + 1);
 
-    const TFolderIgnore answer = DoFolderChange(Folder);
+    const TFolderIgnore answer = DoFolderChange(folder_);
     const TTargetFolder& target = *currentTarget_;
     const bool searchFiles = (answer == fiNone || answer == fiJustSubfolders) && currentLevel_ >= target.MinLevel;
     const bool enterSubfolders = target.Subfolders && (answer == fiNone || answer == fiJustThis) &&
@@ -330,75 +401,60 @@ void TFindFile::SearchFolder(const std::string& Folder, const std::string& Name,
         return;
 
     if (Ahead) {
-        SearchListedFolder(Folder, Name, *Ahead, searchFiles, enterSubfolders);
+        VisitListedFolder(Ahead, searchFiles, enterSubfolders);
         return;
     }
 
     TFolderListing listing;
-    if (!OpenFolder(listing, Folder, Name))
+    if (!OpenFolder(listing))
         return;
 
-    EnterFolder(listing.Identity(), Name);
-    ScopeExit leave([this] { openFolders_.pop_back(); });
+    EnterFolder(listing.Identity());
     if (searchFiles)
-        SearchFolderFiles(Folder, listing);
-    if (!enterSubfolders || aborted_)
+        SearchFolderFiles(folder_, listing);
+    if (!enterSubfolders || aborted_) {
+        LeaveFolder();
         return;
-    const std::vector<std::string> subfolders = ListSubfolders(listing, FoldersAbove());
-    UniqueFd folder = listing.TakeFolder();  // the entries are done with; the folder may stay open
-    if (openFolders_.back().PathBytes == 0)
-        openFolders_.back().Fd = std::move(folder);
-
-    for (const std::string& name : subfolders) {
-        if (aborted_)
-            break;
-        SearchFolder(Folder + name + '/', name, nullptr);
     }
+    openFolders_.back().Subfolders =
+        ListSubfolders(listing, [this](const FolderId& id) { return IsOpenOnWalk(id); });
+    KeepOpen(listing.TakeFolder());  // the entries are done with
 }
 
-void TFindFile::SearchListedFolder(const std::string& Folder, const std::string& Name, TFolderAhead::Node& Ahead,
-                                   bool SearchFiles, bool EnterSubfolders)
+void TFindFile::VisitListedFolder(TFolderAhead::NodePtr& Ahead, bool SearchFiles, bool EnterSubfolders)
 {
     TListedFolder listed;
     // A folder listed ahead must still be there at its turn: one removed or replaced since is
     // opened again, and so found as the walk on one thread finds it.
-    if (!ahead_->Take(Ahead, listed) || !FolderStillThere(Folder, Name, listed.Identity)) {
+    if (!ahead_->Take(*Ahead, listed) || !FolderStillThere(listed.Identity)) {
         TFolderListing listing;
-        if (!OpenFolder(listing, Folder, Name))
+        if (!OpenFolder(listing))
             return;
         DescribeListedFolder(listing, SearchFiles ? &currentTarget_->FileMasks : nullptr, EnterSubfolders,
-                             FoldersAbove(), listed, ahead_, Folder);
+                             [this](const FolderId& id) { return IsOpenOnWalk(id); }, listed, ahead_, folder_);
         listed.Folder = listing.TakeFolder();
-        ahead_->Publish(Ahead, listed);
+        ahead_->Publish(*Ahead, listed);
     }
     if (!EnterSubfolders)
-        ahead_->DropSubfolders(Ahead);
+        ahead_->DropSubfolders(*Ahead);
 
-    EnterFolder(listed.Identity, Name);
-    ScopeExit leave([this] { openFolders_.pop_back(); });
+    EnterFolder(listed.Identity);
     if (SearchFiles) {
         TSearchRec entry;
         for (const TListedFolder::File& file : listed.Files) {
             if (aborted_)
-                return;
+                break;
             entry = file.Rec;
             entry.Name = listed.Entries[file.Entry].Name;
-            ReportFile(Folder, entry, file);
+            ReportFile(folder_, entry, file);
         }
     }
-    if (!EnterSubfolders || aborted_)
+    if (!EnterSubfolders || aborted_) {
+        LeaveFolder();
         return;
-    if (openFolders_.back().PathBytes == 0)
-        openFolders_.back().Fd = std::move(listed.Folder);
-    listed.Folder.reset();
-
-    for (TFolderAhead::NodePtr& sub : TFolderAhead::Subfolders(Ahead)) {
-        if (aborted_)
-            break;
-        const TFolderAhead::NodePtr next = std::move(sub);  // let go once searched
-        const std::string& name = TFolderAhead::Name(*next);
-        SearchFolder(Folder + name + '/', name, next.get());
     }
+    KeepOpen(std::move(listed.Folder));
+    openFolders_.back().Ahead = std::move(Ahead);  // dropped when the folder is left
 }
 
 void TFindFile::SearchFolderFiles(const std::string& Folder, const TFolderListing& Listing)
@@ -452,15 +508,6 @@ void TFindFile::ReportFile(const std::string& Folder, const TSearchRec& Entry, c
     ScopeExit forget([this] { knownEntry_ = nullptr; });
     if (IsAcceptedFile(Folder, Entry))
         DoFileMatch(Folder, Entry);
-}
-
-std::vector<FolderId> TFindFile::FoldersAbove() const
-{
-    std::vector<FolderId> ids;
-    ids.reserve(openFolders_.size());
-    for (const OpenFolderFrame& f : openFolders_)
-        ids.push_back(f.Id);
-    return ids;
 }
 
 }  // namespace findfile

@@ -1,6 +1,7 @@
 // TFindFile: the search component. It turns its criteria into target folders, walks each
 // folder tree depth-first on the caller's thread or on one worker, and reports every folder
-// it enters and every entry it accepts through its events.
+// it enters and every entry it accepts through its events. The walk keeps its own stack of
+// the folders it is in, so a tree of any depth fits.
 #pragma once
 
 #include "findfile/criteria.h"
@@ -15,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -100,29 +102,40 @@ private:
     void StartSearch();
     void FinishSearch();
     void SearchTargets();
-    // Name: the folder's name in the folder searched before it; empty for a target folder.
-    // Ahead: the folder as the helpers know it, when they list ahead of the walk.
-    void SearchFolder(const std::string& Folder, const std::string& Name, TFolderAhead::Node* Ahead);
-    // The folder's files and subfolders from the listing the helpers made ahead of the walk, or
-    // from its own when they had none.
-    void SearchListedFolder(const std::string& Folder, const std::string& Name, TFolderAhead::Node& Ahead,
-                            bool SearchFiles, bool EnterSubfolders);
-    // The nearest folder above that is still open, and the path from it to Name.
-    std::pair<int, std::string> PathFromKept(const std::string& Name) const;
-    // Opens the folder for listing; a folder that cannot be read is reported.
-    bool OpenFolder(TFolderListing& Listing, const std::string& Folder, const std::string& Name);
-    // Whether the folder Folder, Name in the folder above, is still the one of identity Id.
-    bool FolderStillThere(const std::string& Folder, const std::string& Name, const FolderId& Id) const;
-    // Puts the folder on the stack of open folders, its descriptor to follow.
-    void EnterFolder(const FolderId& Id, const std::string& Name);
+    // Walks the current target's tree. Top: its folder as the helpers know it, when they list
+    // ahead of the walk.
+    void WalkTarget(TFolderAhead::NodePtr Top);
+    // Searches the folder at folder_, a subfolder of the one open last or the target folder:
+    // reports it and its files, and leaves it open, last on the stack, when its subfolders are
+    // to be searched. Ahead: the folder as the helpers know it.
+    void VisitFolder(TFolderAhead::NodePtr Ahead);
+    // The same from the listing the helpers made ahead of the walk, or from its own when they
+    // had none. Ahead moves to the stack with the folder.
+    void VisitListedFolder(TFolderAhead::NodePtr& Ahead, bool SearchFiles, bool EnterSubfolders);
+    // Sets folder_ to the next subfolder that the folder open last has still to search, Ahead to
+    // it as the helpers know it; false when none is left.
+    bool NextSubfolder(TFolderAhead::NodePtr& Ahead);
+    // A folder above that is open, the one open last when it can be, and the path from it to
+    // the folder at folder_, a part of folder_.
+    std::pair<int, const char*> PathFromOpen();
+    // Opens the folder at folder_ for listing; a folder that cannot be read is reported.
+    bool OpenFolder(TFolderListing& Listing);
+    // Whether the folder at folder_ is still the one of identity Id.
+    bool FolderStillThere(const FolderId& Id);
+    // Puts the folder at folder_ on the stack of open folders, its descriptor to follow.
+    void EnterFolder(const FolderId& Id);
+    // Keeps the folder open last open for its subfolders, and lets the one above go unless kept.
+    void KeepOpen(UniqueFd Folder);
+    // Takes the folder open last off the stack, with all that was listed ahead below it.
+    void LeaveFolder();
+    // Whether the folder is open on the walk: entering it again would lead round in a circle.
+    bool IsOpenOnWalk(const FolderId& Id) const { return idsOnWalk_.contains(Id); }
     void SearchFolderFiles(const std::string& Folder, const TFolderListing& Listing);
     // A search for text's tests of one file the masks take, on any thread (fileTest_ calls it).
     bool TestListedFile(const std::string& Folder, const TFolderListing& Listing, const TFolderListing::Entry& Entry,
                         TListedFolder::File& File) const;
     // Reports a described file at its turn, with the answer of its tests when they were made.
     void ReportFile(const std::string& Folder, const TSearchRec& Entry, const TListedFolder::File& File);
-    // The identities of the folders open on the walk, the current one last.
-    std::vector<FolderId> FoldersAbove() const;
     void ThreadTerminated(TSearchThread& Sender);
     void WaitForWorker();
     bool OnWorkerThread() const;
@@ -140,16 +153,28 @@ private:
     std::unique_ptr<TTargetSearch> targetSearch_;  // made and freed by main; read by the walker and
                                                    // the helpers (const) while busy
     TTargetFolder* currentTarget_ = nullptr;   // walker; cleared by main when the search ends
-    // The folder being searched and those above it. A folder's descriptor stays open while
-    // its subfolders are searched, so they are opened by name however long their path grows;
-    // deep down only some are kept, so the walk does not run out of descriptors. Walker.
+    // The folder being searched and those above it, each with the subfolders it has still to
+    // search. Subfolders are opened by name from an open folder above, however long their path
+    // grows: every folder near the top, and deep down one now and then, keeps its descriptor;
+    // the others keep theirs only while no subfolder of theirs is open, so that the walk does not
+    // run out of descriptors, and are opened again by name from a kept one when needed. Walker.
     struct OpenFolderFrame {
         FolderId Id;
-        std::string Name;
-        UniqueFd Fd;                // empty when let go; then reached from a kept one above
-        std::size_t PathBytes = 0;  // of the names from the nearest kept folder above, with "/"s
+        UniqueFd Fd;                 // empty when let go
+        std::size_t PathBytes = 0;   // of the names from the nearest kept folder above, with "/"s
+        std::size_t PathLength = 0;  // of its path, the start of folder_
+        // Its subfolders, from its own listing or, with Ahead, the helpers'; those before Next
+        // are done with.
+        std::vector<std::string> Subfolders;
+        TFolderAhead::NodePtr Ahead;
+        std::size_t Next = 0;
     };
     std::vector<OpenFolderFrame> openFolders_;
+    // The path of the folder being searched, ending with "/": one string that the walk lengthens
+    // by a name on the way down and cuts back on the way up, so that no folder open on a deep
+    // walk holds a path of its own. Walker.
+    std::string folder_;
+    std::unordered_multiset<FolderId, FolderIdHash> idsOnWalk_;  // of openFolders_; walker
     TSearchThread* searchThread_ = nullptr;          // main (owned; set while the worker runs),
                                                      // read by the worker to know itself
     std::unique_ptr<TSearchThread> finishedThread_;  // main: a worker that ended on its own

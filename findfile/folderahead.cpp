@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <exception>
+#include <limits>
 
 namespace findfile {
 
@@ -19,7 +21,7 @@ constexpr std::size_t kFilesKept = 64;
 }  // namespace
 
 void DescribeListedFolder(TFolderListing& Listing, const TStringList* Masks, bool Subfolders,
-                          const std::vector<FolderId>& Above, TListedFolder& Listed, TFolderAhead* Ahead,
+                          const TFolderAbove& Above, TListedFolder& Listed, TFolderAhead* Ahead,
                           const std::string& Folder)
 {
     Listed.Identity = Listing.Identity();
@@ -46,14 +48,13 @@ void DescribeListedFolder(TFolderListing& Listing, const TStringList* Masks, boo
     Listed.Entries = Listing.TakeEntries();
 }
 
-std::vector<std::string> ListSubfolders(const TFolderListing& Listing, const std::vector<FolderId>& Above)
+std::vector<std::string> ListSubfolders(const TFolderListing& Listing, const TFolderAbove& Above)
 {
     std::vector<std::string> names;
     for (const TFolderListing::Entry& e : Listing.Entries()) {
         FolderId id;
         // The folder itself or one above it would lead round in a circle.
-        if (Listing.IsFolder(e, id) && !(id == Listing.Identity()) &&
-            std::find(Above.begin(), Above.end(), id) == Above.end())
+        if (Listing.IsFolder(e, id) && !(id == Listing.Identity()) && !Above(id))
             names.push_back(e.Name);
     }
     return names;
@@ -70,16 +71,17 @@ struct TFolderAhead::Node : std::enable_shared_from_this<Node> {
 
     std::weak_ptr<Node> parent;  // none for a top folder
     std::string name;
-    std::string path;  // absolute, ending with "/"
+    // Absolute, ending with "/", while a helper may still list the folder: dropped once its
+    // subfolders are known, so that the folders open on a deep walk hold no path each. Empty for
+    // a folder whose path is too long to open whole: only the walk reaches that one.
+    std::string path;
     const TTargetFolder* target = nullptr;
-    std::uint16_t level = 1;
+    std::uint16_t level = 1;  // the last level stands for every one below it
     State state = Known;
     bool dropped = false;
     std::size_t weight = 0;  // what it counts in ahead_ while a helper holds it
-    // Its place in the walk's order: the index of each folder on the way down among its
-    // parent's subfolders. The walk goes in name order, depth first, so the folder with the
-    // least place comes first.
-    std::vector<std::uint32_t> place;
+    bool queued = false;     // in toList_, at inQueue
+    std::list<NodePtr>::iterator inQueue;
     FolderId identity;     // once listed
     TListedFolder listed;
     std::vector<NodePtr> subfolders;
@@ -190,24 +192,26 @@ void TFolderAhead::HelperWork()
 
 bool TFolderAhead::ListNext(std::unique_lock<std::mutex>& lock)
 {
-    NodePtr node;
-    while (!node) {
-        if (ahead_ >= budget_)
-            full_ = true;
-        if (toList_.empty() || full_ || stopping_)
-            return false;
-        std::pop_heap(toList_.begin(), toList_.end(), WalkedLater);
-        node = std::move(toList_.back());
-        toList_.pop_back();
-        if (node->dropped || node->state != Node::Known)
-            node.reset();
-    }
+    if (ahead_ >= budget_)
+        full_ = true;
+    if (full_ || stopping_)
+        return false;
+    // Those being listed come first, but there are no more of them than helpers.
+    const auto next = std::find_if(toList_.begin(), toList_.end(),
+                                   [](const NodePtr& folder) { return folder->state == Node::Known; });
+    if (next == toList_.end())
+        return false;
+    const NodePtr node = *next;
     node->state = Node::Helper;
     node->weight = 1;
     ++ahead_;
+    // The folders above are few: none is queued whose path is too long to open whole.
     std::vector<FolderId> above;
     for (NodePtr p = node->parent.lock(); p; p = p->parent.lock())
         above.push_back(p->identity);
+    const TFolderAbove isAbove = [&above](const FolderId& id) {
+        return std::find(above.begin(), above.end(), id) != above.end();
+    };
     const TTargetFolder& target = *node->target;
     const bool files = node->level >= target.MinLevel;
     const bool subfolders = target.Subfolders && (target.MaxLevel == 0 || target.MaxLevel > node->level);
@@ -216,11 +220,11 @@ bool TFolderAhead::ListNext(std::unique_lock<std::mutex>& lock)
     TListedFolder listed;
     bool whole = false;
     try {
-        // A path too long to open whole, or a folder that cannot be read, is left to the walk,
-        // which reaches it from a folder above and says why it could not.
+        // A folder that cannot be read is left to the walk, which reaches it from a folder above
+        // and says why it could not.
         TFolderListing listing;
         if (listing.Open(node->path) && listing.Error() == 0) {
-            DescribeListedFolder(listing, files ? &target.FileMasks : nullptr, subfolders, above, listed, this,
+            DescribeListedFolder(listing, files ? &target.FileMasks : nullptr, subfolders, isAbove, listed, this,
                                  node->path);
             listed.Folder = listing.TakeFolder();
             whole = true;
@@ -240,11 +244,14 @@ bool TFolderAhead::ListNext(std::unique_lock<std::mutex>& lock)
         node->identity = listed.Identity;
         node->listed = std::move(listed);
         node->state = Node::Listed;
-        if (!node->dropped && !stopping_)
-            MakeSubfolders(node, node->listed.Subfolders);
+        // In the walk's order the subfolders come where the folder was: nothing known after it
+        // lies below it.
+        if (node->queued)
+            MakeSubfolders(node, node->listed.Subfolders, std::next(node->inQueue));
     } else {
         node->state = Node::Failed;
     }
+    Unqueue(*node);
     if (awaited_ == node.get())
         walkerWake_.notify_one();
     return true;
@@ -254,19 +261,22 @@ void TFolderAhead::Stop()
 {
     std::lock_guard lock(mutex_);
     stopping_ = true;
-    toList_.clear();
+    UnqueueAll();
     helpersWake_.notify_all();
 }
 
 TFolderAhead::NodePtr TFolderAhead::Start(const TTargetFolder& Target)
 {
     auto top = std::make_shared<Node>();
-    top->path = Target.Folder;
     top->target = &Target;
     std::lock_guard lock(mutex_);
-    toList_.clear();
-    toList_.push_back(top);
-    WakeHelpers(1);
+    UnqueueAll();
+    if (Target.Folder.size() < PATH_MAX) {
+        top->path = Target.Folder;
+        top->inQueue = toList_.insert(toList_.end(), top);
+        top->queued = true;
+        WakeHelpers(1);
+    }
     return top;
 }
 
@@ -288,6 +298,7 @@ bool TFolderAhead::Take(Node& Folder, TListedFolder& Listed)
         return true;
     }
     Folder.state = Node::Walker;
+    Unqueue(Folder);
     return false;
 }
 
@@ -300,7 +311,8 @@ void TFolderAhead::Publish(Node& Folder, const TListedFolder& Listed)
     Folder.subfolders.clear();
     Folder.identity = Listed.Identity;
     Folder.state = Node::Walker;
-    MakeSubfolders(Folder.shared_from_this(), Listed.Subfolders);
+    // Every folder known before the walk's own comes after it in the walk's order.
+    MakeSubfolders(Folder.shared_from_this(), Listed.Subfolders, toList_.begin());
 }
 
 std::vector<TFolderAhead::NodePtr>& TFolderAhead::Subfolders(Node& Folder)
@@ -330,12 +342,39 @@ void TFolderAhead::Drop(Node& Folder)
 
 void TFolderAhead::DropLocked(Node& Folder)
 {
-    Folder.dropped = true;
-    Uncount(Folder);
-    for (const NodePtr& sub : Folder.subfolders)
-        if (sub)  // the walk lets go of those it has searched
-            DropLocked(*sub);
-    Folder.subfolders.clear();
+    // Folder by folder, not a call per level: what helpers have listed below may reach far
+    // down. Each goes with its subfolders already handed on, so none takes a chain along.
+    std::vector<NodePtr> below;
+    auto drop = [&](Node& folder) {
+        folder.dropped = true;
+        Uncount(folder);
+        Unqueue(folder);
+        for (NodePtr& sub : folder.subfolders)
+            if (sub)  // the walk lets go of those it has searched
+                below.push_back(std::move(sub));
+        folder.subfolders.clear();
+    };
+    drop(Folder);
+    while (!below.empty()) {
+        const NodePtr folder = std::move(below.back());
+        below.pop_back();
+        drop(*folder);
+    }
+}
+
+void TFolderAhead::Unqueue(Node& Folder)
+{
+    if (!Folder.queued)
+        return;
+    Folder.queued = false;
+    toList_.erase(Folder.inQueue);  // may let the folder go: the last thing done with it
+}
+
+void TFolderAhead::UnqueueAll()
+{
+    for (const NodePtr& folder : toList_)
+        folder->queued = false;
+    toList_.clear();
 }
 
 void TFolderAhead::Uncount(Node& Folder)
@@ -352,31 +391,30 @@ void TFolderAhead::Uncount(Node& Folder)
     }
 }
 
-void TFolderAhead::MakeSubfolders(const NodePtr& Folder, const std::vector<std::string>& Names)
+void TFolderAhead::MakeSubfolders(const NodePtr& Folder, const std::vector<std::string>& Names,
+                                  std::list<NodePtr>::iterator At)
 {
     Folder->subfolders.reserve(Names.size());
+    std::size_t queued = 0;
     for (const std::string& name : Names) {
         auto sub = std::make_shared<Node>();
         sub->parent = Folder;
         sub->name = name;
-        sub->path = Folder->path + name + '/';
         sub->target = Folder->target;
-        sub->level = static_cast<std::uint16_t>(Folder->level + 1);
-        sub->place.reserve(Folder->place.size() + 1);
-        sub->place = Folder->place;
-        sub->place.push_back(static_cast<std::uint32_t>(Folder->subfolders.size()));
+        sub->level = Folder->level == std::numeric_limits<std::uint16_t>::max()
+                         ? Folder->level
+                         : static_cast<std::uint16_t>(Folder->level + 1);
+        // A path too long to open whole is left to the walk, which opens it from a folder above.
+        if (!Folder->path.empty() && Folder->path.size() + name.size() + 1 < PATH_MAX) {
+            sub->path = Folder->path + name + '/';
+            sub->inQueue = toList_.insert(At, sub);
+            sub->queued = true;
+            ++queued;
+        }
         Folder->subfolders.push_back(std::move(sub));
     }
-    for (const NodePtr& sub : Folder->subfolders) {
-        toList_.push_back(sub);
-        std::push_heap(toList_.begin(), toList_.end(), WalkedLater);
-    }
-    WakeHelpers(Names.size());
-}
-
-bool TFolderAhead::WalkedLater(const NodePtr& A, const NodePtr& B)
-{
-    return B->place < A->place;
+    std::string().swap(Folder->path);
+    WakeHelpers(queued);
 }
 
 void TFolderAhead::WakeHelpers(std::size_t Work)

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -48,17 +49,21 @@ using TFileTest = std::function<bool(const std::string& Folder, const TFolderLis
 
 class TFolderAhead;
 
+// Whether the folder of this identity is one of those above the listed folder, which entering
+// would lead round in a circle.
+using TFolderAbove = std::function<bool(const FolderId& Id)>;
+
 // Describes the listed folder's files for Masks (none when null) and, when Subfolders, finds its
-// subfolders, leaving out any whose identity is in Above. Takes the listing's entries. With
-// Ahead, the files go through its test, with every thread that joins in: Folder is then the
-// listed folder's path, ending with "/".
+// subfolders, leaving out any that is Above. Takes the listing's entries. With Ahead, the files
+// go through its test, with every thread that joins in: Folder is then the listed folder's path,
+// ending with "/".
 void DescribeListedFolder(TFolderListing& Listing, const TStringList* Masks, bool Subfolders,
-                          const std::vector<FolderId>& Above, TListedFolder& Listed, TFolderAhead* Ahead = nullptr,
+                          const TFolderAbove& Above, TListedFolder& Listed, TFolderAhead* Ahead = nullptr,
                           const std::string& Folder = {});
 
 // The listed folder's subfolders in name order, symbolic links followed, but for any that is
-// the folder itself or has an identity in Above.
-std::vector<std::string> ListSubfolders(const TFolderListing& Listing, const std::vector<FolderId>& Above);
+// the folder itself or Above.
+std::vector<std::string> ListSubfolders(const TFolderListing& Listing, const TFolderAbove& Above);
 
 class TFolderAhead {
 public:
@@ -112,20 +117,24 @@ private:
     // false when there are none.
     bool JoinFileWork(std::unique_lock<std::mutex>& lock);
     void DoFileWork(FileWork& Work);
-    void MakeSubfolders(const NodePtr& Folder, const std::vector<std::string>& Names);
+    // Knows the folder's subfolders by Names, those a helper may list put into toList_ before At.
+    void MakeSubfolders(const NodePtr& Folder, const std::vector<std::string>& Names,
+                        std::list<NodePtr>::iterator At);
     void DropLocked(Node& Folder);
     void Uncount(Node& Folder);
+    void Unqueue(Node& Folder);
+    void UnqueueAll();
     // Wakes as many waiting helpers as there is Work for: folders to list or files to test.
     void WakeHelpers(std::size_t Work);
-    // The order of toList_'s heap: the folder the walk reaches first is on top.
-    static bool WalkedLater(const NodePtr& A, const NodePtr& B);
 
     const std::size_t budget_;
     const TFileTest test_;
     std::mutex mutex_;
     std::condition_variable helpersWake_;
     std::condition_variable walkerWake_;
-    std::vector<NodePtr> toList_;  // the folders known and not yet listed, a heap by walk order
+    // The folders a helper may list, in the order the walk reaches them: those known and not yet
+    // listed, and those a helper lists, which stay to keep the place of their subfolders.
+    std::list<NodePtr> toList_;
     std::vector<std::shared_ptr<FileWork>> fileWork_;  // folders whose files are being tested
     std::size_t ahead_ = 0;        // the weight of the folders helpers hold, listed or being listed
     bool full_ = false;            // the budget was spent, and not enough of it is free again

@@ -540,6 +540,105 @@ TEST_P(ThreadedSearch, NeedsAMainThread)
 
 INSTANTIATE_TEST_SUITE_P(Modes, ThreadedSearch, testing::Values(Mode{true, 0}, Mode{true, 2}), ModeName);
 
+// A chain of folders named "d" below Top, Levels deep, made one step at a time as no path could
+// make it at once; the folder with k of them holds "p<k>.htm" for each k in Pages, and the one
+// with Fork of them a folder "e" beside its "d", holding "side.htm".
+void AddChain(const std::string& Top, int Levels, const std::set<int>& Pages, int Fork)
+{
+    auto page = [](int folder, const std::string& name) {
+        const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    };
+    int fd = ::open(Top.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int k = 0;; ++k) {
+        if (Pages.count(k))
+            page(fd, "p" + std::to_string(k) + ".htm");
+        if (k == Fork) {
+            ASSERT_EQ(::mkdirat(fd, "e", 0755), 0);
+            const int side = ::openat(fd, "e", O_RDONLY | O_DIRECTORY);
+            page(side, "side.htm");
+            ::close(side);
+        }
+        if (k == Levels)
+            break;
+        ASSERT_EQ(::mkdirat(fd, "d", 0755), 0);
+        const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = next;
+    }
+    ::close(fd);
+}
+
+std::string Chain(int Levels)
+{
+    std::string path;
+    for (int k = 0; k < Levels; ++k)
+        path += "d/";
+    return path;
+}
+
+// Where two long logs part, cut short: a mismatch printed whole would hold every line.
+std::string FirstDifference(const Log& Got, const Log& Wanted)
+{
+    for (std::size_t i = 0; i < std::max(Got.size(), Wanted.size()); ++i) {
+        const std::string got = i < Got.size() ? Got[i] : "(none)";
+        const std::string wanted = i < Wanted.size() ? Wanted[i] : "(none)";
+        if (got != wanted)
+            return "line " + std::to_string(i) + ": " + got.substr(0, 80) + " instead of " + wanted.substr(0, 80);
+    }
+    return {};
+}
+
+// A tree far deeper than a walk could take that went one call deeper for each level: the walk
+// on its own and the one with folders listed ahead.
+class DeepSearch : public Search {};
+
+TEST_P(DeepSearch, EntersEveryFolderInItsTurnAndReportsEveryPage)
+{
+    constexpr int kLevels = 12000;
+    constexpr int kFork = kLevels / 2;
+    const std::set<int> pages{0, 1, kFork, kLevels};
+    const std::string top = tree.Add("deep/");
+    AddChain(top, kLevels, pages, kFork);
+    ff.Criteria().Files.FileName = "*.htm";
+    ff.Criteria().Files.Location = top;
+    ff.OnFileMatch = [&](TFindFile&, const std::string& folder, const TSearchRec& rec) {
+        log.push_back(folder.substr(top.size()) + rec.Name);
+    };
+    // A folder is logged by its level and its last name, and its path checked against its level.
+    // Deep down only some folders above stay open.
+    int wrongPaths = 0;
+    const std::size_t openBefore = OpenDescriptors();
+    std::size_t mostOpen = 0;
+    ff.OnFolderChange = [&](TFindFile& s, const std::string& folder, TFolderIgnore&) {
+        const std::string relative = folder.substr(top.size());
+        if (relative.size() != 2u * (s.CurrentLevel() - 1u))
+            ++wrongPaths;
+        if (s.CurrentLevel() % 500 == 0)
+            mostOpen = std::max(mostOpen, OpenDescriptors());
+        const std::size_t last = relative.size() < 2 ? 0 : relative.size() - 2;
+        log.push_back("folder L" + std::to_string(s.CurrentLevel()) + " " + relative.substr(last, 1));
+    };
+    Run();
+
+    Log expected{"begin"};
+    for (int k = 0; k <= kLevels; ++k) {
+        expected.push_back("folder L" + std::to_string(k + 1) + (k == 0 ? " " : " d"));
+        if (pages.count(k))
+            expected.push_back(Chain(k) + "p" + std::to_string(k) + ".htm");
+    }
+    expected.push_back("folder L" + std::to_string(kFork + 2) + " e");
+    expected.push_back(Chain(kFork) + "e/side.htm");
+    expected.push_back("finish");
+    EXPECT_EQ(FirstDifference(log, expected), "");
+    EXPECT_EQ(wrongPaths, 0);
+    EXPECT_LT(mostOpen, openBefore + 200);
+    EXPECT_EQ(OpenDescriptorsSettledAt(openBefore), openBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DeepSearch, testing::Values(Mode{false, 0}, Mode{true, 2}), ModeName);
+
 // A derived component's own entry test still decides, on the thread that walks, and a record
 // other than the one listed is judged by its own file.
 TEST(DerivedSearch, OverriddenEntryTestDecidesOnTheWalkingThread)

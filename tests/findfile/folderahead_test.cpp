@@ -126,7 +126,7 @@ TEST(FolderAheadTest, HelpersListTheFolderTheWalkReachesFirst)
     const std::map<std::string, std::function<bool()>> waitFor{
         {"a", [&] { return began("b"); }},
         {"b", [&] { return began("a/a1"); }},
-        {"a/a1", [&] { return started.size() == 4; }},
+        {"a/a1", [&] { return started.size() >= 4; }},
     };
     TFolderAhead ahead(128, [&](const std::string& folder, const TFolderListing& l, const TFolderListing::Entry& e,
                                 TListedFolder::File& file) {
@@ -147,7 +147,7 @@ TEST(FolderAheadTest, HelpersListTheFolderTheWalkReachesFirst)
                        const TFolderAhead::NodePtr top = ahead.Start(target);
                        {
                            std::unique_lock held(lock);
-                           changed.wait_for(held, std::chrono::seconds(10), [&] { return started.size() == 4; });
+                           changed.wait_for(held, std::chrono::seconds(10), [&] { return started.size() >= 4; });
                        }
                        ahead.Stop();
                    });

@@ -3,12 +3,18 @@
 // holding the given text.
 #pragma once
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace testsupport {
@@ -29,19 +35,7 @@ public:
         for (const TreeFile& e : entries)
             Add(e.Path, e.Text);
     }
-    ~TestTree()
-    {
-        std::error_code ec;
-        // Folders a test made unreadable must be opened again before they can be removed.
-        std::filesystem::permissions(root_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-        for (auto it = std::filesystem::recursive_directory_iterator(
-                 root_, std::filesystem::directory_options::skip_permission_denied, ec);
-             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-            if (it->is_directory(ec) && !it->is_symlink(ec))
-                std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                             std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(root_, ec);
-    }
+    ~TestTree() { Remove(root_); }
     TestTree(const TestTree&) = delete;
     TestTree& operator=(const TestTree&) = delete;
 
@@ -68,6 +62,61 @@ public:
     }
 
 private:
+    // Removes the tree folder by folder, down by name and back up by "..", with only the folder
+    // at hand open and no path longer than a name: remove_all holds a descriptor per level and
+    // builds each path whole, which a deep tree outgrows. Folders a test made unreadable are
+    // opened again first.
+    static void Remove(const std::filesystem::path& root)
+    {
+        struct Level {
+            std::string name;               // in the folder above
+            std::vector<std::string> left;  // its subfolders still to remove
+        };
+        std::vector<Level> levels;
+        ::chmod(root.c_str(), 0700);
+        int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        std::string name;
+        while (fd >= 0) {
+            if (levels.empty() || !name.empty()) {
+                levels.push_back({std::move(name), RemoveFiles(fd)});
+                name.clear();
+            }
+            Level& level = levels.back();
+            if (!level.left.empty()) {
+                name = std::move(level.left.back());
+                level.left.pop_back();
+                ::fchmodat(fd, name.c_str(), 0700, 0);
+                const int sub = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                ::close(fd);
+                fd = sub;
+                continue;
+            }
+            const int up = levels.size() > 1 ? ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+            ::close(fd);
+            fd = up;
+            if (up >= 0)
+                ::unlinkat(up, level.name.c_str(), AT_REMOVEDIR);
+            levels.pop_back();
+        }
+        ::rmdir(root.c_str());
+    }
+
+    // Removes every entry of the open folder but its subfolders, which it returns.
+    static std::vector<std::string> RemoveFiles(int fd)
+    {
+        std::vector<std::string> names;
+        if (DIR* dir = ::fdopendir(::dup(fd))) {
+            while (const dirent* e = ::readdir(dir))
+                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                    names.emplace_back(e->d_name);
+            ::closedir(dir);
+        }
+        std::erase_if(names, [fd](const std::string& n) {
+            return ::unlinkat(fd, n.c_str(), 0) == 0 || errno != EISDIR;  // gone, or no folder
+        });
+        return names;
+    }
+
     std::filesystem::path root_;
 };
 
