@@ -116,7 +116,6 @@ TreeMapWriter::TreeMapWriter(RunValues values, std::string programFolder, const 
       escapedBaseUrl_(HtmlEscape(values_.baseUrl)),
       folders_(1)
 {
-    folderIndex_.emplace("", 0);
 }
 
 void TreeMapWriter::Head(LineWriter&)
@@ -155,18 +154,44 @@ void TreeMapWriter::WriteHead(LineWriter& out) const
     out.WriteLine(siteName.empty() ? std::string("<h1>Sitemap</h1>") : "<h1>Sitemap: " + siteName + "</h1>");
 }
 
+std::size_t TreeMapWriter::ChildFolder(std::size_t parent, std::string_view name)
+{
+    std::string key = std::to_string(parent);
+    key += '/';
+    key += name;
+    const auto [found, added] = folderIndex_.try_emplace(std::move(key), folders_.size());
+    if (added) {
+        folders_.push_back(Folder{HtmlEscape(name), std::nullopt, {}});
+        folders_[parent].children.push_back({true, found->second});
+    }
+    return found->second;
+}
+
 std::size_t TreeMapWriter::FolderOf(const std::string& relativeFolder)
 {
-    if (const auto found = folderIndex_.find(relativeFolder); found != folderIndex_.end())
-        return found->second;
-    const std::size_t slash = relativeFolder.rfind('/');
-    const std::size_t parent = FolderOf(slash == std::string::npos ? std::string() : relativeFolder.substr(0, slash));
-    const std::size_t index = folders_.size();
-    folders_.push_back(Folder{HtmlEscape(slash == std::string::npos ? relativeFolder : relativeFolder.substr(slash + 1)),
-                              std::nullopt, {}});
-    folders_[parent].children.push_back({true, index});
-    folderIndex_.emplace(relativeFolder, index);
-    return index;
+    if (relativeFolder == lastFolder_)
+        return path_.back().folder;
+    // Rows come folder by folder in walk order: the folders the path shares with the last row's
+    // stay, and only the rest is looked up, so a tree of any depth costs no more per level.
+    const std::size_t common = static_cast<std::size_t>(
+        std::mismatch(relativeFolder.begin(), relativeFolder.end(), lastFolder_.begin(), lastFolder_.end()).first -
+        relativeFolder.begin());
+    while (path_.size() > 1) {
+        const std::size_t end = path_.back().end;
+        if (end <= common && (end == relativeFolder.size() || relativeFolder[end] == '/'))
+            break;
+        path_.pop_back();
+    }
+    std::size_t folder = path_.back().folder;
+    std::size_t at = path_.size() > 1 ? path_.back().end + 1 : 0;
+    while (at < relativeFolder.size()) {
+        const std::size_t slash = std::min(relativeFolder.find('/', at), relativeFolder.size());
+        folder = ChildFolder(folder, std::string_view(relativeFolder).substr(at, slash - at));
+        path_.push_back({folder, slash});
+        at = slash + 1;
+    }
+    lastFolder_ = relativeFolder;
+    return folder;
 }
 
 void TreeMapWriter::Entry(LineWriter&, const Row& row, const std::string& rowPath, const PageFacts& facts)
@@ -292,21 +317,50 @@ void TreeMapWriter::AppendLink(std::string& line, const Link& link, std::string_
     line += kAnchorEnd;
 }
 
-void TreeMapWriter::WriteItems(LineWriter& out, const std::vector<Item>& items, const std::string& indent) const
+void TreeMapWriter::WriteItems(LineWriter& out, std::vector<Item> items) const
 {
+    // The lists open at once, deepest last: a tree of any depth is written without recursion.
+    struct List {
+        std::vector<Item> items;
+        std::size_t next = 0;
+        bool folded = false;  // the folder item that opened the list below this one is folded
+    };
+    std::vector<List> lists;
+    lists.push_back({std::move(items)});
     std::string line;
-    for (const Item& item : items) {
+    const auto writeLine = [&](std::size_t depth, std::string_view a, std::string_view b = {},
+                               std::string_view c = {}) {
+        // Indentation shows the first levels; a deeper tree gains nothing from more tabs.
+        line.assign(std::min<std::size_t>(depth, kMaxIndent), '\t');
+        line += a;
+        line += b;
+        line += c;
+        out.WriteLine(line);
+    };
+    while (!lists.empty()) {
+        const std::size_t depth = lists.size() - 1;
+        if (lists.back().next == lists.back().items.size()) {
+            lists.pop_back();
+            if (lists.empty())
+                break;
+            writeLine(depth - 1, "</ul>");
+            if (lists.back().folded)
+                writeLine(depth - 1, "</details>");
+            writeLine(depth - 1, "</li>");
+            continue;
+        }
+        const Item& item = lists.back().items[lists.back().next++];
         const std::string_view where = !item.alike ? std::string_view() : item.path.empty() ? UrlLastPart(*item.link)
                                                                                             : std::string_view(item.path);
         if (!item.folder) {
-            line.assign(indent);
+            line.assign(std::min<std::size_t>(depth, kMaxIndent), '\t');
             line += "<li>";
             AppendLink(line, *item.link, where);
             line += "</li>";
             out.WriteLine(line);
             continue;
         }
-        const std::vector<Item> subItems = ItemsOf(*item.folder);
+        std::vector<Item> subItems = ItemsOf(*item.folder);
         const bool fold = static_cast<std::size_t>(std::count_if(subItems.begin(), subItems.end(), [](const Item& sub) {
                               return sub.folder == nullptr;
                           })) > kFoldAbove;
@@ -315,25 +369,20 @@ void TreeMapWriter::WriteItems(LineWriter& out, const std::vector<Item>& items, 
             AppendLink(heading, *item.link, where);
         else
             heading.assign(item.path, 0, item.path.size() - 1);
-        const auto writeLine = [&](std::string_view a, std::string_view b = {}, std::string_view c = {}) {
-            out.Write(indent);
-            out.Write(a);
-            out.Write(b);
-            out.WriteLine(c);
-        };
-        writeLine("<li class=\"folder\">");
+        writeLine(depth, "<li class=\"folder\">");
         if (fold)
-            writeLine("<details><summary>", heading, "</summary>");
+            writeLine(depth, "<details><summary>", heading, "</summary>");
         else
-            writeLine("<span class=\"heading\">", heading, "</span>");
-        if (!subItems.empty()) {
-            writeLine("<ul>");
-            WriteItems(out, subItems, indent + "\t");
-            writeLine("</ul>");
+            writeLine(depth, "<span class=\"heading\">", heading, "</span>");
+        if (subItems.empty()) {
+            if (fold)
+                writeLine(depth, "</details>");
+            writeLine(depth, "</li>");
+            continue;
         }
-        if (fold)
-            writeLine("</details>");
-        writeLine("</li>");
+        writeLine(depth, "<ul>");
+        lists.back().folded = fold;
+        lists.push_back({std::move(subItems)});
     }
 }
 
@@ -354,7 +403,7 @@ void TreeMapWriter::Tail(LineWriter& out)
     out.SetLineEnd(lineEnd_);
     WriteHead(out);
     out.WriteLine("<ul class=\"tree\">");
-    const std::vector<Item> items = ItemsOf(folders_[0]);
+    std::vector<Item> items = ItemsOf(folders_[0]);
     if (home) {
         std::string line = "<li class=\"home\">";
         const bool alike = std::any_of(items.begin(), items.end(), [&](const Item& item) {
@@ -363,7 +412,7 @@ void TreeMapWriter::Tail(LineWriter& out)
         AppendLink(line, *home, alike ? UrlLastPart(*home) : std::string_view());
         out.WriteLine(line + "</li>");
     }
-    WriteItems(out, items, "");
+    WriteItems(out, std::move(items));
     out.WriteLine("</ul>");
     if (!CopyTemplate(programFolder_ + "footer.html", out))
         WriteBuiltInFooter(out);

@@ -46,6 +46,8 @@ public:
 
     // A folder listing more pages than this is written folded (<details>).
     static constexpr std::size_t kFoldAbove = 50;
+    // Lists nested deeper than this are written with no more tabs.
+    static constexpr std::size_t kMaxIndent = 32;
 
 private:
     struct Link {
@@ -66,12 +68,13 @@ private:
     struct Item;
 
     std::size_t FolderOf(const std::string& relativeFolder);
+    std::size_t ChildFolder(std::size_t parent, std::string_view name);
     std::string_view Text(const Link& link) const;
     std::string_view ShownText(const Link& link) const;
     std::string_view UrlLastPart(const Link& link) const;
     std::vector<Item> ItemsOf(const Folder& folder) const;
     void AppendLink(std::string& line, const Link& link, std::string_view where) const;
-    void WriteItems(LineWriter& out, const std::vector<Item>& items, const std::string& indent) const;
+    void WriteItems(LineWriter& out, std::vector<Item> items) const;
     void WriteHead(LineWriter& out) const;
 
     RunValues values_;
@@ -81,7 +84,16 @@ private:
     EntryRules rules_;
     std::string escapedBaseUrl_;
     std::vector<Folder> folders_;  // [0] is the site folder
+    // Each folder by its parent's index and its name ("3/docs"), so no key grows with the depth.
     std::unordered_map<std::string, std::size_t> folderIndex_;
+    // The folders of the last row's relative folder, from the site folder down, each with where
+    // its name ends in lastFolder_.
+    struct PathStep {
+        std::size_t folder;
+        std::size_t end;
+    };
+    std::vector<PathStep> path_{{0, 0}};
+    std::string lastFolder_;
     std::vector<Link> links_;
     std::string language_;    // the index page's <html lang>
     std::string indexTitle_;  // the index page's title as the map shows it

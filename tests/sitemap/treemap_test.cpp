@@ -142,6 +142,39 @@ TEST(TreeMapTitle, AStubOrNoHomePageTitlesTheMapByTheHost)
     }
 }
 
+TEST(TreeMapDepth, AnyDepthIsWrittenInNestedListsWithoutRecursion)
+{
+    // Rows only: a tree of 20,000 levels, a page in each, so 20,000 lists nest.
+    TestTree site, home, out;
+    std::vector<Row> rows;
+    std::string folder;
+    for (int level = 1; level <= 20000; ++level) {
+        folder += folder.empty() ? "d" : "/d";
+        rows.push_back({"p" + std::to_string(level) + ".html", folder});
+    }
+    MapOptions options;
+    options.htmlLayout = HtmlLayout::Tree;
+    const auto writer = MakeWriter(MapKind::Common, MakeRunValues(site.Root(), "https://ex.org", 0), home.Root(), {},
+                                   options);
+    WriteMapFile(*writer, out / "map.html", rows);
+    const std::string map = ReadFile(out / "map.html");
+    std::size_t opened = 0, closed = 0;
+    for (std::size_t at = 0; (at = map.find("<ul", at)) != std::string::npos; ++at)
+        ++opened;
+    for (std::size_t at = 0; (at = map.find("</ul>", at)) != std::string::npos; ++at)
+        ++closed;
+    EXPECT_EQ(opened, 20001u) << "the tree and one list per folder";
+    EXPECT_EQ(opened, closed);
+    EXPECT_NE(map.find(">p20000.html</a>"), std::string::npos);
+    std::size_t deepest = 0;
+    for (std::size_t at = 0; at < map.size(); at = map.find('\n', at) + 1) {
+        deepest = std::max(deepest, map.find_first_not_of('\t', at) - at);
+        if (map.find('\n', at) == std::string::npos)
+            break;
+    }
+    EXPECT_LE(deepest, TreeMapWriter::kMaxIndent) << "no indentation grows with the depth";
+}
+
 TEST_F(TreeMap, TemplatesReplaceHeadAndFooter)
 {
     WriteFile(home / "header.html", "<html><body>\n<h1>Our pages</h1>\n");
