@@ -79,7 +79,7 @@ std::vector<std::string> PartsListedByIndex(const std::string& indexPath, const 
             listed.push_back(std::move(*part));
         at = end + kClose.size();
     }
-    // An index of ours names its parts 1 to N: a number past the count of those it names
+    // An index of ours numbers its parts from 1 to N: a number past the count of those it names
     // ("sitemap-2023.xml" beside two) is a file of someone else's.
     std::vector<std::string> parts;
     for (PartUrls::Part& part : listed)
