@@ -105,9 +105,6 @@ std::string PolicyLinkPath(std::string_view rowPath, const MapOptions& options, 
 
 EntryRules::EntryRules(const MapOptions& options, std::string baseUrl, std::string siteFolder)
     : options_(options),
-      respectNoindex_(options.respectNoindex),
-      indexableOnly_(options.indexableOnly),
-      rootFromIndexPage_(RootFromIndexPage(options)),
       baseUrl_(std::move(baseUrl)),
       siteFolder_(std::move(siteFolder)),
       claims_(options.sharedClaims ? options.sharedClaims : std::make_shared<ClaimSet>())
@@ -137,8 +134,8 @@ std::optional<std::string_view> EntryRules::Link(std::string_view rowPath, const
             return std::nullopt;
         }
     }
-    if (!indexableOnly_) {
-        if (respectNoindex_ && facts.robotsNoindex) {
+    if (!options_.indexableOnly) {
+        if (options_.respectNoindex && facts.robotsNoindex) {
             LeaveOut(rowPath, link, LeaveOutReason::Noindex, {});
             return std::nullopt;
         }

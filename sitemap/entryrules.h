@@ -46,10 +46,10 @@ public:
     explicit EntryRules(const MapOptions& options, std::string baseUrl = {}, std::string siteFolder = {});
 
     // Whether the rules judge rows by their pages' facts.
-    bool NeedsPageFacts() const { return respectNoindex_ || indexableOnly_; }
+    bool NeedsPageFacts() const { return options_.respectNoindex || options_.indexableOnly; }
     // Whether a map's head names the site's root itself; otherwise the site folder's index page
     // gives the root entry (RootFromIndexPage).
-    bool HeadNamesRoot() const { return !rootFromIndexPage_; }
+    bool HeadNamesRoot() const { return !RootFromIndexPage(options_); }
 
     // The path below the base URL that the row's entry names, or nothing when the row gives
     // no entry: its URL is excluded, its page (whose facts are given) is marked noindex or, with
@@ -73,9 +73,6 @@ private:
     void LeaveOut(std::string_view rowPath, std::string_view link, LeaveOutReason reason, std::string detail);
 
     MapOptions options_;
-    bool respectNoindex_;
-    bool indexableOnly_;
-    bool rootFromIndexPage_;
     std::string baseUrl_;
     std::string siteFolder_;
     // Each URL named so far and the row path that took it (kept in paths_), for the left-out log.
