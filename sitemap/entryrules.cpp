@@ -50,30 +50,24 @@ std::string_view WithoutFinalSlash(std::string_view url)
 bool IsFolderIndexPage(std::string_view rowPath, MapStyle style, std::string_view siteFolder)
 {
     const std::size_t nameStart = NameStart(rowPath);
-    const std::string_view name = rowPath.substr(nameStart);
-    // Asked of every row: most names are told apart by their first letter.
-    if (name.empty() || ((name[0] | 0x20) != 'i' && (name[0] | 0x20) != 'd'))
+    const std::optional<std::size_t> rank = IndexPageRank(rowPath.substr(nameStart), style);
+    if (!rank)
         return false;
-    const std::span<const std::string_view> names = IndexPageNames(style);
-    for (std::size_t rank = 0; rank < names.size(); ++rank) {
-        if (!EqualsNoCase(name, names[rank]))
-            continue;
-        if (siteFolder.empty())
-            return true;
-        // One look per name a server would try first; most folders' index page is the first.
-        std::string before(siteFolder);
-        before += rowPath.substr(0, nameStart);
-        const std::size_t folderLength = before.size();
-        for (std::size_t earlier = 0; earlier < rank; ++earlier) {
-            before.resize(folderLength);
-            before += names[earlier];
-            struct stat st;
-            if (::stat(before.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-                return false;
-        }
+    if (siteFolder.empty())
         return true;
+    // One look per name a server would try first; most folders' index page is the first.
+    const std::span<const std::string_view> names = IndexPageNames(style);
+    std::string before(siteFolder);
+    before += rowPath.substr(0, nameStart);
+    const std::size_t folderLength = before.size();
+    for (std::size_t earlier = 0; earlier < *rank; ++earlier) {
+        before.resize(folderLength);
+        before += names[earlier];
+        struct stat st;
+        if (::stat(before.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            return false;
     }
-    return false;
+    return true;
 }
 
 std::string CleanLinkPath(std::string_view rowPath, MapStyle style, std::string_view siteFolder)

@@ -20,16 +20,6 @@ bool IsErrorStatusName(std::string_view name)
     return stem[1] >= '0' && stem[1] <= '9' && stem[2] >= '0' && stem[2] <= '9';
 }
 
-bool IsIndexName(std::string_view name)
-{
-    if (name.empty() || ((name[0] | 0x20) != 'i' && (name[0] | 0x20) != 'd'))
-        return false;
-    for (const std::string_view index : kIndexPageNames)
-        if (EqualsNoCase(name, index))
-            return true;
-    return false;
-}
-
 // Which of the page's own URLs the resolved URL names, as ComparableUrl spells them.
 std::optional<std::size_t> OwnUrlIndex(std::string_view resolved, std::span<const std::string> ownUrls)
 {
@@ -48,7 +38,7 @@ bool IsErrorPageName(std::string_view rowPath)
     const std::string_view name = slash == std::string_view::npos ? rowPath : rowPath.substr(slash + 1);
     if (IsErrorStatusName(name))
         return true;
-    if (slash == std::string_view::npos || !IsIndexName(name))
+    if (slash == std::string_view::npos || !IndexPageRank(name, MapStyle::Classic))
         return false;
     const std::string_view folder = rowPath.substr(0, slash);
     const std::size_t parent = folder.rfind('/');
