@@ -94,8 +94,7 @@ bool GoogleMapWriter::Prepare(const Row& row, const std::string& rowPath, const 
     // claims the root's URL all the same, so that a second index page there is told as a duplicate.
     if (!link || !rules_.Claim(*link, rowPath) || (rules_.HeadNamesRoot() && cleanUrls_ && link->empty()))
         return false;
-    entry.url.assign(values_.baseUrl);
-    AppendEncodedPath(entry.url, *link);
+    entry.link = *link;
     entry.opening.assign("<url>");
     entry.opening += lineEnd_;
     entry.opening += "<loc>";
@@ -105,7 +104,8 @@ bool GoogleMapWriter::Prepare(const Row& row, const std::string& rowPath, const 
     entry.opening += lineEnd_;
     entry.alternates.clear();
     if (hreflang_)
-        entry.alternates = hreflang_->Lines(entry.url, values_.baseUrl + PercentEncodePath(rowPath), facts.languageLinks);
+        entry.alternates = hreflang_->Lines(values_.baseUrl + PercentEncodePath(*link),
+                                            values_.baseUrl + PercentEncodePath(rowPath), facts.languageLinks);
     entry.lastMod = lastModTicked_ && lastModTicked_();
     entry.knownTime = row.lastWriteTime;
     entry.datedByHistory = row.datedByHistory;
@@ -127,7 +127,7 @@ std::optional<std::int64_t> GoogleMapWriter::WriteEntry(LineWriter& out, const P
         // Search engines refuse dates in the future.
         if (values_.runStart && *written > *values_.runStart) {
             if (futureDates_++ == 0)
-                firstFuture_ = entry.url + " (" + TimeStamp(*written, values_.zoneHours, values_.zoneDesignator) + ")";
+                firstFuture_ = values_.baseUrl + PercentEncodePath(entry.link) + " (" + TimeStamp(*written, values_.zoneHours, values_.zoneDesignator) + ")";
             written = *values_.runStart;
         }
         ++datedEntries_;
@@ -175,8 +175,6 @@ std::optional<std::string> GoogleMapWriter::MapUrlOf(const std::string& url)
     const std::optional<std::string> rowPath = ServedFile(values_.siteFolder, *below, style_);
     if (!rowPath)
         return url;
-    if (const auto known = alternateUrls_.find(*rowPath); known != alternateUrls_.end())
-        return known->second;
     PageFacts facts;
     if (alternateRules_->NeedsPageFacts()) {
         try {
@@ -185,12 +183,10 @@ std::optional<std::string> GoogleMapWriter::MapUrlOf(const std::string& url)
             return url;  // its own row reports it
         }
     }
-    std::optional<std::string> mapped;
-    if (const std::optional<std::string_view> link = alternateRules_->Link(*rowPath, facts)) {
-        mapped = values_.baseUrl;
-        AppendEncodedPath(*mapped, *link);
-    }
-    return alternateUrls_.emplace(*rowPath, std::move(mapped)).first->second;
+    const std::optional<std::string_view> link = alternateRules_->Link(*rowPath, facts);
+    if (!link)
+        return std::nullopt;
+    return values_.baseUrl + PercentEncodePath(*link);
 }
 
 std::vector<std::string> GoogleMapWriter::Warnings() const

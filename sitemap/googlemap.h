@@ -15,7 +15,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace sitemap {
 
@@ -46,7 +45,7 @@ public:
     // One row's entry, taken apart so that a split map can weigh it before writing it.
     struct PendingEntry {
         std::string opening;   // "<url>" and the loc line
-        std::string url;       // the loc, unescaped
+        std::string_view link;  // the loc below the base URL: a view of the row path, kept until WriteEntry
         std::string pagePath;  // the file whose time stamp the lastmod line gives, when the row carries none
         std::optional<std::int64_t> knownTime;  // that time stamp, when the row carries it
         bool datedByHistory = false;            // knownTime is a commit's time
@@ -55,7 +54,8 @@ public:
         std::size_t Bytes(std::string_view lineEnd) const;
     };
     // Asks the rules and the lastmod box and fills entry, whose strings keep their room from one
-    // row to the next; false when the row gives no entry.
+    // row to the next; false when the row gives no entry. rowPath must live on until the
+    // entry's WriteEntry.
     bool Prepare(const Row& row, const std::string& rowPath, const PageFacts& facts, PendingEntry& entry);
     // Writes the entry; the page's last write time when a lastmod line was written. A page
     // gone by now raises FileError after the loc line.
@@ -79,8 +79,8 @@ private:
 
     // The root entry's language versions: those of the site's index page with clean URLs.
     std::string RootHreflangLines();
-    // An alternate's URL as this map lists it: a page of the site judged as its own row is (once
-    // each), nothing when the map leaves it out.
+    // An alternate's URL as this map lists it: a page of the site judged as its own row is,
+    // nothing when the map leaves it out (HreflangEntries asks once per URL).
     std::optional<std::string> MapUrlOf(const std::string& url);
 
     RunValues values_;
@@ -94,10 +94,8 @@ private:
     EntryRules rules_;
     std::string escapedBaseUrl_;
     std::shared_ptr<HreflangEntries> hreflang_;  // set when language versions are chosen
-    // The alternates' pages judged (without telling the left-out log), by row path: their URL in
-    // this map, or nothing when it leaves them out.
+    // The alternates' pages judged without telling the left-out log.
     std::unique_ptr<EntryRules> alternateRules_;
-    std::unordered_map<std::string, std::optional<std::string>> alternateUrls_;
     PendingEntry pending_;      // Entry's, used again for every row
     std::string lastmodLine_;   // WriteEntry's, used again for every row
     // The dates written: those later than the run's start, and the file times among them (not
