@@ -19,7 +19,7 @@ void OwnOutput::AddXmlMap(const std::string& target, bool gzip)
         return;
     Add(target);
     Add(MapLockPath(target));
-    xmlMaps_.push_back({target, gzip});
+    xmlMaps_.push_back({target.substr(siteFolder_.size()), gzip});
 }
 
 bool OwnOutput::Holds(std::string_view rowPath) const
@@ -28,9 +28,8 @@ bool OwnOutput::Holds(std::string_view rowPath) const
         return true;
     if (xmlMaps_.empty())
         return false;
-    const std::string path = siteFolder_ + std::string(rowPath);
     return std::any_of(xmlMaps_.begin(), xmlMaps_.end(),
-                       [&](const XmlMap& map) { return IsXmlMapFile(path, map.target, map.gzip); });
+                       [&](const XmlMap& map) { return IsXmlMapFile(rowPath, map.rowPath, map.gzip); });
 }
 
 }  // namespace sitemap

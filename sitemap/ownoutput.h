@@ -25,7 +25,7 @@ public:
 
 private:
     struct XmlMap {
-        std::string target;
+        std::string rowPath;  // the target's path below the site folder
         bool gzip;
     };
     std::string siteFolder_;

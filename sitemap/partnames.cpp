@@ -65,10 +65,15 @@ std::string PartFileName(std::string_view mapFile, int number, bool gzip)
 std::optional<int> PartNumberOf(std::string_view name, std::string_view mapFile, bool gzip)
 {
     const NameParts parts = SplitMapName(NameOf(mapFile), gzip);
-    const std::string suffix = std::string(parts.extension) + (gzip ? std::string(kGzipSuffix) : std::string());
-    if (!name.starts_with(parts.stem) || !name.ends_with(suffix) || name.size() <= parts.stem.size() + suffix.size())
+    if (gzip) {
+        if (!name.ends_with(kGzipSuffix))
+            return std::nullopt;
+        name.remove_suffix(kGzipSuffix.size());
+    }
+    if (!name.starts_with(parts.stem) || !name.ends_with(parts.extension) ||
+        name.size() <= parts.stem.size() + parts.extension.size())
         return std::nullopt;
-    name = name.substr(parts.stem.size(), name.size() - parts.stem.size() - suffix.size());
+    name = name.substr(parts.stem.size(), name.size() - parts.stem.size() - parts.extension.size());
     // "-N" as PartFileName writes it: no sign, no leading zero, no more parts than an index holds.
     if (name.size() < 2 || name.size() > 6 || name[0] != '-' || name[1] == '0' ||
         !std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; }))
@@ -77,7 +82,7 @@ std::optional<int> PartNumberOf(std::string_view name, std::string_view mapFile,
     return number <= kMaxParts ? std::optional(number) : std::nullopt;
 }
 
-bool IsXmlMapFile(const std::string& path, const std::string& target, bool gzip)
+bool IsXmlMapFile(std::string_view path, std::string_view target, bool gzip)
 {
     if (path == target)
         return true;

@@ -21,8 +21,9 @@ constexpr int kMaxParts = 50000;
 // PartFileName gives (1 to kMaxParts, no leading zero); nothing for any other name.
 std::optional<int> PartNumberOf(std::string_view name, std::string_view mapFile, bool gzip);
 
-// Whether path is target itself or a part that a map written to target could have beside it.
-bool IsXmlMapFile(const std::string& path, const std::string& target, bool gzip);
+// Whether path is target itself or a part that a map written to target could have beside it
+// (both absolute, or both relative to one folder).
+bool IsXmlMapFile(std::string_view path, std::string_view target, bool gzip);
 
 // The URL of a part named partName beside mapFile: with mapFile inside the site folder, the
 // base URL and the part's path below that folder; elsewhere the base URL and the name alone,
