@@ -73,6 +73,13 @@ std::string_view SitemapLineUrl(std::string_view line)
     return TrimBlanks(value);
 }
 
+// Whether the base URL names its host's root, the one place crawlers look for robots.txt.
+bool AtHostRoot(std::string_view baseUrl)
+{
+    const std::size_t path = PathStart(baseUrl);
+    return path == baseUrl.size() || baseUrl.substr(path) == "/";
+}
+
 }  // namespace
 
 std::string RobotsTxtPath(const std::string& siteFolder)
@@ -170,8 +177,7 @@ void WriteSitemapLine(const std::string& siteFolder, std::string_view mapUrl)
 std::shared_ptr<const RobotsTxt> ReadCrawlerRules(const std::string& siteFolder, std::string_view baseUrl,
                                                   bool* ignored, bool* truncated)
 {
-    const std::size_t path = PathStart(baseUrl);
-    const bool atRoot = path == baseUrl.size() || baseUrl.substr(path) == "/";
+    const bool atRoot = AtHostRoot(baseUrl);
     if (ignored)
         *ignored = !atRoot && IsExistingFile(RobotsTxtPath(siteFolder));
     if (truncated)
@@ -181,9 +187,9 @@ std::shared_ptr<const RobotsTxt> ReadCrawlerRules(const std::string& siteFolder,
 
 std::optional<std::string> RobotsTxtOutOfReach(std::string_view baseUrl, std::string_view mapUrl)
 {
-    const std::size_t path = PathStart(baseUrl);
-    if (path == baseUrl.size() || baseUrl.substr(path) == "/")
+    if (AtHostRoot(baseUrl))
         return std::nullopt;
+    const std::size_t path = PathStart(baseUrl);
     return "the site lies below its host's root (" + std::string(baseUrl) +
            "), and crawlers read only the host's own robots.txt: the site folder's is left as it is; add the line "
            "\"Sitemap: " + std::string(mapUrl) + "\" to " + std::string(baseUrl.substr(0, path)) + "/robots.txt";
