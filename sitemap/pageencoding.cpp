@@ -358,44 +358,6 @@ std::string ThroughIconv(std::string_view text, std::string_view iconvName)
     return out;
 }
 
-// Length of the valid UTF-8 sequence at text[at], or 0 when none starts there; then `broken`
-// is how many bytes a decoder drops for one U+FFFD (the lead byte and the continuation bytes
-// that still fitted).
-std::size_t Utf8SequenceAt(std::string_view text, std::size_t at, std::size_t& broken)
-{
-    broken = 1;
-    const auto b0 = static_cast<unsigned char>(text[at]);
-    if (b0 < 0x80)
-        return 1;
-    std::size_t length;
-    unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
-    if (b0 >= 0xC2 && b0 <= 0xDF)
-        length = 2;
-    else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        length = 3;
-        if (b0 == 0xE0)
-            low = 0xA0;
-        else if (b0 == 0xED)
-            high = 0x9F;  // no surrogates
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        length = 4;
-        if (b0 == 0xF0)
-            low = 0x90;
-        else if (b0 == 0xF4)
-            high = 0x8F;
-    } else
-        return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if (at + i >= text.size())
-            return 0;
-        const auto b = static_cast<unsigned char>(text[at + i]);
-        if (b < (i == 1 ? low : 0x80) || b > (i == 1 ? high : 0xBF))
-            return 0;
-        broken = i + 1;
-    }
-    return length;
-}
-
 std::string RepairedUtf8(std::string_view text)
 {
     std::string out;

@@ -18,37 +18,6 @@ constexpr bool IsBlank(char c)
 
 constexpr char kLowerHex[] = "0123456789abcdef";
 
-// The length of the valid UTF-8 sequence that text begins with (not empty), or 0 when its first
-// byte begins none: no overlong forms, surrogates or code points past U+10FFFF.
-std::size_t Utf8SequenceLength(std::string_view text)
-{
-    const auto byte = [text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80)
-        return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the bounds of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : low;
-        high = lead == 0xED ? 0x9F : high;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : low;
-        high = lead == 0xF4 ? 0x8F : high;
-    } else {
-        return 0;
-    }
-    if (text.size() < length || byte(1) < low || byte(1) > high)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if ((byte(i) & 0xC0) != 0x80)
-            return 0;
-    return length;
-}
-
 void AppendHexEscape(std::string& out, std::string_view prefix, unsigned char value)
 {
     out += prefix;
@@ -160,7 +129,8 @@ std::string VisibleText(std::string_view text)
             ++at;
             continue;
         }
-        const std::size_t length = Utf8SequenceLength(text.substr(at));
+        std::size_t broken;
+        const std::size_t length = Utf8SequenceAt(text, at, broken);
         if (length == 0) {
             AppendHexEscape(shown, "\\x", byte);
             ++at;
@@ -192,6 +162,41 @@ void AppendUtf8(std::string& out, char32_t c)
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
+}
+
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t at, std::size_t& broken)
+{
+    broken = 1;
+    const auto b0 = static_cast<unsigned char>(text[at]);
+    if (b0 < 0x80)
+        return 1;
+    std::size_t length;
+    unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
+    if (b0 >= 0xC2 && b0 <= 0xDF)
+        length = 2;
+    else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        length = 3;
+        if (b0 == 0xE0)
+            low = 0xA0;
+        else if (b0 == 0xED)
+            high = 0x9F;  // no surrogates
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        length = 4;
+        if (b0 == 0xF0)
+            low = 0x90;
+        else if (b0 == 0xF4)
+            high = 0x8F;
+    } else
+        return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if (at + i >= text.size())
+            return 0;
+        const auto b = static_cast<unsigned char>(text[at + i]);
+        if (b < (i == 1 ? low : 0x80) || b > (i == 1 ? high : 0xBF))
+            return 0;
+        broken = i + 1;
+    }
+    return length;
 }
 
 }  // namespace sitemap

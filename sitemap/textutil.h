@@ -21,6 +21,11 @@ bool EqualsNoCase(std::string_view text, std::string_view lowerText);
 // Lower-cases A-Z only, so positions in the result are positions in the input.
 std::string AsciiLower(std::string_view text);
 
+// Length of the well-formed UTF-8 sequence at text[at] (no overlong forms, surrogates or code
+// points past U+10FFFF), or 0 when none starts there; then `broken` is how many bytes a decoder
+// drops for one U+FFFD (the lead byte and the continuation bytes that still fitted).
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t at, std::size_t& broken);
+
 // Appends the code point c in UTF-8 (c below 0x110000).
 void AppendUtf8(std::string& out, char32_t c);
 

@@ -1,5 +1,7 @@
 #include "sitemap/titleorder.h"
 
+#include "sitemap/textutil.h"
+
 #include <locale.h>
 #include <wctype.h>
 
@@ -31,32 +33,16 @@ char32_t Folded(char32_t c)
 // well-formed sequence: overlong forms, surrogates and values past U+10FFFF included).
 char32_t NextCodePoint(std::string_view text, std::size_t& at)
 {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    if (lead < 0x80) {
-        ++at;
-        return lead;
-    }
-    const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                               : lead >= 0xF0 && lead <= 0xF4                               ? 4
-                                                                                            : 0;
-    if (length == 0 || at + length > text.size()) {
+    std::size_t broken;
+    const std::size_t length = Utf8SequenceAt(text, at, broken);
+    if (length == 0) {
         ++at;
         return kReplacement;
     }
-    char32_t c = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80) {
-            ++at;
-            return kReplacement;
-        }
-        c = (c << 6) | (byte(at + i) & 0x3F);
-    }
-    const bool overlong = (length == 3 && c < 0x800) || (length == 4 && c < 0x10000);
-    if (overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        ++at;
-        return kReplacement;
-    }
+    const auto lead = static_cast<unsigned char>(text[at]);
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i)
+        c = (c << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
     at += length;
     return c;
 }
