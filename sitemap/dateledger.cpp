@@ -127,9 +127,7 @@ Ledger ReadLedger(const std::string& path)
 {
     Ledger ledger;
     // The ledger is replaced through a link, so one leading away could have any file replaced.
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    if (const auto end = sysio::LinkEndOutside(path, folder)) {
+    if (const auto end = sysio::LinkEndOutside(path, sysio::FolderOf(path))) {
         ledger.leftAlone = "the ledger " + path + " is a link leading out of the map's folder (to " + *end +
                            "), so it is left as it is and no dates are kept";
         return ledger;

@@ -19,14 +19,6 @@ namespace sysio {
 
 namespace {
 
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 constexpr std::string_view kTemporaryStart = ".brindle-";
 constexpr std::string_view kTemporaryEnd = ".tmp";
 constexpr std::size_t kTagDigits = 16;
@@ -176,6 +168,14 @@ void FileReplacement::Commit()
     const UniqueFd folder(::open(FolderOf(writeTo_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder)
         ::fsync(folder.get());
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::string ReplacedPath(const std::string& path)

@@ -80,6 +80,9 @@ private:
     std::optional<Identity> compared_;  // the target OpenTarget opened
 };
 
+// The folder that holds path: "." for a bare name, "/" for a file in the root.
+std::string FolderOf(const std::string& path);
+
 // The file a replacement of path writes: the end of its chain of symbolic links, else path.
 std::string ReplacedPath(const std::string& path);
 
