@@ -36,28 +36,15 @@ char32_t DocEncodingCharacter(unsigned char b)
 }
 
 // Unicode text may mark its language between two ESC characters: the mark is no text.
-constexpr char32_t kEscape = 0x1B;
-
-std::string Utf16Text(std::string_view bytes)
+std::string WithoutLanguageMarks(std::string_view utf8)
 {
     std::string out;
     bool inMark = false;
-    for (std::size_t at = 0; at + 1 < bytes.size(); at += 2) {
-        const auto unit = [&](std::size_t i) {
-            return static_cast<char32_t>(static_cast<unsigned char>(bytes[i]) << 8 | static_cast<unsigned char>(bytes[i + 1]));
-        };
-        char32_t c = unit(at);
-        if (c >= 0xD800 && c <= 0xDBFF && at + 3 < bytes.size() && unit(at + 2) >= 0xDC00 && unit(at + 2) <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (unit(at + 2) - 0xDC00);
-            at += 2;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = kReplacement;
-        }
-        if (c == kEscape)
+    for (const char c : utf8)
+        if (c == '\x1B')
             inMark = !inMark;
         else if (!inMark)
-            AppendUtf8(out, c);
-    }
+            out += c;
     return out;
 }
 
@@ -65,18 +52,16 @@ std::string Utf16Text(std::string_view bytes)
 // PDFDocEncoding.
 std::string TextStringUtf8(std::string_view bytes)
 {
-    if (bytes.starts_with("\xFE\xFF"))
-        return Utf16Text(bytes.substr(2));
-    std::string out;
-    if (bytes.starts_with("\xEF\xBB\xBF")) {
-        bool inMark = false;
-        for (const char c : ToUtf8(bytes.substr(3), "UTF-8"))
-            if (c == '\x1B')
-                inMark = !inMark;
-            else if (!inMark)
-                out += c;
-        return out;
+    if (bytes.starts_with("\xFE\xFF")) {
+        // A last odd byte is no code unit: it is dropped.
+        const std::string_view units = bytes.substr(2, (bytes.size() - 2) & ~std::size_t{1});
+        std::string decoded;
+        Utf16Decoder(true).Decode(units, true, decoded);
+        return WithoutLanguageMarks(decoded);
     }
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        return WithoutLanguageMarks(ToUtf8(bytes.substr(3), "UTF-8"));
+    std::string out;
     for (const char c : bytes)
         AppendUtf8(out, DocEncodingCharacter(static_cast<unsigned char>(c)));
     return out;
