@@ -38,8 +38,12 @@ bool IsPdf(const std::string& path)
 PageFacts PdfFacts(const std::string& path)
 {
     PageFacts facts;
-    for (const char c : PdfTitle(path))
-        facts.title += c == '&' ? std::string("&amp;") : std::string(1, c);
+    for (const char c : PdfTitle(path)) {
+        if (c == '&')
+            facts.title += "&amp;";
+        else
+            facts.title += c;
+    }
     facts.mapTitle = facts.title;
     return facts;
 }

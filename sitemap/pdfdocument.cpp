@@ -146,14 +146,12 @@ std::optional<std::pair<std::int64_t, std::size_t>> HeaderBefore(std::string_vie
             --at;
         return end - at;
     };
-    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    if (skip(IsWhiteSpace) == 0 || skip(digit) == 0 || skip(IsWhiteSpace) == 0)
+    if (skip(IsWhiteSpace) == 0 || skip(IsDigit) == 0 || skip(IsWhiteSpace) == 0)
         return std::nullopt;
     const std::size_t numberEnd = at;
-    if (skip(digit) == 0 || at == 0 || IsRegularCharacter(bytes[at - 1]))
+    if (skip(IsDigit) == 0 || at == 0 || IsRegularCharacter(bytes[at - 1]))
         return std::nullopt;
-    Parser parser(bytes.substr(at, numberEnd - at));
-    return std::pair{parser.Next().number, at};
+    return std::pair{DigitsValue(bytes.substr(at, numberEnd - at)), at};
 }
 
 }  // namespace
@@ -197,17 +195,11 @@ std::string Document::Read(std::uint64_t offset, std::size_t size) const
     if (offset >= size_)
         return {};
     std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(size, size_ - offset)), '\0');
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = sysio::RetryOnSignal(
-            [&] { return ::pread(fd_, bytes.data() + got, bytes.size() - got, static_cast<off_t>(offset + got)); });
-        if (n < 0)
-            throw FileError("Cannot read", path_, errno);
-        if (n == 0)
-            break;  // the file got shorter since it was opened
-        got += static_cast<std::size_t>(n);
-    }
-    bytes.resize(got);
+    // Fewer bytes when the file got shorter since it was opened.
+    const ssize_t got = sysio::ReadUpTo(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (got < 0)
+        throw FileError("Cannot read", path_, errno);
+    bytes.resize(static_cast<std::size_t>(got));
     return bytes;
 }
 

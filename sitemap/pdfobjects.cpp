@@ -11,21 +11,6 @@ bool IsDelimiter(char c)
     return std::string_view("()<>[]{}/%").find(c) != std::string_view::npos;
 }
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// Digits as a number that stops growing once far past any offset or count a file can hold.
-std::int64_t DigitsValue(std::string_view digits)
-{
-    std::int64_t value = 0;
-    for (const char c : digits)
-        if (value < (std::int64_t{1} << 52))
-            value = value * 10 + (c - '0');
-    return value;
-}
-
 Object Keyword(std::string text)
 {
     Object o;
@@ -35,6 +20,20 @@ Object Keyword(std::string text)
 }
 
 }  // namespace
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+std::int64_t DigitsValue(std::string_view digits)
+{
+    std::int64_t value = 0;
+    for (const char c : digits)
+        if (value < (std::int64_t{1} << 52))
+            value = value * 10 + (c - '0');
+    return value;
+}
 
 bool IsWhiteSpace(char c)
 {

@@ -13,6 +13,10 @@ namespace sitemap::pdf {
 // The bytes between tokens, and the bytes of names, numbers and keywords.
 bool IsWhiteSpace(char c);
 bool IsRegularCharacter(char c);
+bool IsDigit(char c);
+
+// Digits as a number that stops growing once far past any offset or count a file can hold.
+std::int64_t DigitsValue(std::string_view digits);
 
 struct Object {
     enum class Kind { Missing, Null, Boolean, Integer, Real, String, Name, Array, Dictionary, Reference, Keyword };

@@ -15,18 +15,24 @@ ssize_t ReadSome(int fd, void* buffer, std::size_t size)
     return RetryOnSignal([&] { return ::read(fd, buffer, size); });
 }
 
-bool ReadAt(int fd, void* buffer, std::size_t size, off_t offset)
+ssize_t ReadUpTo(int fd, void* buffer, std::size_t size, off_t offset)
 {
     auto* at = static_cast<char*>(buffer);
-    while (size > 0) {
-        const ssize_t n = RetryOnSignal([&] { return ::pread(fd, at, size, offset); });
-        if (n <= 0)
-            return false;
-        at += n;
-        offset += n;
-        size -= static_cast<std::size_t>(n);
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = RetryOnSignal([&] { return ::pread(fd, at + got, size - got, offset + static_cast<off_t>(got)); });
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
     }
-    return true;
+    return static_cast<ssize_t>(got);
+}
+
+bool ReadAt(int fd, void* buffer, std::size_t size, off_t offset)
+{
+    return ReadUpTo(fd, buffer, size, offset) == static_cast<ssize_t>(size);
 }
 
 bool WriteAll(int fd, std::string_view bytes, std::size_t* written)

@@ -28,6 +28,10 @@ auto RetryOnSignal(Call call)
 // One read of up to size bytes; 0 at the end of the file, -1 with errno on failure.
 ssize_t ReadSome(int fd, void* buffer, std::size_t size);
 
+// Up to size bytes from offset on, fewer only where the file ends: how many, or -1 with errno
+// on failure.
+ssize_t ReadUpTo(int fd, void* buffer, std::size_t size, off_t offset);
+
 // Exactly size bytes from offset on; false with errno on failure, and false at an earlier end.
 bool ReadAt(int fd, void* buffer, std::size_t size, off_t offset);
 
