@@ -3,6 +3,8 @@
 #include "sitemap/htmltext.h"
 #include "sitemap/textutil.h"
 
+#include <utility>
+
 namespace sitemap {
 
 namespace {
@@ -56,6 +58,7 @@ HeadFacts ReadHeadFacts(const HeadReader& head)
 {
     HeadFacts facts;
     bool canonicalSeen = false;
+    bool htmlSeen = false;
     const auto value = [](const HeadTag& tag, std::string_view name) -> std::string_view {
         const std::string* found = tag.Attribute(name);
         return found ? std::string_view(*found) : std::string_view();
@@ -73,13 +76,32 @@ HeadFacts ReadHeadFacts(const HeadReader& head)
                     facts.madeByBrindle = true;
                 if (facts.refreshUrl.empty() && AsciiLower(TrimBlanks(value(tag, "http-equiv"))) == "refresh")
                     facts.refreshUrl = RefreshTarget(content);
-            } else if (!canonicalSeen && RelHolds(value(tag, "rel"), "canonical")) {
+                return true;
+            }
+            if (tag.name == "html") {
+                if (!std::exchange(htmlSeen, true))
+                    if (const std::string* lang = tag.Attribute("lang"))
+                        facts.languageLinks.language = std::string(TrimBlanks(DecodeCharacterReferences(*lang)));
+                return true;
+            }
+            const std::string* rel = tag.Attribute("rel");
+            if (!rel)
+                return true;
+            if (!canonicalSeen && RelHolds(*rel, "canonical")) {
                 canonicalSeen = true;
                 facts.canonical = DecodeCharacterReferences(TrimBlanks(value(tag, "href")));
             }
+            const std::string* hreflang = tag.Attribute("hreflang");
+            const std::string* href = tag.Attribute("href");
+            if (hreflang && href && RelHolds(*rel, "alternate")) {
+                LanguageAlternate alternate{std::string(TrimBlanks(DecodeCharacterReferences(*hreflang))),
+                                            std::string(TrimBlanks(DecodeCharacterReferences(*href)))};
+                if (!alternate.hreflang.empty() && !alternate.href.empty())
+                    facts.languageLinks.alternates.push_back(std::move(alternate));
+            }
             return true;
         },
-        {"meta", "link"});
+        {"html", "meta", "link"});
     return facts;
 }
 

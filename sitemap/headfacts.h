@@ -1,9 +1,10 @@
 // What a page's head tells search engines, read in one pass over its tags: a robots meta tag's
-// noindex, the canonical link, a refresh that sends the reader elsewhere, and whether the page is
-// a map of ours.
+// noindex, the canonical link, a refresh that sends the reader elsewhere, the page's language
+// versions, and whether the page is a map of ours.
 #pragma once
 
 #include "sitemap/headtags.h"
+#include "sitemap/languagelinks.h"
 
 #include <string>
 #include <string_view>
@@ -19,6 +20,8 @@ struct HeadFacts {
     std::string refreshUrl;
     // A generator meta tag names Brindle: the page is an HTML map of ours.
     bool madeByBrindle = false;
+    // <html lang> and the language versions the head names (ReadLanguageLinks).
+    LanguageLinks languageLinks;
 };
 
 // What the HTML maps of today's style name as their generator.

@@ -145,7 +145,7 @@ PageFacts PageScan::Facts(const std::string& path) const
         facts.canonical = std::move(read.canonical);
         facts.refreshUrl = std::move(read.refreshUrl);
         facts.madeByBrindle = read.madeByBrindle;
-        facts.languageLinks = ReadLanguageLinks(head_);
+        facts.languageLinks = std::move(read.languageLinks);
     }
     // A page read from UTF-16 holds its title in UTF-8 already, whatever it declares.
     if (!facts.title.empty() &&
