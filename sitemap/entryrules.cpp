@@ -40,11 +40,6 @@ std::size_t DropExtensionLength(std::string_view linkPath)
     return linkPath.size();
 }
 
-std::string_view WithoutFinalSlash(std::string_view url)
-{
-    return url.ends_with('/') ? url.substr(0, url.size() - 1) : url;
-}
-
 }  // namespace
 
 bool IsFolderIndexPage(std::string_view rowPath, MapStyle style, std::string_view siteFolder)
@@ -138,24 +133,32 @@ std::optional<std::string_view> EntryRules::Link(std::string_view rowPath, const
     // The URLs the server serves this page under, the map's own first: a canonical link or a
     // refresh to any of them names the page itself. Each is the row path or a beginning of it;
     // a folder's index page is also served by the folder's URL without its final slash.
-    std::vector<std::size_t> lengths{link.size()};
+    lengths_.clear();
     urls_.clear();
-    urls_.push_back(baseUrl_ + PercentEncodePath(link));
+    // Prefixes of the row path of other lengths give other URLs.
+    const auto addPrefix = [&](std::size_t length) {
+        if (std::find(lengths_.begin(), lengths_.end(), length) != lengths_.end())
+            return;
+        lengths_.push_back(length);
+        AppendEncodedPath(urls_.emplace_back(baseUrl_), rowPath.substr(0, length));
+    };
+    addPrefix(link.size());
     if (!facts.canonical.empty() || !facts.refreshUrl.empty()) {
         const std::size_t clean = CleanLinkLength(rowPath, options_.style, siteFolder_);
-        auto add = [&](std::size_t length, std::string url) {
-            if (std::find(urls_.begin(), urls_.end(), url) != urls_.end())
-                return;
-            lengths.push_back(length);
-            urls_.push_back(std::move(url));
-        };
         for (std::size_t other : {rowPath.size(), clean, DropExtensionLength(rowPath),
                                   DropExtensionLength(rowPath.substr(0, clean))})
-            add(other, baseUrl_ + PercentEncodePath(rowPath.substr(0, other)));
+            addPrefix(other);
         // The root's URL without its slash still names the base URL, which ends in one.
-        if (clean < rowPath.size())
-            add(clean == 0 ? 0 : clean - 1,
-                std::string(WithoutFinalSlash(baseUrl_ + PercentEncodePath(rowPath.substr(0, clean)))));
+        if (clean < rowPath.size()) {
+            std::string url = baseUrl_;
+            AppendEncodedPath(url, rowPath.substr(0, clean));
+            if (url.ends_with('/'))
+                url.pop_back();
+            if (std::find(urls_.begin(), urls_.end(), url) == urls_.end()) {
+                lengths_.push_back(clean == 0 ? 0 : clean - 1);
+                urls_.push_back(std::move(url));
+            }
+        }
     }
     PageJudgement judgement = JudgePage(rowPath, urls_, facts, {baseUrl_, siteFolder_, options_.robotsTxt.get(), options_.style});
     if (judgement.reason) {
@@ -167,7 +170,7 @@ std::optional<std::string_view> EntryRules::Link(std::string_view rowPath, const
                                                                                  : nullptr;
     if (kept && kept->pages++ == 0)
         kept->first = std::move(judgement.canonicalTarget);
-    return rowPath.substr(0, lengths[judgement.canonicalUrl]);
+    return rowPath.substr(0, lengths_[judgement.canonicalUrl]);
 }
 
 bool EntryRules::Claim(std::string_view linkPath, std::string_view rowPath)

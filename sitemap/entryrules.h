@@ -94,7 +94,10 @@ private:
     std::array<std::size_t, kLeaveOutReasons> leftOut_{};
     KeptCanonicals outsideSite_;
     KeptCanonicals noSuchPage_;
-    std::vector<std::string> urls_;  // Link's, used again for every row
+    // Link's, used again for every row: the URLs the page is served under, and the length of
+    // the row path's beginning each names.
+    std::vector<std::string> urls_;
+    std::vector<std::size_t> lengths_;
 };
 
 }  // namespace sitemap
