@@ -23,10 +23,16 @@ bool IsErrorStatusName(std::string_view name)
 // Which of the page's own URLs the resolved URL names, as ComparableUrl spells them.
 std::optional<std::size_t> OwnUrlIndex(std::string_view resolved, std::span<const std::string> ownUrls)
 {
-    const std::string comparable = ComparableUrl(resolved);
-    for (std::size_t i = 0; i < ownUrls.size(); ++i)
-        if (ComparableUrl(ownUrls[i]) == comparable)
+    // Most canonical links spell the page's own URL to the byte.
+    std::optional<std::string> comparable;
+    for (std::size_t i = 0; i < ownUrls.size(); ++i) {
+        if (ownUrls[i] == resolved)
             return i;
+        if (!comparable)
+            comparable = ComparableUrl(resolved);
+        if (ComparableUrl(ownUrls[i]) == *comparable)
+            return i;
+    }
     return std::nullopt;
 }
 
