@@ -33,12 +33,10 @@ constexpr std::size_t kContentReadAhead = 16 * 1024;
 struct Entry {
     std::size_t row;
     std::string rowPath;
-    std::string link;  // empty when it is the row path
 };
 
 std::vector<Entry> Entries(const MapOptions& options, const std::string& siteFolder, std::span<const Row> rows)
 {
-    const bool rowPathIsLink = !options.cleanUrls && !options.dropExtension && !RootFromIndexPage(options);
     std::vector<Entry> entries;
     // The set looks into the entries' own strings, which must not move.
     entries.reserve(rows.size());
@@ -48,10 +46,10 @@ std::vector<Entry> Entries(const MapOptions& options, const std::string& siteFol
         std::string rowPath = RowPath(rows[i]);
         if (rowPath.empty())
             continue;
-        Entry& entry = entries.emplace_back(Entry{i, std::move(rowPath), {}});
-        if (!rowPathIsLink)
-            entry.link = PolicyLinkPath(entry.rowPath, options, siteFolder);
-        if (!links.insert(rowPathIsLink ? entry.rowPath : entry.link).second)
+        const Entry& entry = entries.emplace_back(Entry{i, std::move(rowPath)});
+        const std::string_view link =
+            std::string_view(entry.rowPath).substr(0, PolicyLinkLength(entry.rowPath, options, siteFolder));
+        if (!links.insert(link).second)
             entries.pop_back();
     }
     return entries;
