@@ -50,6 +50,12 @@ public:
     // Whether a map's head names the site's root itself; otherwise the site folder's index page
     // gives the root entry (RootFromIndexPage).
     bool HeadNamesRoot() const { return !RootFromIndexPage(options_); }
+    // Whether the entry of link is the root's that such a head has written already: with clean
+    // URLs the site's own index page is the root.
+    bool RootNamedByHead(std::string_view link) const
+    {
+        return HeadNamesRoot() && options_.cleanUrls && link.empty();
+    }
 
     // The path below the base URL that the row's entry names, or nothing when the row gives
     // no entry: its URL is excluded, its page (whose facts are given) is marked noindex or, with

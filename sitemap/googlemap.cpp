@@ -92,7 +92,7 @@ bool GoogleMapWriter::Prepare(const Row& row, const std::string& rowPath, const 
     const std::optional<std::string_view> link = rules_.Link(rowPath, facts);
     // With clean URLs the site's own index page is the root, which the head may name already; it
     // claims the root's URL all the same, so that a second index page there is told as a duplicate.
-    if (!link || !rules_.Claim(*link, rowPath) || (rules_.HeadNamesRoot() && cleanUrls_ && link->empty()))
+    if (!link || !rules_.Claim(*link, rowPath) || rules_.RootNamedByHead(*link))
         return false;
     entry.link = *link;
     entry.opening.assign("<url>");

@@ -5,7 +5,7 @@
 namespace sitemap {
 
 UrlListWriter::UrlListWriter(RunValues values, const MapOptions& options)
-    : values_(std::move(values)), cleanUrls_(options.cleanUrls), rules_(options, values_.baseUrl, values_.siteFolder)
+    : values_(std::move(values)), rules_(options, values_.baseUrl, values_.siteFolder)
 {
 }
 
@@ -27,7 +27,7 @@ void UrlListWriter::Entry(LineWriter& out, const Row&, const std::string& rowPat
     const std::optional<std::string_view> link = rules_.Link(rowPath, facts);
     // With clean URLs the site's own index page is the root, which the head already names; it
     // claims the root's URL all the same, so that a second index page there is told as a duplicate.
-    if (!link || !rules_.Claim(*link, rowPath) || (rules_.HeadNamesRoot() && cleanUrls_ && link->empty()))
+    if (!link || !rules_.Claim(*link, rowPath) || rules_.RootNamedByHead(*link))
         return;
     line_.assign(values_.baseUrl);
     AppendEncodedPath(line_, *link);

@@ -24,7 +24,6 @@ public:
 
 private:
     RunValues values_;
-    bool cleanUrls_;
     EntryRules rules_;
     std::string line_;  // Entry's, used again for every row
 };
