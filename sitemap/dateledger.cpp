@@ -60,6 +60,37 @@ std::string HexOf(XXH128_hash_t hash)
     return text;
 }
 
+// Calls take with each line of the text (the last one's line end may be missing) until it
+// returns false.
+template <class Take>
+void ForEachLine(std::string_view text, Take take)
+{
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        if (!take(text.substr(0, end)))
+            return;
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    }
+}
+
+// Why the ledger at path is left as it is when it is a link leading out of its folder: one
+// replaced through it could have any file replaced.
+std::optional<std::string> LinkLeftAlone(const std::string& path)
+{
+    const auto end = sysio::LinkEndOutside(path, sysio::FolderOf(path));
+    if (!end)
+        return std::nullopt;
+    return "the ledger " + path + " is a link leading out of the map's folder (to " + *end +
+           "), so it is left as it is and no dates are kept";
+}
+
+// Why the ledger at path is left as it is when its text (not empty) holds not one ledger line:
+// some other file stands where the ledger belongs.
+std::string ForeignFileLeftAlone(const std::string& path)
+{
+    return "the ledger " + path + " holds no ledger line, so it is left as it is and no dates are kept";
+}
+
 }  // namespace
 
 std::string ContentHash(std::string_view bytes)
@@ -108,48 +139,51 @@ std::string LedgerPathFor(const std::string& xmlMapFile)
 Ledger ParseLedger(std::string_view text)
 {
     Ledger ledger;
-    std::string_view rest = text;
-    while (!rest.empty()) {
-        const std::size_t end = rest.find('\n');
-        const std::string_view line = rest.substr(0, end);
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    ForEachLine(text, [&ledger](std::string_view line) {
         LedgerLine parsed;
-        if (ParseLine(line, parsed)) {
+        if (ParseLine(line, parsed))
             ledger.Keep(parsed);
-        } else {
+        else
             ++ledger.corruptLines;
-        }
-    }
+        return true;
+    });
     return ledger;
 }
 
 Ledger ReadLedger(const std::string& path)
 {
     Ledger ledger;
-    // The ledger is replaced through a link, so one leading away could have any file replaced.
-    if (const auto end = sysio::LinkEndOutside(path, sysio::FolderOf(path))) {
-        ledger.leftAlone = "the ledger " + path + " is a link leading out of the map's folder (to " + *end +
-                           "), so it is left as it is and no dates are kept";
+    if (auto leftAlone = LinkLeftAlone(path)) {
+        ledger.leftAlone = std::move(*leftAlone);
         return ledger;
     }
     const std::optional<std::string> text = sysio::ReadWholeFile(path);
     if (!text)
         return ledger;
     ledger = ParseLedger(*text);
-    // Not one line of ours: some other file stands where the ledger belongs.
     if (ledger.Size() == 0 && ledger.corruptLines > 0) {
         ledger.corruptLines = 0;
-        ledger.leftAlone = "the ledger " + path + " holds no ledger line, so it is left as it is and no dates are kept";
+        ledger.leftAlone = ForeignFileLeftAlone(path);
     }
     return ledger;
 }
 
 std::optional<std::string> LedgerLeftAlone(const std::string& path)
 {
-    Ledger ledger = ReadLedger(path);
-    if (ledger.leftAlone.empty())
+    if (auto leftAlone = LinkLeftAlone(path))
+        return leftAlone;
+    const std::optional<std::string> text = sysio::ReadWholeFile(path);
+    if (!text || text->empty())
         return std::nullopt;
-    return std::move(ledger.leftAlone);
+    bool holdsLine = false;
+    ForEachLine(*text, [&holdsLine](std::string_view line) {
+        LedgerLine parsed;
+        holdsLine = ParseLine(line, parsed);
+        return !holdsLine;
+    });
+    if (holdsLine)
+        return std::nullopt;
+    return ForeignFileLeftAlone(path);
 }
 
 void AppendLedgerLine(std::string& text, std::string_view url, std::string_view hash, std::int64_t date)
