@@ -14,7 +14,6 @@
 #include "sitemap/urllist.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <ctime>
 #include <optional>
@@ -59,19 +58,6 @@ std::size_t AuthorityStart(std::string_view url)
     if (StartsWithNoCase(url, "https://"))
         return 8;
     return std::string_view::npos;
-}
-
-// The scheme the text begins with ("ftp" of "ftp://host/"), or empty when it names none.
-std::string_view SchemeOf(std::string_view text)
-{
-    const std::size_t colon = text.find("://");
-    if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(text[0])))
-        return {};
-    const std::string_view scheme = text.substr(0, colon);
-    const bool schemeBytes = std::all_of(scheme.begin(), scheme.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
-    });
-    return schemeBytes ? scheme : std::string_view();
 }
 
 bool IsHostByte(unsigned char c)
@@ -128,7 +114,8 @@ std::optional<std::string> BaseUrlProblem(std::string_view urlText)
         return "The Web Site URL must not hold a query (?) or a fragment (#)";
     // "ftp://host/" would otherwise be taken for a host "ftp" under http.
     const std::string_view scheme = SchemeOf(urlText);
-    if (!scheme.empty() && AsciiLower(scheme) != "http" && AsciiLower(scheme) != "https")
+    if (!scheme.empty() && urlText.substr(scheme.size()).starts_with("://") && !EqualsNoCase(scheme, "http") &&
+        !EqualsNoCase(scheme, "https"))
         return "The Web Site URL must use the http or https scheme, not " + std::string(scheme);
     const std::string url = NormaliseBaseUrl(urlText);
     const std::size_t authorityStart = AuthorityStart(url);

@@ -16,18 +16,6 @@ bool IsSchemeByte(char c, bool first)
     return letter || (!first && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'));
 }
 
-// The scheme of an absolute reference ("http"), or empty for a relative one.
-std::string_view SchemeOf(std::string_view reference)
-{
-    const std::size_t colon = reference.find(':');
-    if (colon == std::string_view::npos || colon == 0)
-        return {};
-    for (std::size_t i = 0; i < colon; ++i)
-        if (!IsSchemeByte(reference[i], i == 0))
-            return {};
-    return reference.substr(0, colon);
-}
-
 // RFC 3986, 5.2.4: "." and ".." segments taken out of an absolute path.
 std::string RemoveDotSegments(std::string_view path)
 {
@@ -79,6 +67,17 @@ std::string EncodeUnsafe(std::string_view text)
 }
 
 }  // namespace
+
+std::string_view SchemeOf(std::string_view reference)
+{
+    const std::size_t colon = reference.find(':');
+    if (colon == std::string_view::npos || colon == 0)
+        return {};
+    for (std::size_t i = 0; i < colon; ++i)
+        if (!IsSchemeByte(reference[i], i == 0))
+            return {};
+    return reference.substr(0, colon);
+}
 
 std::size_t PathStart(std::string_view url)
 {

@@ -30,6 +30,10 @@ std::string ComparableUrl(std::string_view url);
 // "docs/a.html".
 std::optional<std::string> PathBelowBase(std::string_view baseUrl, std::string_view url);
 
+// The scheme of an absolute reference ("http" of "http://host/", "mailto" of "mailto:me"), as
+// written, or empty for a relative one.
+std::string_view SchemeOf(std::string_view reference);
+
 // Where the path begins in an absolute URL (after its "scheme://authority"); the size of the
 // URL when it has no path.
 std::size_t PathStart(std::string_view url);
