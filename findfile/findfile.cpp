@@ -418,7 +418,10 @@ void TFindFile::VisitFolder(TFolderAhead::NodePtr Ahead)
     }
     openFolders_.back().Subfolders =
         ListSubfolders(listing, [this](const FolderId& id) { return IsOpenOnWalk(id); });
-    KeepOpen(listing.TakeFolder());  // the entries are done with
+    // A folder with no subfolders needs no descriptor: keeping one would let go of its parent's
+    // (deep down the tree), which the next sibling would then open again by name.
+    if (!openFolders_.back().Subfolders.empty())
+        KeepOpen(listing.TakeFolder());  // the entries are done with
 }
 
 void TFindFile::VisitListedFolder(TFolderAhead::NodePtr& Ahead, bool SearchFiles, bool EnterSubfolders)
@@ -453,7 +456,8 @@ void TFindFile::VisitListedFolder(TFolderAhead::NodePtr& Ahead, bool SearchFiles
         LeaveFolder();
         return;
     }
-    KeepOpen(std::move(listed.Folder));
+    if (!TFolderAhead::Subfolders(*Ahead).empty())  // as in VisitFolder
+        KeepOpen(std::move(listed.Folder));
     openFolders_.back().Ahead = std::move(Ahead);  // dropped when the folder is left
 }
 
