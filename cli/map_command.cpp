@@ -117,20 +117,19 @@ bool SameFile(const std::string& a, const std::string& b)
 
 std::string FolderOf(const std::string& path)
 {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    return std::string(findfile::ExtractFilePath(path));
 }
 
 // Whether path names a part that the XML map at xmlFile may have beside it, as given or through
 // its links.
 bool IsPartOf(const std::string& path, const std::string& xmlFile, bool gzip)
 {
-    const std::string name = path.substr(path.rfind('/') + 1);
+    const std::string_view name = findfile::ExtractFileName(path);
     const std::string folder = ResolvedPath(FolderOf(findfile::AbsolutePath(xmlFile)));
-    for (const std::string& spelled : {ResolvedPath(FolderOf(findfile::AbsolutePath(path))) + "/" + name,
+    for (const std::string& spelled : {ResolvedPath(FolderOf(findfile::AbsolutePath(path))) + "/" + std::string(name),
                                        ResolvedPath(path)}) {
         if (ResolvedPath(FolderOf(spelled)) == folder &&
-            sitemap::PartNumberOf(spelled.substr(spelled.rfind('/') + 1), xmlFile, gzip))
+            sitemap::PartNumberOf(findfile::ExtractFileName(spelled), xmlFile, gzip))
             return true;
     }
     return false;
