@@ -64,5 +64,5 @@ void FillMapRow(sitemap::Row& Row, const std::string& Folder, const findfile::TS
     AssignRelativeFolder(Row.relativeFolder, Folder, LocalFolder);
     Row.lastWriteTime = findfile::FileTimeToUnixSeconds(Entry.LastWriteTime);
     // A folder, a FIFO, a socket or a device (the system attribute) is no page.
-    Row.regularFile = (Entry.Attr & (findfile::faDirectory | findfile::faSysFile)) == 0;
+    Row.regularFile = findfile::IsRegularEntry(Entry.Attr);
 }

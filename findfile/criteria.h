@@ -29,6 +29,13 @@ enum : std::uint32_t {
     faArchive = 0x20,
 };
 
+// Whether the attribute word is a regular file's: no folder, and no FIFO, socket or device
+// (which carry the system bit).
+constexpr bool IsRegularEntry(std::uint32_t Attr)
+{
+    return (Attr & (faDirectory | faSysFile)) == 0;
+}
+
 enum TFileAttribute : std::uint8_t { ffArchive, ffReadonly, ffHidden, ffSystem, ffDirectory };
 
 // A set of TFileAttribute, bit n of one byte standing for the member of ordinal n.

@@ -133,7 +133,7 @@ bool TTargetSearch::IsReadForContent(const TSearchRec& FileInfo) const
 {
     // Only regular files are read for text: a FIFO or a device could block the search. The
     // entry's own stat has just told them apart, so the scan need not look again.
-    return !(FileInfo.Attr & (faDirectory | faSysFile));
+    return IsRegularEntry(FileInfo.Attr);
 }
 
 bool TTargetSearch::ContentHolds(int Fd, const TSearchRec& FileInfo, int& ReadError) const

@@ -84,7 +84,7 @@ TFoundFileRow BuildFoundFileRow(const std::string& Folder, TFoundEntry Entry,
     TFoundFileRow row;
     row.Caption = std::move(Entry.Name);
     row.SizeText = SizeText(Entry.Attr, Entry.Size);
-    row.RegularFile = (Entry.Attr & (findfile::faDirectory | findfile::faSysFile)) == 0;
+    row.RegularFile = findfile::IsRegularEntry(Entry.Attr);
     row.ModifiedText = ModifiedText(Entry.Time, locale);
     if (Entry.LastWriteTime != 0)
         row.LastWriteTime = findfile::FileTimeToUnixSeconds(Entry.LastWriteTime);
