@@ -4,12 +4,12 @@
 #include "sitemap/indexnames.h"
 #include "sitemap/leftout.h"
 #include "sitemap/ownoutput.h"
+#include "sitemap/servedfile.h"
 #include "sitemap/textutil.h"
 #include "sitemap/urlescape.h"
 #include "sitemap/urlpattern.h"
 
 #include <algorithm>
-#include <sys/stat.h>
 
 namespace sitemap {
 
@@ -48,21 +48,10 @@ bool IsFolderIndexPage(std::string_view rowPath, MapStyle style, std::string_vie
     const std::optional<std::size_t> rank = IndexPageRank(rowPath.substr(nameStart), style);
     if (!rank)
         return false;
-    if (siteFolder.empty())
+    if (siteFolder.empty() || *rank == 0)
         return true;
-    // One look per name a server would try first; most folders' index page is the first.
-    const std::span<const std::string_view> names = IndexPageNames(style);
-    std::string before(siteFolder);
-    before += rowPath.substr(0, nameStart);
-    const std::size_t folderLength = before.size();
-    for (std::size_t earlier = 0; earlier < *rank; ++earlier) {
-        before.resize(folderLength);
-        before += names[earlier];
-        struct stat st;
-        if (::stat(before.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-            return false;
-    }
-    return true;
+    // One look per name a server would try first.
+    return !FirstIndexPage(std::string(siteFolder) + std::string(rowPath.substr(0, nameStart)), style, *rank);
 }
 
 std::string CleanLinkPath(std::string_view rowPath, MapStyle style, std::string_view siteFolder)

@@ -1,6 +1,7 @@
 #include "sitemap/servedfile.h"
 
 #include "sitemap/indexnames.h"
+#include "sitemap/linereader.h"
 #include "sitemap/urlescape.h"
 
 #include <sys/stat.h>
@@ -33,15 +34,26 @@ bool Climbs(std::string_view path)
 // The index page of the folder at rowFolder ("" or ending in "/").
 std::optional<std::string> IndexPageOf(const std::string& siteFolder, const std::string& rowFolder, MapStyle style)
 {
-    for (const std::string_view name : IndexPageNames(style)) {
-        std::string rowPath = rowFolder + std::string(name);
-        if (KindOf(siteFolder + rowPath) == Kind::File)
-            return rowPath;
-    }
-    return std::nullopt;
+    const std::optional<std::size_t> first = FirstIndexPage(siteFolder + rowFolder, style);
+    if (!first)
+        return std::nullopt;
+    return rowFolder + std::string(IndexPageNames(style)[*first]);
 }
 
 }  // namespace
+
+std::optional<std::size_t> FirstIndexPage(std::string folder, MapStyle style, std::size_t before)
+{
+    const std::span<const std::string_view> names = IndexPageNames(style);
+    const std::size_t folderLength = folder.size();
+    for (std::size_t rank = 0; rank < names.size() && rank < before; ++rank) {
+        folder.resize(folderLength);
+        folder += names[rank];
+        if (IsExistingFile(folder))
+            return rank;
+    }
+    return std::nullopt;
+}
 
 std::optional<std::string> ServedFile(const std::string& siteFolder, std::string_view urlPath, MapStyle style)
 {

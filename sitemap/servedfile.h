@@ -4,6 +4,8 @@
 
 #include "sitemap/mapoptions.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,5 +19,9 @@ namespace sitemap {
 // or holds a NUL byte names none.
 std::optional<std::string> ServedFile(const std::string& siteFolder, std::string_view urlPath,
                                       MapStyle style = MapStyle::Classic);
+
+// Which of IndexPageNames(style) is the first that names a regular file in folder (ending in
+// "/"), looking at the first `before` names only; nothing when none does.
+std::optional<std::size_t> FirstIndexPage(std::string folder, MapStyle style, std::size_t before = SIZE_MAX);
 
 }  // namespace sitemap
