@@ -273,37 +273,15 @@ std::size_t HeadReader::InTag(std::string_view text, std::size_t at)
             at = close + 1;
             continue;
         }
-        case TagState::kBeforeName:
-        case TagState::kName:
-            if (c == '>')
+        default: {
+            const bool inName = tagState_ == TagState::kBeforeName || tagState_ == TagState::kName;
+            if (StepInTag(tagState_, c))
                 break;
-            slash_ = c == '/';
-            if (c == '/')
-                tagState_ = TagState::kBeforeName;
-            else if (c == '=' && tagState_ == TagState::kName)
-                tagState_ = TagState::kBeforeValue;
-            else if (!IsSpace(c))
-                tagState_ = TagState::kName;  // "=" before any name starts one
+            if (inName)
+                slash_ = c == '/';
             ++at;
             continue;
-        case TagState::kBeforeValue:
-            if (c == '>')
-                break;
-            if (c == '"')
-                tagState_ = TagState::kDoubleQuoted;
-            else if (c == '\'')
-                tagState_ = TagState::kSingleQuoted;
-            else if (!IsSpace(c))
-                tagState_ = TagState::kUnquoted;  // a quote inside it is part of the value
-            ++at;
-            continue;
-        case TagState::kUnquoted:
-            if (c == '>')
-                break;
-            if (IsSpace(c))
-                tagState_ = TagState::kBeforeName;
-            ++at;
-            continue;
+        }
         }
         // The tag's ">"; "/>" closes an element of <svg> or <math> at once.
         const bool selfClosing = slash_ && tagState_ != TagState::kBeforeValue && tagState_ != TagState::kUnquoted;

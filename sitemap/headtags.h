@@ -28,6 +28,55 @@ void ForEachTag(std::string_view text, const std::function<bool(const HeadTag&)>
 // Whether a rel value, blank-separated words in any letter case, holds the lower-case word.
 bool RelHolds(std::string_view rel, std::string_view lowerWord);
 
+// Inside a start tag past its name: the tokenizer's attribute states, cut down to what finds the
+// tag's end (only a quote just after "=" starts a value that may hold ">").
+enum class TagState : unsigned char { kBeforeName, kName, kBeforeValue, kDoubleQuoted, kSingleQuoted, kUnquoted };
+
+// Takes state past the tag's next character c (a line end counts as a blank); true, with state
+// left as it was, when c is the ">" that ends the tag.
+inline bool StepInTag(TagState& state, char c)
+{
+    const bool space = c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+    switch (state) {
+    case TagState::kDoubleQuoted:
+        if (c == '"')
+            state = TagState::kBeforeName;
+        return false;
+    case TagState::kSingleQuoted:
+        if (c == '\'')
+            state = TagState::kBeforeName;
+        return false;
+    case TagState::kBeforeName:
+    case TagState::kName:
+        if (c == '>')
+            return true;
+        if (c == '/')
+            state = TagState::kBeforeName;
+        else if (c == '=' && state == TagState::kName)
+            state = TagState::kBeforeValue;
+        else if (!space)
+            state = TagState::kName;  // "=" before any name starts one
+        return false;
+    case TagState::kBeforeValue:
+        if (c == '>')
+            return true;
+        if (c == '"')
+            state = TagState::kDoubleQuoted;
+        else if (c == '\'')
+            state = TagState::kSingleQuoted;
+        else if (!space)
+            state = TagState::kUnquoted;  // a quote inside it is part of the value
+        return false;
+    case TagState::kUnquoted:
+        if (c == '>')
+            return true;
+        if (space)
+            state = TagState::kBeforeName;
+        return false;
+    }
+    return false;
+}
+
 // A page's head read as a browser's tokenizer reads it, fed the page's text in order: where the
 // head ends, at a "</head" or "<body" tag, and its <html>, <meta> and <link> start tags, which
 // tell search engines about the page. A comment, a quoted attribute value and the text of a
@@ -53,9 +102,6 @@ public:
 
 private:
     enum class Mode : unsigned char { kText, kTag, kComment, kBogusComment, kCdata, kRawText };
-    // Inside a tag past its name: the tokenizer's attribute states, cut down to what finds the
-    // tag's end (only a quote just after "=" starts a value that may hold ">").
-    enum class TagState : unsigned char { kBeforeName, kName, kBeforeValue, kDoubleQuoted, kSingleQuoted, kUnquoted };
 
     std::size_t InText(std::string_view text, std::size_t at);
     std::size_t InTag(std::string_view text, std::size_t at);

@@ -50,7 +50,8 @@ bool TitleSearch::Feed(std::string_view line)
         if (open == std::string_view::npos)
             return false;
         line.remove_prefix(open);
-        state_ = State::kBeforeName;
+        state_ = State::kInTag;
+        tagState_ = TagState::kBeforeName;
     }
     if (state_ != State::kText) {
         const std::size_t end = EndOfTag(line);
@@ -73,66 +74,11 @@ bool TitleSearch::Feed(std::string_view line)
 std::size_t TitleSearch::EndOfTag(std::string_view line)
 {
     for (std::size_t at = 0; at < line.size(); ++at) {
-        if (TagStep(line[at]))
+        if (StepInTag(tagState_, line[at]))
             return at + 1;
     }
-    TagStep('\n');
+    StepInTag(tagState_, '\n');
     return std::string_view::npos;
-}
-
-// The HTML tokenizer's states of a start tag, cut down to what finds the tag's end.
-bool TitleSearch::TagStep(char c)
-{
-    const bool space = IsTagSpace(c);
-    switch (state_) {
-    case State::kBeforeName:
-        if (c == '>')
-            return true;
-        if (!space && c != '/')
-            state_ = State::kName;  // "=" here starts a name, not a value
-        break;
-    case State::kName:
-    case State::kAfterName:
-        if (c == '>')
-            return true;
-        if (c == '/')
-            state_ = State::kBeforeName;
-        else if (c == '=')
-            state_ = State::kBeforeValue;
-        else if (space)
-            state_ = State::kAfterName;
-        else
-            state_ = State::kName;
-        break;
-    case State::kBeforeValue:
-        if (c == '>')
-            return true;
-        if (c == '"')
-            state_ = State::kDoubleQuoted;
-        else if (c == '\'')
-            state_ = State::kSingleQuoted;
-        else if (!space)
-            state_ = State::kUnquoted;  // a quote inside it is part of the value
-        break;
-    case State::kDoubleQuoted:
-        if (c == '"')
-            state_ = State::kBeforeName;
-        break;
-    case State::kSingleQuoted:
-        if (c == '\'')
-            state_ = State::kBeforeName;
-        break;
-    case State::kUnquoted:
-        if (c == '>')
-            return true;
-        if (space)
-            state_ = State::kBeforeName;
-        break;
-    case State::kBefore:
-    case State::kText:
-        break;
-    }
-    return false;
 }
 
 void TitleSearch::Collect(std::string_view text)

@@ -1,6 +1,8 @@
 // The title of an HTML page, as the common sitemap uses it for link texts and its own title.
 #pragma once
 
+#include "sitemap/headtags.h"
+
 #include <string>
 #include <string_view>
 
@@ -32,25 +34,14 @@ public:
     static constexpr std::size_t kMaxTitle = 1024 * 1024;
 
 private:
-    // Before the opening tag, inside it (where its attributes stand: only a quote just after
-    // "=" starts a value that may hold ">"), or in the element's text.
-    enum class State {
-        kBefore,
-        kBeforeName,  // also just after a "/" or a quoted value
-        kName,
-        kAfterName,
-        kBeforeValue,
-        kDoubleQuoted,
-        kSingleQuoted,
-        kUnquoted,
-        kText,
-    };
+    // Before the opening tag, inside it (where tagState_ tells how far), or in the element's text.
+    enum class State { kBefore, kInTag, kText };
 
     std::size_t EndOfTag(std::string_view line);
-    bool TagStep(char c);
     void Collect(std::string_view text);
 
     State state_ = State::kBefore;
+    TagState tagState_ = TagState::kBeforeName;
     bool found_ = false;
     bool blank_ = false;  // a blank run stands between the text so far and what comes next
     bool full_ = false;   // the text reached kMaxTitle
